@@ -1,0 +1,64 @@
+#pragma once
+#include <wx/string.h>
+
+#include <deque>
+#include <vector>
+
+class wxWindow;
+
+// Every message box, question and file or folder chooser of a program goes
+// through one object of this kind, so tests can answer them without a person.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Same style flags and results as wxMessageBox (wxOK, wxYES, wxNO, wxCANCEL).
+    virtual int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) = 0;
+    // Style flags as wxFileDialog; the chosen path(s), empty when cancelled.
+    virtual std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder,
+                                              const wxString& file, const wxString& wildcard,
+                                              long style, wxWindow* parent) = 0;
+    // The chosen folder, empty when cancelled.
+    virtual wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) = 0;
+    // A line of text from the user; false when cancelled.
+    virtual bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) = 0;
+
+    wxString ChooseFile(const wxString& message, const wxString& folder, const wxString& file,
+                        const wxString& wildcard, long style, wxWindow* parent);
+};
+
+// The program's dialogs: the real ones unless a test installed others.
+Dialogs& CurrentDialogs();
+// Installs replacement dialogs (not owned); nullptr goes back to the real ones.
+void SetDialogs(Dialogs* dialogs);
+
+// Answers from queues and records every request, for tests. An unexpected
+// request (empty queue) answers as a person pressing Cancel/No would, and is
+// recorded all the same so the test can see it.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Request {
+        enum Kind { MessageBox, Files, Folder, Text } kind;
+        wxString caption;
+        wxString text;
+        long style;
+    };
+
+    std::deque<int> messageAnswers;
+    std::deque<std::vector<wxString>> fileAnswers;
+    std::deque<wxString> folderAnswers;
+    std::deque<wxString> textAnswers;  // an empty string answers Cancel
+    std::vector<Request> requests;
+
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
+    std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
+                                      const wxString& wildcard, long style, wxWindow* parent) override;
+    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override;
+    bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
+};
+
+// Installs a ScriptedDialogs for the life of a scope.
+class ScopedScriptedDialogs : public ScriptedDialogs {
+public:
+    ScopedScriptedDialogs() { SetDialogs(this); }
+    ~ScopedScriptedDialogs() override { SetDialogs(nullptr); }
+};
