@@ -1,0 +1,90 @@
+/* The script engine as a host sees it: three exports, and two objects that
+   are reached through a table of plain C function pointers whose first
+   argument is the object itself. */
+#ifndef GOSSAMINE_H
+#define GOSSAMINE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define GOSSAMINE_EXPORT __declspec(dllexport)
+#else
+#define GOSSAMINE_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* Types of host function results and parameters and of host variables.
+   Codes 0 to 8 are also the compiler's built-in type ids. */
+typedef enum ScriptType {
+  TypeChar = 0,
+  TypeUnsignedChar = 1,
+  TypeShort = 2,
+  TypeUnsignedShort = 3,
+  TypeInt = 4,
+  TypeUnsignedInt = 5,
+  TypeFloat = 6,
+  TypeDouble = 7,
+  TypeVoid = 8,
+  TypeCharPtr = 9,
+  TypeUnsignedCharPtr = 10,
+  TypeShortPtr = 11,
+  TypeUnsignedShortPtr = 12,
+  TypeIntPtr = 13,
+  TypeUnsignedIntPtr = 14,
+  TypeFloatPtr = 15,
+  TypeDoublePtr = 16
+} ScriptType;
+
+/* A host function of any signature; the registration's types say how the
+   engine calls it. */
+typedef void (*HostFunction)(void);
+
+/* Message sink, printf-style; called once per message. */
+typedef int (*PrintFunction)(const char* format, ...);
+
+typedef struct ScriptCompiler ScriptCompiler;
+typedef struct ScriptProgram ScriptProgram;
+
+/* Slot order is fixed: hosts built elsewhere index this table. */
+typedef struct ScriptCompilerMethods {
+  int (*LoadSource)(ScriptCompiler* compiler, const char* path);
+  void (*Unload)(ScriptCompiler* compiler);
+  ScriptProgram* (*Compile)(ScriptCompiler* compiler);
+  void (*DeleteProgram)(ScriptCompiler* compiler, ScriptProgram* program);
+  /* After count come count ints: the parameter types. */
+  int (*AddFunction)(ScriptCompiler* compiler, HostFunction fn, int resultType,
+                     const char* name, int count, ...);
+  int (*AddVariable)(ScriptCompiler* compiler, void* address, int type, const char* name);
+  int (*FindFunction)(ScriptCompiler* compiler, const char* name);
+  void (*SetPrintFunction)(ScriptCompiler* compiler, PrintFunction fn);
+  int (*SetLibraryPath)(ScriptCompiler* compiler, const char* folder);
+  int (*SetAuxPath)(ScriptCompiler* compiler, const char* path);
+} ScriptCompilerMethods;
+
+typedef struct ScriptProgramMethods {
+  /* One argument per parameter: integer kinds as int, float and double as
+     double, arrays as their address. */
+  double (*Call)(ScriptProgram* program, int functionIndex, ...);
+} ScriptProgramMethods;
+
+/* Inside the engine both objects carry their whole state; a host sees only
+   the method table that each of them starts with. */
+#ifndef GOSSAMINE_ENGINE
+struct ScriptCompiler {
+  const ScriptCompilerMethods* methods;
+};
+struct ScriptProgram {
+  const ScriptProgramMethods* methods;
+};
+#endif
+
+GOSSAMINE_EXPORT ScriptCompiler* tzc_CreateCompiler(void);
+GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler);
+GOSSAMINE_EXPORT int tzc_GetClassVersion(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
