@@ -1,0 +1,46 @@
+#pragma once
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The editor's one reader of delimited text files: the ';'-separated data
+// tables and the space-separated .ski files. The whole file is read into
+// memory as lines of bytes; cells are cut from a line on demand.
+class TextTable {
+public:
+    TextTable() = default;
+
+    // Replaces the contents by the file's lines, dropping the first skipLines
+    // lines (empty ones included) and every later empty line. A line-end style
+    // other than the expected one is reported and read all the same. Returns
+    // false, with the table left empty, when the file cannot be read.
+    bool Load(const wxString& path, char separator, bool expectUnix, int skipLines);
+    // The same on text already in memory, for callers that read the bytes
+    // themselves (a zip entry). Reports like Load.
+    void LoadText(const std::string& text, char separator, bool expectUnix, int skipLines);
+
+    int32_t GetLineCount() const { return lineCount_; }
+    int GetColumnCount(int row) const;
+    // Empty when the row or the cell does not exist.
+    std::string GetCell(int row, int col) const;
+    // The cell read as a decimal number, 0 when it is none.
+    int GetNumber(int row, int col) const;
+    std::string GetLine(int row) const;
+    // Replaces a line in memory; rows outside the table change nothing.
+    void SetLine(int row, const std::string& text);
+
+private:
+    std::vector<std::string> Cells(const std::string& line) const;
+    bool HasRow(int row) const { return row >= 0 && row < lineCount_; }
+
+    std::vector<std::string> lines_;
+    char separator_ = ';';
+    int32_t lineCount_ = 0;
+};
+
+// A decimal integer read the way atoi reads one: leading white space, an
+// optional sign, the leading digits; text that does not start with a number
+// reads as 0. Out-of-range values clamp instead of overflowing.
+int ParseDecimal(const std::string& text);

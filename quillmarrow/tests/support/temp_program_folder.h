@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+// A program folder of its own for one test: a fresh temporary folder filled
+// with a copy of the data shipped in the source tree, and QUILLMARROW_HOME
+// pointing at it for as long as the object lives.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    // The folder, ending in '/'.
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& relative) const { return path_ + relative; }
+
+    // The shipped data folder of the source tree (from P2K_SOURCE_DIR).
+    static std::string SourceDataFolder();
+
+private:
+    std::string path_;
+    std::string previousHome_;
+    bool hadPreviousHome_ = false;
+};
+
+// Reads a whole file as bytes; throws std::runtime_error when it cannot.
+std::string ReadFileBytes(const std::string& path);
+// Writes bytes to a file, creating its folders; throws when it cannot.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
