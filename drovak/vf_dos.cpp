@@ -1,0 +1,127 @@
+#include "vf_dos.h"
+
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int OpenFlags(int mode)
+{
+    int access = mode & 3;
+    int flags = access == VFD_RDWR ? O_RDWR : access == VFD_WRONLY ? O_WRONLY : O_RDONLY;
+    if (mode & VFD_APPEND)
+        flags |= O_APPEND;
+    if (mode & VFD_CREAT)
+        flags |= O_CREAT;
+    if (mode & VFD_TRUNC)
+        flags |= O_TRUNC;
+    if (mode & VFD_EXCL)
+        flags |= O_EXCL;
+    return flags | O_CLOEXEC;
+}
+
+}  // namespace
+
+VF_DOS::~VF_DOS()
+{
+    Close();
+}
+
+int VF_DOS::Open(const char* name, int mode, int permission)
+{
+    Close();
+    if (!name)
+        return VF_ERR_OPEN;
+    mode_t access = (permission & VFD_PERMISSION_WRITE) ? 0666 : 0444;
+    int fd = ::open(name, OpenFlags(mode), access);
+    if (fd < 0)
+        return VF_ERR_OPEN;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return VF_ERR_OPEN;
+    }
+    size_t n = std::strlen(name) + 1;
+    path = new char[n];
+    std::memcpy(path, name, n);
+    handle = fd;
+    return 0;
+}
+
+int VF_DOS::Close()
+{
+    if (handle != -1) {
+        ::close(handle);
+        delete[] path;
+    }
+    handle = -1;
+    path = nullptr;
+    return 0;
+}
+
+int VF_DOS::Read(void* buffer, int count)
+{
+    if (!buffer)
+        return VF_ERR_NULL_BUFFER;
+    if (count < 0)
+        return VF_ERR_IO;
+    ssize_t n = ::read(handle, buffer, static_cast<size_t>(count));
+    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+}
+
+int VF_DOS::Write(const void* buffer, int count)
+{
+    if (!buffer)
+        return VF_ERR_NULL_BUFFER;
+    if (count < 0)
+        return VF_ERR_IO;
+    ssize_t n = ::write(handle, buffer, static_cast<size_t>(count));
+    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+}
+
+int VF_DOS::Tell()
+{
+    off_t pos = lseek(handle, 0, SEEK_CUR);
+    return pos < 0 ? -1 : static_cast<int>(pos);
+}
+
+int VF_DOS::Seek(int offset, int origin)
+{
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < 0 || origin > 2)
+        return VF_ERR_ORIGIN;
+    lseek(handle, offset, whence[origin]);
+    return 0;
+}
+
+int VF_DOS::Length()
+{
+    struct stat st;
+    if (fstat(handle, &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_size);
+}
+
+int VF_DOS::IsOpen()
+{
+    return handle != -1 && path != nullptr;
+}
+
+int VF_DOS::Delete()
+{
+    if (!path)
+        return VF_ERR_DELETE;
+    std::string name(path);
+    Close();
+    return ::unlink(name.c_str()) == 0 ? 0 : VF_ERR_DELETE;
+}
+
+int VF_DOS::Truncate(int newLength)
+{
+    if (newLength >= 0)
+        (void)ftruncate(handle, newLength);
+    return 1;
+}
