@@ -1,0 +1,332 @@
+// Compiler state and the front end's internal interface: lexer,
+// preprocessor, symbol tables and declarations, expressions, arrays and
+// statements. Each phase lives in its own file and works on one
+// ScriptCompiler passed first.
+#ifndef GOSSAMINE_COMPILER_H
+#define GOSSAMINE_COMPILER_H
+
+#include <cstdint>
+
+#include "byte_code.h"
+#include "engine_list.h"
+#include "gossamine.h"
+
+class DataArena;
+
+// Limits of the language and of the compiler object.
+constexpr int kNameSize = 32;          // names keep at most 31 characters
+constexpr int kTokenTextSize = 32;     // token text, zero-terminated
+constexpr int kPathSize = 261;         // library folder, aux path, library name
+constexpr int kMaxPathLength = kPathSize - 1;
+constexpr int kSourcePadding = 3;      // zero bytes after the loaded text
+constexpr int kMaxEscapeDigits = 256;  // digits read by one string escape
+constexpr int kUnknownDimension = -1;
+constexpr int kUnlimitedItems = 2147483647;
+constexpr int kInitialNesting = 2;     // statement depth of a function body
+// Deepest nesting of expressions, blocks, statements and dimensions that
+// the recursive-descent parser follows before it gives up on the source.
+constexpr int kMaxParseDepth = 160;
+
+// Fatal codes that end a compile at once; the positive ones have texts.
+constexpr int kFatalUnterminatedString = 11;
+constexpr int kFatalTooManyWarnings = 53;
+constexpr int kFatalTooManyErrors = 59;
+constexpr int kFatalOutOfMemory = -1;       // tables, or the program's data arena
+constexpr int kFatalNoScopeMemory = -2;
+constexpr int kFatalBadInstruction = -3;
+constexpr int kFatalNestingTooDeep = -4;
+
+// Token kinds returned by NextToken and NextDirectiveToken.
+enum TokenKind {
+  kTokenBitAssign = 0,  // first character of "&=" or "|="
+  kTokenNumber = 1,
+  kTokenIdentifier = 2,
+  kTokenCharConstant = 4,
+  kTokenKeyword = 5,
+  kTokenLineEnd = 9,
+  kTokenEnd = 10,
+  kTokenPlus = 11,
+  kTokenMinus = 12,
+  kTokenAssign = 13,
+  kTokenSlash = 14,
+  kTokenStar = 15,
+  kTokenComma = 17,
+  kTokenColon = 18,
+  kTokenQuestion = 19,
+  kTokenLeftParen = 20,
+  kTokenRightParen = 21,
+  kTokenLeftBracket = 22,
+  kTokenRightBracket = 23,
+  kTokenLeftBrace = 24,
+  kTokenRightBrace = 25,
+  kTokenAndAnd = 26,
+  kTokenOrOr = 27,
+  kTokenNot = 28,
+  kTokenNotEqual = 29,
+  kTokenEqualEqual = 30,
+  kTokenPlusPlus = 31,
+  kTokenMinusMinus = 32,
+  kTokenPlusAssign = 33,
+  kTokenMinusAssign = 34,
+  kTokenStarAssign = 35,
+  kTokenSlashAssign = 36,
+  kTokenLess = 37,
+  kTokenGreater = 38,
+  kTokenLessEqual = 39,
+  kTokenGreaterEqual = 40,
+  kTokenSemicolon = 43,
+  kTokenQuote = 44,
+  kTokenUnknown = 45,
+  kTokenBar = 47,
+  kTokenAmpersand = 48,
+  kTokenShiftLeft = 49,
+  kTokenShiftRight = 50,
+  kTokenHash = 52,
+  kTokenDirective = 53,
+};
+
+// Keyword numbers; storage classes and qualifiers are kept by number in
+// the symbol records.
+enum Keyword {
+  kKeywordVoid = 0,
+  kKeywordChar = 1,
+  kKeywordShort = 2,
+  kKeywordLong = 3,
+  kKeywordFloat = 4,
+  kKeywordDouble = 5,
+  kKeywordInt = 6,
+  kKeywordUnsigned = 7,
+  kKeywordSigned = 8,
+  kKeywordAuto = 9,
+  kKeywordStatic = 10,
+  kKeywordExtern = 11,
+  kKeywordConst = 12,
+  kKeywordVolatile = 13,
+  kKeywordContinue = 14,
+  kKeywordIf = 15,
+  kKeywordSwitch = 16,
+  kKeywordElse = 17,
+  kKeywordFor = 18,
+  kKeywordSizeof = 19,
+  kKeywordBreak = 20,
+  kKeywordDefault = 21,
+  kKeywordReturn = 22,
+  kKeywordWhile = 23,
+  kKeywordCase = 24,
+  kKeywordDo = 25,
+  kKeywordMain = 26,
+};
+
+constexpr int kStorageAuto = kKeywordAuto;
+constexpr int kStorageStatic = kKeywordStatic;
+constexpr int kStorageExtern = kKeywordExtern;
+constexpr int kQualifierConst = kKeywordConst;
+constexpr int kQualifierVolatile = kKeywordVolatile;
+
+constexpr int kDirectiveInclude = 32;
+constexpr int kDirectiveLibrary = 33;
+
+// Built-in type ids equal their ScriptType codes; array types follow.
+constexpr int kTypeChar = 0;
+constexpr int kTypeUnsignedChar = 1;
+constexpr int kTypeShort = 2;
+constexpr int kTypeUnsignedShort = 3;
+constexpr int kTypeInt = 4;
+constexpr int kTypeUnsignedInt = 5;
+constexpr int kTypeFloat = 6;
+constexpr int kTypeDouble = 7;
+constexpr int kTypeVoid = 8;
+constexpr int kBuiltinTypeCount = 9;
+
+constexpr unsigned char kKindScalar = 0;
+constexpr unsigned char kKindArray = 1;
+
+struct TypeDesc {
+  char name[kNameSize] = {};
+  unsigned char kind = kKindScalar;
+  int serial = 0;
+  int base = 0;  // scalar: the ScriptType code; array: the element type id
+  EngineList<int> dims;  // outermost first, kUnknownDimension when open
+  int dimCount() const { return dims.Count(); }
+  int Dim(int i) const { return *dims.GetAt(i); }
+};
+
+struct VarEntry {
+  int storage = kStorageAuto;
+  int qualifier = kQualifierVolatile;
+  char name[kNameSize] = {};
+  int type = kTypeInt;
+  // Arena place, the host's own address, or null for a frame slot.
+  unsigned char* address = nullptr;
+  int serial = 0;
+};
+
+struct FuncDesc {
+  bool isHost = false;
+  int defined = 0;  // script function: 1 once its body is compiled
+  HostFunction host = nullptr;  // host function: what the call reaches
+  int storage = kStorageExtern;
+  int qualifier = kQualifierVolatile;
+  int returnType = kTypeInt;
+  int paramCount = 0;
+  EngineList<int> vars;  // parameters, then automatic locals
+  CodeBuffer code;
+  int serial = 0;
+  char name[kNameSize] = {};
+};
+
+// One case or default label of the switch being compiled.
+struct CaseRecord {
+  unsigned char kind = 0;  // kCaseLabel or kDefaultLabel
+  int value = 0;
+  int position = 0;
+};
+constexpr unsigned char kCaseLabel = 0;
+constexpr unsigned char kDefaultLabel = 1;
+
+// What a compiled (sub)expression is, for the checks of its user.
+constexpr unsigned char kExprConstant = 1;
+constexpr unsigned char kExprLvalue = 2;
+constexpr unsigned char kExprCall = 3;
+constexpr unsigned char kExprValue = 4;
+constexpr unsigned char kExprArray = 5;
+
+struct ExprInfo {
+  unsigned char qualifier = 0;
+  int type = kTypeDouble;
+  unsigned char exprClass = 0;
+  int size = 0;
+};
+
+using VariableScope = EngineList<VarEntry>;
+using TypeScope = EngineList<TypeDesc>;
+using FunctionScope = EngineList<FuncDesc>;
+using CaseList = EngineList<CaseRecord>;
+
+struct ScriptCompiler {
+  const ScriptCompilerMethods* methods = nullptr;
+  bool loaded = false;
+  bool returnSeen = false;
+  bool inLoop = false;
+  unsigned char nesting = 0;
+  char* source = nullptr;        // the text and kSourcePadding zero bytes
+  const char* cursor = nullptr;  // next byte the lexer reads
+  int sourceLength = 0;
+  int tokenKind = 0;
+  char tokenText[kTokenTextSize] = {};
+  int tokenLength = 0;
+  int SerialCounter = 0;
+  VariableScope* globalVariables = nullptr;
+  TypeScope* globalTypes = nullptr;
+  FunctionScope* globalFunctions = nullptr;
+  EngineList<void*> libraries;  // dlopen handles from include directives
+  EngineList<VariableScope*> VariableScopes;
+  EngineList<TypeScope*> TypeScopes;
+  EngineList<CaseList*> caseLists;
+  EngineList<FunctionScope*> FunctionScopes;
+  DataArena* arena = nullptr;
+  char libraryFolder[kPathSize] = {};
+  char auxPath[kPathSize] = {};
+  PrintFunction print = nullptr;
+  int errorCount = 0;
+  int warningCount = 0;
+  int lineCounter = 0;
+  EngineList<VarEntry> VariableTable;
+  EngineList<TypeDesc> TypeTable;
+  EngineList<FuncDesc> FunctionTable;
+
+  // Front-end bookkeeping with no counterpart in the host's view.
+  int parseDepth = 0;              // recursion guard, see kMaxParseDepth
+  bool tokenTruncated = false;     // number or character token cut to fit
+  CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
+};
+
+// Raises the depth for one level of recursive parsing; a source nested
+// deeper than kMaxParseDepth ends the compile with kFatalNestingTooDeep.
+class ParseDepthGuard {
+ public:
+  explicit ParseDepthGuard(ScriptCompiler* c);
+  ~ParseDepthGuard();
+  ParseDepthGuard(const ParseDepthGuard&) = delete;
+  ParseDepthGuard& operator=(const ParseDepthGuard&) = delete;
+
+ private:
+  ScriptCompiler* c_;
+};
+
+// lexer.cpp
+int NextToken(ScriptCompiler* c);
+int NextDirectiveToken(ScriptCompiler* c);
+int NextSignificantToken(ScriptCompiler* c);
+void UngetToken(ScriptCompiler* c);
+void SkipLine(ScriptCompiler* c);
+int KeywordIndex(const char* text);
+bool IsTypeKeyword(const char* text);
+int StorageClassIndex(const char* text);
+int QualifierIndex(const char* text);
+int DirectiveIndex(const char* text);
+double NumberValue(const char* text, int* error);
+int CharValue(const char* text, int* error);
+int ReadStringLiteral(ScriptCompiler* c, int start);
+bool TokenIs(const ScriptCompiler* c, int kind);
+bool TokenIsKeyword(const ScriptCompiler* c, int keyword);
+
+// preprocessor.cpp
+void Preprocess(ScriptCompiler* c);
+int LoadLibraryModule(ScriptCompiler* c, const char* path);
+void BlankRange(ScriptCompiler* c, char* start);
+
+// Program data: room above the arena's top and reservations.
+int ArenaFreeBytes(const ScriptCompiler* c);
+unsigned char* ArenaTop(const ScriptCompiler* c);
+unsigned char* ArenaReserve(ScriptCompiler* c, int bytes);
+void TypedStoreValue(unsigned char* address, int type, double value);
+
+// symbols.cpp
+int DeclareType(ScriptCompiler* c, const TypeDesc& type);
+int DeclareVariable(ScriptCompiler* c, const VarEntry& var);
+int DeclareFunction(ScriptCompiler* c, const FuncDesc& fn);
+bool VariableInInnermostScope(ScriptCompiler* c, const char* name);
+int FunctionInInnermostScope(ScriptCompiler* c, const char* name);
+const VarEntry* LookupVariable(ScriptCompiler* c, const char* name);
+int VariableIndex(ScriptCompiler* c, const VarEntry& var);
+const FuncDesc* LookupFunction(ScriptCompiler* c, const char* name);
+int FunctionIndex(ScriptCompiler* c, const FuncDesc& fn);
+int TypeIdByName(ScriptCompiler* c, const char* name);
+int TypeSize(ScriptCompiler* c, int typeId);
+const TypeDesc* TypeById(ScriptCompiler* c, int typeId);
+// Push a fresh scope on each named stack; false when memory runs out.
+bool PushScopes(ScriptCompiler* c, bool withFunctions);
+void PopScopes(ScriptCompiler* c, bool withFunctions);
+// Frees every scope left on the stacks (the global ones included).
+void FreeAllScopes(ScriptCompiler* c);
+int AddCase(ScriptCompiler* c, const CaseRecord& record);
+
+// declarations.cpp
+void CompileTranslationUnit(ScriptCompiler* c);
+void CompileLocalDeclarations(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function);
+int ParseTypeSpecifier(ScriptCompiler* c);
+bool IsFunctionDeclarator(ScriptCompiler* c);
+bool IsArrayDeclarator(ScriptCompiler* c);
+bool IsScalarDeclarator(ScriptCompiler* c);
+
+// expressions.cpp
+void CompileExpression(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
+void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
+double EvalConstExpression(ScriptCompiler* c);
+int CompileSizeof(ScriptCompiler* c);
+bool IsAssignable(const ExprInfo& target, const ExprInfo& source);
+bool ReturnCompatible(const ExprInfo& value, const ExprInfo& function);
+void WriteConstant(CodeBuffer* code, double value);
+
+// arrays.cpp
+int ElementStride(const TypeDesc& type, int depth);
+void ParseDimensions(ScriptCompiler* c, TypeDesc* type, int depth);
+void DeclareStaticArray(ScriptCompiler* c, int qualifier, int storage, int elementType);
+void DeclareLocalArray(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function, int qualifier,
+                       int storage, int elementType);
+
+// statements.cpp
+void CompileFunctionBody(ScriptCompiler* c, FuncDesc* function);
+
+#endif
