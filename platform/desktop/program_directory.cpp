@@ -1,0 +1,109 @@
+#include "program_directory.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ToPath(const wxString& text)
+{
+    return fs::path(std::string(text.fn_str()));
+}
+
+wxString FromPath(const fs::path& path)
+{
+    return wxString(path.string().c_str(), *wxConvFileName);
+}
+
+wxString WithSeparator(wxString folder)
+{
+    if (!folder.EndsWith("/"))
+        folder += "/";
+    return folder;
+}
+
+bool IsEmptyFolder(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder, error) && fs::directory_iterator(folder, error) == fs::directory_iterator();
+}
+
+wxString InstalledData(const wxString& appName)
+{
+    wxFileName program(RunningProgramPath());
+    if (program.GetFullPath().empty())
+        return wxString();
+    fs::path candidate = ToPath(program.GetPath()) / ".." / "share" / ToPath(appName);
+    std::error_code error;
+    if (fs::is_directory(candidate, error))
+        return FromPath(fs::weakly_canonical(candidate, error));
+    return wxString();
+}
+
+}  // namespace
+
+wxString RunningProgramPath()
+{
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? wxString() : FromPath(self);
+}
+
+bool CopyDataTree(const wxString& from, const wxString& to)
+{
+    std::error_code error;
+    fs::path source = ToPath(from);
+    fs::path target = ToPath(to);
+    if (!fs::is_directory(source, error))
+        return false;
+    fs::create_directories(target, error);
+    bool ok = true;
+    for (fs::recursive_directory_iterator it(source, fs::directory_options::none, error), end; !error && it != end;
+         it.increment(error)) {
+        fs::path destination = target / fs::relative(it->path(), source, error);
+        fs::file_status status = it->symlink_status(error);
+        if (fs::is_directory(status)) {
+            fs::create_directories(destination, error);
+        } else if (fs::is_regular_file(status) && !fs::exists(fs::symlink_status(destination, error))) {
+            if (!fs::copy_file(it->path(), destination, error))
+                ok = false;
+        }
+        if (error) {
+            ok = false;
+            error.clear();
+        }
+    }
+    return ok && !error;
+}
+
+wxString ResolveProgramDirectory(const ProgramFolderSource& source)
+{
+    wxString folder;
+    if (!wxGetEnv(source.environmentVariable, &folder) || folder.empty()) {
+        wxString dataHome;
+        if (!wxGetEnv("XDG_DATA_HOME", &dataHome) || !dataHome.StartsWith("/"))
+            dataHome = wxFileName::GetHomeDir() + "/.local/share";
+        folder = WithSeparator(dataHome) + source.appName;
+    }
+    wxFileName absolute = wxFileName::DirName(folder);
+    absolute.MakeAbsolute();
+    folder = WithSeparator(absolute.GetPath());
+
+    std::error_code error;
+    fs::create_directories(ToPath(folder), error);
+    if (!fs::is_directory(ToPath(folder), error))
+        return wxString();
+    if (IsEmptyFolder(ToPath(folder))) {
+        wxString seed = InstalledData(source.appName);
+        if (seed.empty())
+            seed = source.sourceDataFolder;
+        if (!seed.empty())
+            CopyDataTree(seed, folder);
+    }
+    return folder;
+}

@@ -1,0 +1,80 @@
+#include "program_launch.h"
+
+#include "program_directory.h"
+
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+namespace {
+
+long Execute(const std::vector<wxString>& arguments, int flags)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return -1;
+    std::vector<const wchar_t*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const wxString& argument : arguments)
+        argv.push_back(argument.wc_str());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), flags);
+}
+
+bool IsExecutableFile(const wxString& path)
+{
+    return wxFileName::FileExists(path) && ::access(path.fn_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+long StartProgram(const std::vector<wxString>& arguments)
+{
+    long pid = Execute(arguments, wxEXEC_ASYNC);
+    return pid > 0 ? pid : 0;
+}
+
+int RunProgram(const std::vector<wxString>& arguments)
+{
+    return static_cast<int>(Execute(arguments, wxEXEC_SYNC | wxEXEC_NOEVENTS));
+}
+
+bool OpenWithDesktop(const wxString& path)
+{
+    wxString opener = FindProgramOnPath("xdg-open");
+    if (opener.empty())
+        return false;
+    return StartProgram({opener, path}) != 0;
+}
+
+bool OpenLink(const wxString& url)
+{
+    return wxLaunchDefaultBrowser(url);
+}
+
+wxString FindProgramOnPath(const wxString& name)
+{
+    if (name.empty() || name.Contains("/"))
+        return wxString();
+    wxString searchPath;
+    wxGetEnv("PATH", &searchPath);
+    wxStringTokenizer folders(searchPath, ":", wxTOKEN_STRTOK);
+    while (folders.HasMoreTokens()) {
+        wxString candidate = folders.GetNextToken() + "/" + name;
+        if (IsExecutableFile(candidate))
+            return candidate;
+    }
+    return wxString();
+}
+
+wxString FindProgramBesideOrOnPath(const wxString& name)
+{
+    wxString self = RunningProgramPath();
+    if (!self.empty() && !name.Contains("/")) {
+        wxString beside = wxFileName(self).GetPath() + "/" + name;
+        if (IsExecutableFile(beside))
+            return beside;
+    }
+    return FindProgramOnPath(name);
+}

@@ -1,0 +1,182 @@
+#include "file_associations.h"
+#include "file_version.h"
+#include "private_fonts.h"
+#include "program_directory.h"
+#include "program_launch.h"
+#include "program_version.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProgramLaunch, WaitsAndGivesTheExitCode)
+{
+    wxString shell = FindProgramOnPath("sh");
+    ASSERT_FALSE(shell.empty());
+    EXPECT_EQ(RunProgram({shell, "-c", "exit 3"}), 3);
+    EXPECT_EQ(RunProgram({shell, "-c", "exit 0"}), 0);
+}
+
+TEST(ProgramLaunch, ArgumentsWithBlanksAndQuotesStayWhole)
+{
+    wxString shell = FindProgramOnPath("sh");
+    const wxString odd[] = {"a b", "with \"quotes\" and 'single'", "$HOME;rm -rf x", "tab\there", ""};
+    for (const wxString& argument : odd)
+        EXPECT_EQ(RunProgram({shell, "-c", "test \"$1\" = \"$2\" && test $# = 2", "sh", argument, argument}), 0)
+            << argument;
+}
+
+TEST(ProgramLaunch, AsynchronousStartRuns)
+{
+    TempFolder temp;
+    wxString shell = FindProgramOnPath("sh");
+    std::string marker = temp.Sub("marker");
+    long pid = StartProgram({shell, "-c", "echo started > \"$1\"", "sh", marker});
+    ASSERT_GT(pid, 0);
+    // Reap the child so the result is on disk, whatever wx does with it.
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i)
+        wxMilliSleep(10);
+    EXPECT_EQ(ReadText(marker), "started\n");
+}
+
+TEST(ProgramLaunch, MissingProgramsAreNotFound)
+{
+    EXPECT_TRUE(FindProgramOnPath("surely-no-such-program-here").empty());
+    EXPECT_TRUE(FindProgramBesideOrOnPath("surely-no-such-program-here").empty());
+    EXPECT_TRUE(FindProgramOnPath("../sh").empty());
+    EXPECT_EQ(StartProgram({}), 0);
+    EXPECT_EQ(RunProgram({}), -1);
+}
+
+TEST(ProgramLaunch, ProgramBesideTheRunningOneIsPreferred)
+{
+    wxString found = FindProgramBesideOrOnPath("slot_holder");
+    EXPECT_EQ(found, wxFileName(RunningProgramPath()).GetPath() + "/slot_holder");
+}
+
+TEST(FileVersion, ProgramsOfTheBuildAnswerTheProjectVersion)
+{
+    const wxString expected = wxString::Format("%d.%d.%d.%d", PROGRAM_VERSION_MAJOR, PROGRAM_VERSION_MINOR,
+                                               PROGRAM_VERSION_PATCH, PROGRAM_VERSION_TWEAK);
+    EXPECT_EQ(ProgramVersionString(), expected);
+    wxString self = wxFileName(RunningProgramPath()).GetFullName();
+    for (const wxString& name : {self, self + ".exe", self + ".EXE", RunningProgramPath(), wxString("slot_holder.exe")}) {
+        wxString text;
+        unsigned short numbers[4] = {9, 9, 9, 9};
+        ASSERT_TRUE(GetFileVersionString(name, &text, numbers)) << name;
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(numbers[0], PROGRAM_VERSION_MAJOR);
+        EXPECT_EQ(numbers[1], PROGRAM_VERSION_MINOR);
+        EXPECT_EQ(numbers[2], PROGRAM_VERSION_PATCH);
+        EXPECT_EQ(numbers[3], PROGRAM_VERSION_TWEAK);
+    }
+    EXPECT_TRUE(GetFileVersionString(self, nullptr, nullptr));
+}
+
+TEST(FileVersion, ForeignOrMissingFilesLeaveTheOutputsAlone)
+{
+    for (const wxString& name : {wxString("no-such-program.exe"), wxString("/bin/sh"), wxString(""),
+                                 wxString("../bin/sh")}) {
+        wxString text = "untouched";
+        unsigned short numbers[4] = {7, 7, 7, 7};
+        EXPECT_FALSE(GetFileVersionString(name, &text, numbers)) << name;
+        EXPECT_EQ(text, "untouched");
+        EXPECT_EQ(numbers[0], 7);
+    }
+}
+
+TEST(PrivateFonts, ImpactMapsToTheStandInOthersPassThrough)
+{
+    struct Case {
+        const char* asked;
+        const char* face;
+    };
+    const Case cases[] = {{"Impact", "DejaVu Sans Condensed"}, {"impact", "DejaVu Sans Condensed"},
+                          {"Arial", "Arial"},                   {"Courier New", "Courier New"},
+                          {"Tahoma", "Tahoma"},                 {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FaceNameFor(c.asked), c.face) << c.asked;
+}
+
+TEST(PrivateFonts, RegistersAFontFileAndRefusesAMissingOne)
+{
+    EXPECT_FALSE(RegisterPrivateFont("/no/such/font.ttf"));
+    std::string shipped = std::string(P2K_SOURCE_TREE) + "/quillmarrow/data/" + kImpactStandInFile;
+    std::string system = std::string("/usr/share/fonts/truetype/dejavu/") + kImpactStandInFile;
+    EXPECT_TRUE(RegisterPrivateFont(fs::exists(shipped) ? shipped : system));
+}
+
+class FileAssociationsTest : public ::testing::Test {
+protected:
+    FileAssociationsTest()
+    {
+        had = wxGetEnv("XDG_DATA_HOME", &old);
+        wxSetEnv("XDG_DATA_HOME", temp.Sub("data"));
+        associations = {"quillmarrow",
+                        "quillmarrow",
+                        "Motorola Skin File - quillmarrow",
+                        "/opt/my apps/$x/quill\"marrow",
+                        "",
+                        {{"ski", "application/x-quillmarrow-skin", "Skin"},
+                         {"qmr", "application/x-quillmarrow-package", "Skin <package> & co"},
+                         {"qmri", "application/x-quillmarrow-module", "Model module"}}};
+    }
+    ~FileAssociationsTest() override
+    {
+        if (had)
+            wxSetEnv("XDG_DATA_HOME", old);
+        else
+            wxUnsetEnv("XDG_DATA_HOME");
+    }
+
+    TempFolder temp;
+    wxString old;
+    bool had;
+    FileAssociations associations;
+};
+
+TEST_F(FileAssociationsTest, WritesPackageAndDesktopEntryWhenMissing)
+{
+    ASSERT_TRUE(RegisterFileAssociations(associations));
+    std::string package = ReadText(temp.Sub("data/mime/packages/quillmarrow.xml"));
+    std::string entry = ReadText(temp.Sub("data/applications/quillmarrow.desktop"));
+    for (const char* glob : {"*.ski", "*.qmr\"", "*.qmri"})
+        EXPECT_NE(package.find(std::string("<glob pattern=\"") + glob), std::string::npos) << glob;
+    EXPECT_NE(package.find("Skin &lt;package&gt; &amp; co"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/opt/my apps/\\\\$x/quill\\\\\"marrow\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-quillmarrow-skin;application/x-quillmarrow-package;"
+                         "application/x-quillmarrow-module;\n"),
+              std::string::npos);
+    EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
+}
+
+TEST_F(FileAssociationsTest, ExistingFilesAreLeftAlone)
+{
+    fs::create_directories(temp.Sub("data/applications"));
+    std::ofstream(temp.Sub("data/applications/quillmarrow.desktop")) << "mine";
+    ASSERT_TRUE(RegisterFileAssociations(associations));
+    EXPECT_EQ(ReadText(temp.Sub("data/applications/quillmarrow.desktop")), "mine");
+    EXPECT_TRUE(fs::exists(temp.Sub("data/mime/packages/quillmarrow.xml")));
+}
+
+TEST_F(FileAssociationsTest, UnwritableDataFolderIsReported)
+{
+    std::ofstream(temp.Sub("data")) << "a file, not a folder";
+    EXPECT_FALSE(RegisterFileAssociations(associations));
+}
+
+}  // namespace
