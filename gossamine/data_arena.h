@@ -1,0 +1,51 @@
+#ifndef GOSSAMINE_DATA_ARENA_H
+#define GOSSAMINE_DATA_ARENA_H
+
+#include <cstddef>
+
+constexpr int kArenaCapacity = 256000;
+
+// A program's memory: globals, statics, string literals, array images and
+// the frames of active calls, handed out and taken back in stack order.
+class DataArena {
+ public:
+  DataArena() = default;
+  DataArena(const DataArena&) = delete;
+  DataArena& operator=(const DataArena&) = delete;
+  ~DataArena();
+
+  // False when the block cannot be allocated.
+  bool Create(int capacity = kArenaCapacity);
+
+  // The next n bytes, or null (and full set) when they do not fit.
+  unsigned char* Alloc(int n) {
+    if (n < 0 || n > capacity - used) {
+      full = true;
+      return nullptr;
+    }
+    unsigned char* result = top;
+    top += n;
+    used += n;
+    return result;
+  }
+
+  void Release(int n) {
+    if (n < 0 || used - n < 0) {
+      full = true;
+      return;
+    }
+    top -= n;
+    used -= n;
+  }
+
+  // Whether [address, address + n) lies inside the block.
+  bool Contains(const void* address, size_t n) const;
+
+  int capacity = 0;
+  bool full = false;
+  unsigned char* block = nullptr;
+  unsigned char* top = nullptr;
+  int used = 0;
+};
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef GOSSAMINE_HOST_CALL_H
+#define GOSSAMINE_HOST_CALL_H
+
+#include "script_program.h"
+
+// Prepares the libffi call of a linked host function from the types of its
+// parameters; null when memory runs out.
+HostCall* PrepareHostCall(const FuncRecord& record);
+void FreeHostCall(HostCall* call);
+
+// Calls the host function with the arguments bound in record.frameBase and
+// converts its result by the registered result type.
+double CallNative(const FuncRecord& record);
+
+#endif

@@ -1,0 +1,170 @@
+#ifndef GOSSAMINE_SCRIPT_PROGRAM_H
+#define GOSSAMINE_SCRIPT_PROGRAM_H
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+
+#include "data_arena.h"
+#include "engine_list.h"
+#include "gossamine.h"
+
+struct HostCall;
+
+// Where a variable's value lives now: a place in the arena, the host's
+// memory, or a frame slot of the newest activation of its function.
+struct VarRecord {
+  int type = 0;
+  unsigned char* address = nullptr;
+};
+
+// How one variable of a function sits in its frame, worked out at link time
+// so that binding and restoring a frame is a plain walk.
+enum SlotKind : unsigned char {
+  kSlotScalar,      // type 0 to 7 in a 4- or 8-byte slot
+  kSlotArrayParam,  // the slot holds the address of the caller's array
+  kSlotLocalArray,  // the array lives in the frame
+};
+
+struct FrameSlot {
+  int var = 0;
+  int offset = 0;
+  unsigned char type = 0;
+  SlotKind kind = kSlotScalar;
+};
+
+struct FuncRecord {
+  unsigned char* frameBase = nullptr;
+  bool isHost = false;
+  int returnType = 0;
+  int paramCount = 0;
+  int varCount = 0;
+  int codeLength = 0;
+  int frameSize = 0;
+  int paramSize = 0;
+  // Script function: its own copy of the byte code; host function: the
+  // HostFunction pointer.
+  void* code = nullptr;
+  int* varIndices = nullptr;
+  // Frame layout of varIndices, in the same order.
+  FrameSlot* slots = nullptr;
+  // Prepared libffi call of a host function, made on its first call.
+  HostCall* hostCall = nullptr;
+};
+
+// Slot widths of a frame: 64-bit addresses make array parameter slots as
+// wide as a double's.
+constexpr int kScalarSlotSize = 4;
+constexpr int kDoubleSlotSize = 8;
+constexpr int kAddressSlotSize = 8;
+
+enum BuiltinType : int {
+  kTypeChar = 0,
+  kTypeUnsignedChar = 1,
+  kTypeShort = 2,
+  kTypeUnsignedShort = 3,
+  kTypeInt = 4,
+  kTypeUnsignedInt = 5,
+  kTypeFloat = 6,
+  kTypeDouble = 7,
+  kTypeVoid = 8,
+  kBuiltinTypeCount = 9,
+};
+
+// Internal failure codes that end a run.
+constexpr int kInternalBadInstruction = -3;
+
+struct ScriptProgram {
+  ScriptProgram();
+  ScriptProgram(const ScriptProgram&) = delete;
+  ScriptProgram& operator=(const ScriptProgram&) = delete;
+  ~ScriptProgram();
+
+  // False when the arena cannot be allocated.
+  bool Create();
+
+  // -1 when any table or record cannot be allocated, else 0.
+  int AllocateTables(int variableCount, int typeCount, int functionCount);
+
+  // The host's entry, with the arguments already fetched by the caller.
+  double CallWithArguments(int functionIndex, va_list* arguments);
+
+  const ScriptProgramMethods* methods;
+  int functionCount = 0;
+  const unsigned char* code = nullptr;
+  const unsigned char* pc = nullptr;
+  EngineList<void*> libraries;
+  VarRecord* VarRecords = nullptr;
+  int* TypeSizes = nullptr;
+  FuncRecord** FunctionRecords = nullptr;
+  DataArena* arena = nullptr;
+
+  // Where run-time failures are reported; the compiler's sink.
+  PrintFunction print = nullptr;
+  // Lowest native stack address that calls may still reach.
+  uintptr_t stackLimit = 0;
+  int activeCalls = 0;
+  double returnValue = 0.0;
+
+ private:
+  int variableCount_ = 0;
+  int typeCount_ = 0;
+};
+
+// A double truncated toward zero; NaN gives 0 and values beyond the 64-bit
+// range give its nearest end.
+inline int64_t TruncateToInt64(double value) {
+  if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+    return static_cast<int64_t>(value);
+  if (value != value) return 0;
+  return value < 0 ? INT64_MIN : INT64_MAX;
+}
+
+// The only reads of variable memory: by the type's own width and sign.
+inline double TypedLoad(const unsigned char* address, int type) {
+  switch (type) {
+    case kTypeChar: return static_cast<signed char>(*address);
+    case kTypeUnsignedChar: return *address;
+    case kTypeShort: { int16_t v; std::memcpy(&v, address, 2); return v; }
+    case kTypeUnsignedShort: { uint16_t v; std::memcpy(&v, address, 2); return v; }
+    case kTypeInt: { int32_t v; std::memcpy(&v, address, 4); return v; }
+    case kTypeUnsignedInt: { uint32_t v; std::memcpy(&v, address, 4); return v; }
+    case kTypeFloat: { float v; std::memcpy(&v, address, 4); return v; }
+    case kTypeDouble: { double v; std::memcpy(&v, address, 8); return v; }
+    default: return 0.0;
+  }
+}
+
+// The only writes: integers wrap to the type's width here and only here; the
+// result is what a later load would give (a float store answers the value).
+inline double TypedStore(unsigned char* address, int type, double value) {
+  switch (type) {
+    case kTypeChar: case kTypeUnsignedChar: {
+      uint8_t v = static_cast<uint8_t>(TruncateToInt64(value));
+      *address = v;
+      return type == kTypeChar ? static_cast<double>(static_cast<int8_t>(v)) : v;
+    }
+    case kTypeShort: case kTypeUnsignedShort: {
+      uint16_t v = static_cast<uint16_t>(TruncateToInt64(value));
+      std::memcpy(address, &v, 2);
+      return type == kTypeShort ? static_cast<double>(static_cast<int16_t>(v)) : v;
+    }
+    case kTypeInt: case kTypeUnsignedInt: {
+      uint32_t v = static_cast<uint32_t>(TruncateToInt64(value));
+      std::memcpy(address, &v, 4);
+      return type == kTypeInt ? static_cast<double>(static_cast<int32_t>(v)) : v;
+    }
+    case kTypeFloat: {
+      float v = static_cast<float>(value);
+      std::memcpy(address, &v, 4);
+      return value;
+    }
+    case kTypeDouble:
+      std::memcpy(address, &value, 8);
+      return value;
+    default:
+      return 0.0;
+  }
+}
+
+#endif
