@@ -10,8 +10,7 @@
 #include "byte_code.h"
 #include "engine_list.h"
 #include "gossamine.h"
-
-class DataArena;
+#include "script_program.h"
 
 // Limits of the language and of the compiler object.
 constexpr int kNameSize = 32;          // names keep at most 31 characters
@@ -33,7 +32,6 @@ constexpr int kFatalTooManyWarnings = 53;
 constexpr int kFatalTooManyErrors = 59;
 constexpr int kFatalOutOfMemory = -1;       // tables, or the program's data arena
 constexpr int kFatalNoScopeMemory = -2;
-constexpr int kFatalBadInstruction = -3;
 constexpr int kFatalNestingTooDeep = -4;
 
 // Token kinds returned by NextToken and NextDirectiveToken.
@@ -126,17 +124,8 @@ constexpr int kQualifierVolatile = kKeywordVolatile;
 constexpr int kDirectiveInclude = 32;
 constexpr int kDirectiveLibrary = 33;
 
-// Built-in type ids equal their ScriptType codes; array types follow.
-constexpr int kTypeChar = 0;
-constexpr int kTypeUnsignedChar = 1;
-constexpr int kTypeShort = 2;
-constexpr int kTypeUnsignedShort = 3;
-constexpr int kTypeInt = 4;
-constexpr int kTypeUnsignedInt = 5;
-constexpr int kTypeFloat = 6;
-constexpr int kTypeDouble = 7;
-constexpr int kTypeVoid = 8;
-constexpr int kBuiltinTypeCount = 9;
+// Built-in type ids (kTypeChar to kTypeVoid) come with the program's
+// records; array types follow them.
 
 constexpr unsigned char kKindScalar = 0;
 constexpr unsigned char kKindArray = 1;
@@ -238,6 +227,7 @@ struct ScriptCompiler {
   // Front-end bookkeeping with no counterpart in the host's view.
   int parseDepth = 0;              // recursion guard, see kMaxParseDepth
   bool tokenTruncated = false;     // number or character token cut to fit
+  bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
 };
 
@@ -276,11 +266,9 @@ void Preprocess(ScriptCompiler* c);
 int LoadLibraryModule(ScriptCompiler* c, const char* path);
 void BlankRange(ScriptCompiler* c, char* start);
 
-// Program data: room above the arena's top and reservations.
-int ArenaFreeBytes(const ScriptCompiler* c);
-unsigned char* ArenaTop(const ScriptCompiler* c);
-unsigned char* ArenaReserve(ScriptCompiler* c, int bytes);
-void TypedStoreValue(unsigned char* address, int type, double value);
+// Program data is written above the arena's top before it is reserved.
+inline int ArenaFreeBytes(const ScriptCompiler* c) { return c->arena->capacity - c->arena->used; }
+inline unsigned char* ArenaTop(const ScriptCompiler* c) { return c->arena->top; }
 
 // symbols.cpp
 int DeclareType(ScriptCompiler* c, const TypeDesc& type);

@@ -1,0 +1,196 @@
+// Symbol tables: every type, variable and function has one record in its
+// global table (its position is its id) and a copy in the scope it was
+// declared in; copies are matched to records by name and serial.
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "compiler.h"
+
+namespace {
+
+const int kBuiltinTypeSizes[kBuiltinTypeCount] = {1, 1, 2, 2, 4, 4, 4, 8, 0};
+
+template <typename Record>
+EngineList<Record>* Innermost(EngineList<EngineList<Record>*>& stack) {
+  EngineList<Record>** top = stack.GetAt(stack.Count() - 1);
+  return top ? *top : nullptr;
+}
+
+template <typename Record>
+const Record* FindByName(EngineList<Record>* scope, const char* name) {
+  if (!scope || name[0] == 0) return nullptr;
+  for (int i = 0; i < scope->Count(); ++i) {
+    const Record* r = scope->GetAt(i);
+    if (std::strcmp(r->name, name) == 0) return r;
+  }
+  return nullptr;
+}
+
+template <typename Record>
+const Record* LookupInScopes(EngineList<EngineList<Record>*>& stack, const char* name) {
+  for (int s = stack.Count() - 1; s >= 0; --s) {
+    if (const Record* r = FindByName(*stack.GetAt(s), name)) return r;
+  }
+  return nullptr;
+}
+
+template <typename Record>
+int IndexInTable(EngineList<Record>& table, const Record& record) {
+  for (int i = 0; i < table.Count(); ++i) {
+    const Record* r = table.GetAt(i);
+    if (r->serial == record.serial && std::strcmp(r->name, record.name) == 0) return i;
+  }
+  return -1;
+}
+
+// Enters a copy in the global table and another in the innermost scope.
+template <typename Record>
+int Declare(ScriptCompiler* c, EngineList<Record>& table,
+            EngineList<EngineList<Record>*>& stack, const Record& record) {
+  EngineList<Record>* scope = Innermost(stack);
+  if (!scope || FindByName(scope, record.name)) return -1;
+  Record copy = record;
+  copy.serial = c->SerialCounter;
+  int id = table.Append(copy);
+  if (id < 0) throw kFatalOutOfMemory;
+  if (scope->Append(copy) < 0) throw kFatalOutOfMemory;
+  ++c->SerialCounter;
+  return id;
+}
+
+template <typename Record>
+bool PushScope(EngineList<EngineList<Record>*>& stack) {
+  auto* scope = new (std::nothrow) EngineList<Record>;
+  if (!scope) return false;
+  if (stack.Append(scope) < 0) {
+    delete scope;
+    return false;
+  }
+  return true;
+}
+
+template <typename Record>
+void PopScope(EngineList<EngineList<Record>*>& stack) {
+  int last = stack.Count() - 1;
+  if (last < 0) return;
+  delete *stack.GetAt(last);
+  stack.RemoveAt(last);
+}
+
+template <typename Record>
+void FreeScopes(EngineList<EngineList<Record>*>& stack) {
+  while (stack.Count() > 0) PopScope(stack);
+}
+
+}  // namespace
+
+int DeclareType(ScriptCompiler* c, const TypeDesc& type) {
+  return Declare(c, c->TypeTable, c->TypeScopes, type);
+}
+
+int DeclareVariable(ScriptCompiler* c, const VarEntry& var) {
+  return Declare(c, c->VariableTable, c->VariableScopes, var);
+}
+
+int DeclareFunction(ScriptCompiler* c, const FuncDesc& fn) {
+  return Declare(c, c->FunctionTable, c->FunctionScopes, fn);
+}
+
+bool VariableInInnermostScope(ScriptCompiler* c, const char* name) {
+  return FindByName(Innermost(c->VariableScopes), name) != nullptr;
+}
+
+int FunctionInInnermostScope(ScriptCompiler* c, const char* name) {
+  FunctionScope* scope = Innermost(c->FunctionScopes);
+  if (!scope || name[0] == 0) return -1;
+  for (int i = 0; i < scope->Count(); ++i) {
+    if (std::strcmp(scope->GetAt(i)->name, name) == 0) return i;
+  }
+  return -1;
+}
+
+const VarEntry* LookupVariable(ScriptCompiler* c, const char* name) {
+  return LookupInScopes(c->VariableScopes, name);
+}
+
+int VariableIndex(ScriptCompiler* c, const VarEntry& var) {
+  return IndexInTable(c->VariableTable, var);
+}
+
+const FuncDesc* LookupFunction(ScriptCompiler* c, const char* name) {
+  return LookupInScopes(c->FunctionScopes, name);
+}
+
+int FunctionIndex(ScriptCompiler* c, const FuncDesc& fn) {
+  return IndexInTable(c->FunctionTable, fn);
+}
+
+int TypeIdByName(ScriptCompiler* c, const char* name) {
+  const TypeDesc* type = LookupInScopes(c->TypeScopes, name);
+  return type ? IndexInTable(c->TypeTable, *type) : -1;
+}
+
+const TypeDesc* TypeById(ScriptCompiler* c, int typeId) { return c->TypeTable.GetAt(typeId); }
+
+// Sizes too large for an int come back as INT_MAX; no such array fits the
+// program's memory, which its declaration reports.
+int TypeSize(ScriptCompiler* c, int typeId) {
+  if (typeId >= 0 && typeId < kBuiltinTypeCount) return kBuiltinTypeSizes[typeId];
+  const TypeDesc* type = TypeById(c, typeId);
+  if (!type || type->kind != kKindArray) return 0;
+  int count = ElementStride(*type, -1);
+  if (count < 0) return -1;
+  long long bytes = static_cast<long long>(count) * TypeSize(c, type->base);
+  return bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
+}
+
+bool PushScopes(ScriptCompiler* c, bool withFunctions) {
+  if (!PushScope(c->VariableScopes)) return false;
+  if (!PushScope(c->TypeScopes)) {
+    PopScope(c->VariableScopes);
+    return false;
+  }
+  if (withFunctions && !PushScope(c->FunctionScopes)) {
+    PopScope(c->TypeScopes);
+    PopScope(c->VariableScopes);
+    return false;
+  }
+  return true;
+}
+
+void PopScopes(ScriptCompiler* c, bool withFunctions) {
+  PopScope(c->VariableScopes);
+  PopScope(c->TypeScopes);
+  if (withFunctions) PopScope(c->FunctionScopes);
+}
+
+void FreeAllScopes(ScriptCompiler* c) {
+  FreeScopes(c->VariableScopes);
+  FreeScopes(c->TypeScopes);
+  FreeScopes(c->FunctionScopes);
+  FreeScopes(c->caseLists);
+  c->globalVariables = nullptr;
+  c->globalTypes = nullptr;
+  c->globalFunctions = nullptr;
+}
+
+int AddCase(ScriptCompiler* c, const CaseRecord& record) {
+  CaseList* list = Innermost(c->caseLists);
+  if (!list) return -1;
+  for (int i = 0; i < list->Count(); ++i) {
+    const CaseRecord* r = list->GetAt(i);
+    if (r->kind == record.kind && r->value == record.value) return -1;
+  }
+  if (list->Append(record) < 0) throw kFatalOutOfMemory;
+  return list->Count() - 1;
+}
+
+ParseDepthGuard::ParseDepthGuard(ScriptCompiler* c) : c_(c) {
+  if (++c_->parseDepth > kMaxParseDepth) {
+    --c_->parseDepth;
+    throw kFatalNestingTooDeep;
+  }
+}
+
+ParseDepthGuard::~ParseDepthGuard() { --c_->parseDepth; }
