@@ -229,6 +229,7 @@ struct ScriptCompiler {
   bool tokenTruncated = false;     // number or character token cut to fit
   bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
+  int librariesHanded = 0;  // leading libraries a program already holds a reference of
 };
 
 // Raises the depth for one level of recursive parsing; a source nested

@@ -104,6 +104,8 @@ const char* FatalText(int code) {
       return "Source nested too deeply";
     case kInternalBadInstruction:
       return "Internal error";
+    case kFatalLibraryUnloaded:
+      return "Script library was unloaded";
     default:
       return ErrorText(code);
   }

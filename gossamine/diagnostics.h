@@ -7,6 +7,9 @@ struct ScriptCompiler;
 constexpr int kMessageLimit = 10;
 constexpr int kErrorCodeCount = 63;
 constexpr int kWarningCodeCount = 3;
+// A compile whose script library was unloaded meanwhile (its program was
+// deleted) cannot hand the library's functions to a new program.
+constexpr int kFatalLibraryUnloaded = -5;
 
 // Prints the error with the current line and counts it; the error past the
 // limit throws the fatal code 59 instead of returning the new count.

@@ -1,0 +1,104 @@
+#include "linker.h"
+
+#include <cstdlib>
+
+#include "compiler.h"
+#include "host_call.h"
+
+namespace {
+
+template <typename T>
+T* AllocateArray(int count) {
+  T* array = static_cast<T*>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(T)));
+  if (!array) throw kFatalOutOfMemory;
+  return array;
+}
+
+bool IsArrayType(ScriptCompiler* c, int type) {
+  const TypeDesc* desc = TypeById(c, type);
+  return desc && desc->kind == kKindArray;
+}
+
+int ParameterSlotSize(ScriptCompiler* c, int type) {
+  if (type == kTypeDouble) return kDoubleSlotSize;
+  return IsArrayType(c, type) ? kAddressSlotSize : kScalarSlotSize;
+}
+
+int LocalSlotSize(const ScriptProgram& program, int type) {
+  if (type >= kTypeChar && type <= kTypeFloat) return kScalarSlotSize;
+  if (type == kTypeDouble) return kDoubleSlotSize;
+  int size = program.TypeSizes[type];
+  return size > 0 ? size : 0;
+}
+
+// Parameters sit in reverse order at the frame's start, the last one first;
+// the locals follow in declaration order.
+void LayOutFrame(ScriptCompiler* c, ScriptProgram& program, FuncRecord& record) {
+  record.slots = AllocateArray<FrameSlot>(record.varCount);
+  int offset = 0;
+  for (int i = record.paramCount - 1; i >= 0; --i) {
+    FrameSlot& slot = record.slots[i];
+    slot.var = record.varIndices[i];
+    int type = program.VarRecords[slot.var].type;
+    slot.type = static_cast<unsigned char>(type);
+    slot.kind = IsArrayType(c, type) ? kSlotArrayParam : kSlotScalar;
+    slot.offset = offset;
+    offset += ParameterSlotSize(c, type);
+  }
+  record.paramSize = offset;
+  for (int i = record.paramCount; i < record.varCount; ++i) {
+    FrameSlot& slot = record.slots[i];
+    slot.var = record.varIndices[i];
+    int type = program.VarRecords[slot.var].type;
+    slot.type = static_cast<unsigned char>(type);
+    slot.kind = IsArrayType(c, type) ? kSlotLocalArray : kSlotScalar;
+    slot.offset = offset;
+    offset += LocalSlotSize(program, type);
+  }
+  record.frameSize = offset;
+}
+
+void LinkFunction(ScriptCompiler* c, ScriptProgram& program, const FuncDesc& desc,
+                  FuncRecord& record) {
+  record.isHost = desc.isHost;
+  record.returnType = desc.returnType;
+  record.paramCount = desc.paramCount;
+  record.varCount = desc.vars.Count();
+  record.varIndices = AllocateArray<int>(record.varCount);
+  for (int i = 0; i < record.varCount; ++i) record.varIndices[i] = *desc.vars.GetAt(i);
+  if (record.paramCount > record.varCount) record.paramCount = record.varCount;
+  LayOutFrame(c, program, record);
+  if (desc.isHost) {
+    record.code = reinterpret_cast<void*>(desc.host);
+    record.hostCall = PrepareHostCall(record);
+    if (!record.hostCall) throw kFatalOutOfMemory;
+    return;
+  }
+  // Read from a copy: linking leaves the compiler's tables as they were.
+  CodeBuffer code(desc.code);
+  record.codeLength = code.Length();
+  unsigned char* copy = AllocateArray<unsigned char>(record.codeLength);
+  record.code = copy;
+  if (record.codeLength > 0) {
+    code.Seek(0);
+    code.ReadBlock(copy, record.codeLength);
+  }
+}
+
+}  // namespace
+
+void Link(ScriptCompiler* c, ScriptProgram* program) {
+  int typeCount = c->TypeTable.Count();
+  int variableCount = c->VariableTable.Count();
+  int functionCount = c->FunctionTable.Count();
+  if (program->AllocateTables(variableCount, typeCount, functionCount) != 0)
+    throw kFatalOutOfMemory;
+  for (int i = 0; i < typeCount; ++i) program->TypeSizes[i] = TypeSize(c, i);
+  for (int i = 0; i < variableCount; ++i) {
+    const VarEntry* var = c->VariableTable.GetAt(i);
+    program->VarRecords[i].type = var->type;
+    program->VarRecords[i].address = var->address;
+  }
+  for (int i = 0; i < functionCount; ++i)
+    LinkFunction(c, *program, *c->FunctionTable.GetAt(i), *program->FunctionRecords[i]);
+}
