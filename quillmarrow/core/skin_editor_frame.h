@@ -1,0 +1,488 @@
+#pragma once
+#include "text_table.h"
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class wxBitmapButton;
+class wxButton;
+class wxCheckBox;
+class wxCloseEvent;
+class wxComboBox;
+class wxConfigBase;
+class wxGrid;
+class wxListCtrl;
+class wxListEvent;
+class wxPaintEvent;
+class wxPanel;
+class wxRadioButton;
+class wxSlider;
+class wxSpinCtrl;
+class wxStaticBitmap;
+class wxStaticText;
+class wxTextCtrl;
+class wxToolBar;
+class GuiTranslator;
+class ObjectListCtrl;
+
+// Control ids of the main window. Several Parts of the editor refer to
+// panels and unnamed controls by these numbers.
+enum SkinEditorControlId {
+    ID_MAIN_PANEL = 1001,
+    ID_PREVIEW_PANEL = 1005,
+    ID_STFARBE = 1013,
+    ID_SPINTRANPARENZ = 1014,
+    ID_STTRANSPARENZ = 1015,
+    ID_BTNCOLOR = 1017,
+    ID_CHKUNDERLINE = 1018,
+    ID_OUTLINE_COUNT = 1019,
+    ID_BTNCOLOROUT1 = 1022,
+    ID_BTNCOLOROUT2 = 1023,
+    ID_OUTLINE1_TRANSPARENCY = 1024,
+    ID_OUTLINE2_TRANSPARENCY = 1025,
+    ID_STCOLORUMRANDUNG1 = 1026,
+    ID_STCOLORUMRANDUNG2 = 1027,
+    ID_STTRANSPARENZOUT2 = 1028,
+    ID_STTRANSPARENZOUT1 = 1030,
+    ID_BTNWALL = 1045,
+    ID_EDTWALLLOCAL = 1046,
+    ID_EDTWALLPHONE = 1047,
+    ID_RADIOPICTUREDIR = 1048,
+    ID_RADIOSKINDIR = 1049,
+    ID_CHKUMRANDUNG = 1051,
+    ID_CHKLAYOUT = 1052,
+    ID_CHKSHOWSOFTKEYS = 1053,
+    ID_CHKSOFTLEFT = 1054,
+    ID_CHKSOFTMIDDLE = 1055,
+    ID_CHKSOFTRIGHT = 1056,
+    ID_STPOSITION = 1109,
+    ID_CBOXALIGN = 1118,
+    ID_STALIGN = 1119,
+    ID_CHKOUTLINE = 1120,
+    ID_CHKJOYUP = 1122,
+    ID_CHKJOYDOWN = 1124,
+    ID_CHKJOYLEFT = 1125,
+    ID_CHKJOYRIGHT = 1126,
+    ID_GRDGIF = 1137,
+    ID_BTNGIFCHANGE = 1153,
+    ID_WXSTATICTEXT5 = 1154,
+    ID_WXSTATICTEXT6 = 1155,
+    ID_TXTHEIGHT = 1156,
+    ID_TXTWIDTH = 1157,
+    ID_BTNOPENDIR = 1158,
+    ID_BILDER = 1160,
+    ID_RDCOLORCTRL = 1161,
+    ID_RDRECTCTRL = 1162,
+    ID_RDBOOLCTRL = 1163,
+    ID_RDNUMCTRL = 1164,
+    ID_RDSTRUCTCTRL = 1165,
+    ID_BTNCOLORCHOOSE = 1167,
+    ID_SPNCOLORX = 1169,
+    ID_WXSTATICTEXT2 = 1170,
+    ID_WXSTATICTEXT3 = 1171,
+    ID_CHKBOOLCTRL = 1176,
+    ID_EDTNUMCTRL = 1177,
+    ID_WXSTATICTEXT4 = 1179,
+    ID_EDTSTRUCTCTRL = 1181,
+    ID_WXSTATICTEXT7 = 1182,
+    ID_GRDBOOL = 1200,
+    ID_GRDCOLOR = 1201,
+    ID_GRDNUMBER = 1202,
+    ID_GRDRECT = 1203,
+    ID_GRDSTRUCT = 1204,
+    ID_RECT_RIGHT = 1206,
+    ID_RECT_TOP = 1207,
+    ID_RECT_BOTTOM = 1208,
+    ID_RECT_WIDTH = 1209,
+    ID_RECT_HEIGHT = 1210,
+    ID_RECT_LEFT = 1211,
+    ID_WXSTATICTEXT8 = 1212,
+    ID_WXSTATICTEXT9 = 1213,
+    ID_WXSTATICTEXT10 = 1214,
+    ID_WXSTATICTEXT11 = 1215,
+    ID_WXSTATICTEXT12 = 1216,
+    ID_WXSTATICTEXT13 = 1217,
+    ID_CHKLOCKSIZE = 1218,
+    ID_GRDSKI = 1221,
+    ID_RDSKICTRL = 1222,
+    ID_POSITION_LEFT = 1290,
+    ID_WXSTATICTEXT14 = 1291,
+    ID_POSITION_TOP = 1292,
+    ID_WXSTATICTEXT15 = 1293,
+    ID_POSITION_WIDTH = 1294,
+    ID_WXSTATICTEXT16 = 1295,
+    ID_POSITION_RIGHT = 1296,
+    ID_WXSTATICTEXT17 = 1297,
+    ID_POSITION_BOTTOM = 1298,
+    ID_WXSTATICTEXT18 = 1299,
+    ID_POSITION_HEIGHT = 1300,
+    ID_WXSTATICTEXT19 = 1301,
+    ID_CHKLOCKIT = 1302,
+    ID_GRDMULTICOLOR = 1308,
+    ID_BTNMULTICOLORCHOOSE = 1309,
+    ID_WXSTATICTEXT20 = 1310,
+    ID_BTNSORTCNT = 1317,
+    ID_BTNSORTCOL = 1318,
+    ID_WXSTATICTEXT21 = 1319,
+    ID_BTNALLCOLORS = 1320,
+    ID_SCREEN_PROPERTY_AREA = 1321,
+    ID_PREVIEW_OPTIONS_PANEL = 1322,
+    ID_SCREENSHOT_PANEL = 1323,
+    ID_BTNSCREENSHOT = 1330,
+    ID_BTNSCREENDIR = 1331,
+    ID_WXSTATICTEXT1 = 1332,
+    ID_SLDQUALI = 1333,
+    ID_SCREEN_LIST = 1334,
+    ID_TEXT_PROPERTY_PANEL = 1336,
+    ID_TXTOBJECT = 1337,
+    ID_WALLPAPER_PANEL = 1338,
+    ID_GRID_AREA_PANEL = 1339,
+    ID_COLOUR_TABLE_PANEL = 1340,
+    ID_PICTURE_VIEW_PANEL = 1341,
+    ID_PHONE_PICTURE_PANEL = 1342,
+    ID_RECT_PREVIEW_PANEL = 1343,
+    ID_EDITOR_PANEL = 1344,
+    ID_COLOURS_PAGE = 1345,
+    ID_PICTURES_PAGE = 1346,
+    ID_RECTANGLES_PAGE = 1347,
+    ID_SKI_PAGE = 1348,
+    ID_NUMBERS_PAGE = 1349,
+    ID_SWITCHES_PAGE = 1351,
+    ID_TXTDESCRIPTION = 1352,
+    ID_TYPE_RADIO_PANEL = 1353,
+    ID_POSITION_PANEL = 1354,
+    ID_CLOCK_PANEL = 1355,
+    ID_WXSTATICTEXT25 = 1356,
+    ID_HOUR_COLOUR_FRAME = 1357,
+    ID_HOUR_SHADOW_FRAME = 1365,
+    ID_WXSTATICTEXT24 = 1366,
+    ID_WXSTATICTEXT26 = 1368,
+    ID_MINUTE_SHADOW_FRAME = 1424,
+    ID_MINUTE_COLOUR_FRAME = 1425,
+    ID_WXSTATICTEXT27 = 1426,
+    ID_WXSTATICTEXT29 = 1427,
+    ID_WXSTATICTEXT30 = 1430,
+    ID_WXSTATICTEXT31 = 1431,
+    ID_WXSTATICTEXT32 = 1432,
+    ID_WXSTATICTEXT33 = 1434,
+    ID_BTNCLOCKHCLR = 1500,
+    ID_BTNCLOCKHSHW = 1501,
+    ID_BTNCLOCKMCLR = 1502,
+    ID_BTNCLOCKMSHW = 1503,
+    ID_HOUR_COLOUR_TRANSPARENCY = 1504,
+    ID_HOUR_SHADOW_TRANSPARENCY = 1505,
+    ID_MINUTE_COLOUR_TRANSPARENCY = 1506,
+    ID_MINUTE_SHADOW_TRANSPARENCY = 1507,
+    ID_HOUR_HAND_LENGTH = 1508,
+    ID_MINUTE_HAND_LENGTH = 1509,
+    ID_CHKCLOCK = 1510,
+    ID_CLOCK_HOURS = 1511,
+    ID_CLOCK_MINUTES = 1512,
+    ID_WXSTATICTEXT34 = 1513,
+    ID_WXSTATICTEXT35 = 1514,
+    ID_BTNEXTGIFEDITOR = 1516,
+    ID_BTNDELSTRUITEM = 1518,
+    ID_STRUCTURE_PANEL = 1522,
+    ID_BTNADDSTRUITEM = 1523,
+    ID_DIVIDER = 1524,
+    ID_RADIOSHAREDDIR = 1528,
+    ID_CBXSELECTMENU = 1529,
+};
+
+// One typed grid per element type 0 to 5.
+constexpr int kElementTypeCount = 6;
+
+// The editor's main window. It owns the whole editing state: the skin
+// document in its grids, the preview state, the settings object, the
+// translator, the data tables and the model lists. Construction and layout
+// live in skin_editor_frame.cpp; the other operations live in the files of
+// the feature they belong to.
+class SkinEditorFrame : public wxFrame {
+public:
+    SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                    const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    ~SkinEditorFrame() override;
+
+    // Fits the preview and the panels around it to a phone screen of
+    // width x height pixels; never smaller than 240 x 320.
+    void LayoutForScreen(int width, int height);
+
+    // Instances (skin_editor_frame_instances.cpp).
+    bool IsOnlyInstance();
+    bool IsSkinFreeOfOtherInstances(const wxFileName& skin);
+    bool RegisterInstanceSkin();
+    void ReleaseInstanceSlot();
+    void RemoveWorkingFolder(const wxString& folder);
+    void UpdateTitle();
+
+    // Settings, folders and model modules (skin_editor_frame_settings.cpp).
+    bool SelectMobileModel(int index, bool checkOpen);
+    void FillScreenList();
+    void OnCloseWindow(wxCloseEvent& event);
+
+    // Skin loading.
+    bool OpenSkinTemplate(const wxString& path, bool checkInstances);
+    void MergeSkiFile(const wxString& path, bool keepCurrent, bool importMode, const wxString& importType,
+                      bool fitPictures);
+    void PrepareLoadedSkin();
+    void BuildSkiListIndex();
+
+    // Screens and preview.
+    void RefreshPreview();
+    void OnPaintPreview(wxPaintEvent& event);
+    void OnScreenListFocused(wxListEvent& event);
+
+    // Controls, in the reverse of their creation order.
+    wxStaticBitmap* phonePictureBitmap = nullptr;
+    wxCheckBox* chkLockIt = nullptr;
+    wxSpinCtrl* spnPositionLeft = nullptr;
+    wxStaticText* WxStaticText19 = nullptr;
+    wxSpinCtrl* spnPositionHeight = nullptr;
+    wxStaticText* WxStaticText18 = nullptr;
+    wxSpinCtrl* spnPositionBottom = nullptr;
+    wxStaticText* WxStaticText17 = nullptr;
+    wxSpinCtrl* spnPositionRight = nullptr;
+    wxStaticText* WxStaticText16 = nullptr;
+    wxSpinCtrl* spnPositionWidth = nullptr;
+    wxStaticText* WxStaticText15 = nullptr;
+    wxSpinCtrl* spnPositionTop = nullptr;
+    wxStaticText* WxStaticText14 = nullptr;
+    wxStaticText* stPosition = nullptr;
+    wxCheckBox* chkOutline = nullptr;
+    wxStaticText* stAlign = nullptr;
+    wxComboBox* cboxAlign = nullptr;
+    wxStaticText* stTransparenzOut1 = nullptr;
+    wxStaticText* stTransparenzOut2 = nullptr;
+    wxStaticText* stColorUmrandung2 = nullptr;
+    wxStaticText* stColorUmrandung1 = nullptr;
+    wxSpinCtrl* spnOutline2Transparency = nullptr;
+    wxSpinCtrl* spnOutline1Transparency = nullptr;
+    wxBitmapButton* btnColorOut2 = nullptr;
+    wxBitmapButton* btnColorOut1 = nullptr;
+    wxSpinCtrl* spnOutlineCount = nullptr;
+    wxCheckBox* chkUnderline = nullptr;
+    wxBitmapButton* btnColor = nullptr;
+    wxStaticText* stTransparenz = nullptr;
+    wxSpinCtrl* spinTranparenz = nullptr;
+    wxStaticText* stFarbe = nullptr;
+    wxBitmapButton* btnClockMShw = nullptr;
+    wxPanel* pnlMinuteShadowFrame = nullptr;
+    wxStaticText* WxStaticText33 = nullptr;
+    wxSpinCtrl* spnMinuteHandLength = nullptr;
+    wxStaticText* WxStaticText32 = nullptr;
+    wxStaticText* WxStaticText31 = nullptr;
+    wxStaticText* WxStaticText30 = nullptr;
+    wxSpinCtrl* spnMinuteShadowTransparency = nullptr;
+    wxSpinCtrl* spnMinuteColourTransparency = nullptr;
+    wxStaticText* WxStaticText29 = nullptr;
+    wxStaticText* WxStaticText27 = nullptr;
+    wxBitmapButton* btnClockMClr = nullptr;
+    wxPanel* pnlMinuteColourFrame = nullptr;
+    wxBitmapButton* btnClockHShw = nullptr;
+    wxPanel* pnlHourShadowFrame = nullptr;
+    wxStaticText* WxStaticText26 = nullptr;
+    wxSpinCtrl* spnHourShadowTransparency = nullptr;
+    wxStaticText* WxStaticText24 = nullptr;
+    wxBitmapButton* btnClockHClr = nullptr;
+    wxPanel* pnlHourColourFrame = nullptr;
+    wxStaticText* WxStaticText25 = nullptr;
+    wxStaticText* WxStaticText28 = nullptr;
+    wxSpinCtrl* spnHourHandLength = nullptr;
+    wxStaticText* WxStaticText23 = nullptr;
+    wxSpinCtrl* spnHourColourTransparency = nullptr;
+    wxStaticText* WxStaticText22 = nullptr;
+    wxRadioButton* radioSharedDir = nullptr;
+    wxRadioButton* radioSkinDir = nullptr;
+    wxRadioButton* radioPictureDir = nullptr;
+    wxTextCtrl* edtWallPhone = nullptr;
+    wxTextCtrl* edtWallLocal = nullptr;
+    wxButton* btnWall = nullptr;
+    wxButton* btnScreenshot = nullptr;
+    wxSlider* sldQuali = nullptr;
+    wxStaticText* WxStaticText1 = nullptr;
+    wxButton* btnScreenDir = nullptr;
+    wxSpinCtrl* spnClockMinutes = nullptr;
+    wxSpinCtrl* spnClockHours = nullptr;
+    wxCheckBox* chkClock = nullptr;
+    wxCheckBox* chkJoyRight = nullptr;
+    wxCheckBox* chkJoyLeft = nullptr;
+    wxCheckBox* chkJoyDown = nullptr;
+    wxCheckBox* chkJoyUp = nullptr;
+    wxCheckBox* chkShowSoftkeys = nullptr;
+    wxCheckBox* chkLayout = nullptr;
+    wxCheckBox* chkUmrandung = nullptr;
+    wxStaticText* WxStaticText34 = nullptr;
+    wxStaticText* WxStaticText35 = nullptr;
+    wxComboBox* cbxSelectMenu = nullptr;
+    wxPanel* pnlPosition = nullptr;
+    wxPanel* pnlTextProperties = nullptr;
+    wxPanel* pnlClock = nullptr;
+    wxPanel* pnlWallpaper = nullptr;
+    wxStaticText* txtObject = nullptr;
+    ObjectListCtrl* lstScreens = nullptr;
+    wxPanel* pnlScreenshot = nullptr;
+    wxPanel* pnlPreviewOptions = nullptr;
+    wxButton* btnAddStruItem = nullptr;
+    wxButton* btnDelStruItem = nullptr;
+    wxTextCtrl* edtStructCtrl = nullptr;
+    wxStaticText* WxStaticText7 = nullptr;
+    wxGrid* grdStruct = nullptr;
+    wxRadioButton* rdStructCtrl = nullptr;
+    wxRadioButton* rdNumCtrl = nullptr;
+    wxRadioButton* rdBoolCtrl = nullptr;
+    wxRadioButton* rdRectCtrl = nullptr;
+    wxRadioButton* rdColorCtrl = nullptr;
+    wxRadioButton* Bilder = nullptr;
+    wxRadioButton* rdSkiCtrl = nullptr;
+    wxCheckBox* chkLockSize = nullptr;
+    wxStaticText* WxStaticText13 = nullptr;
+    wxStaticText* WxStaticText12 = nullptr;
+    wxStaticText* WxStaticText11 = nullptr;
+    wxStaticText* WxStaticText10 = nullptr;
+    wxStaticText* WxStaticText9 = nullptr;
+    wxStaticText* WxStaticText8 = nullptr;
+    wxSpinCtrl* spnRectLeft = nullptr;
+    wxSpinCtrl* spnRectHeight = nullptr;
+    wxSpinCtrl* spnRectWidth = nullptr;
+    wxSpinCtrl* spnRectBottom = nullptr;
+    wxSpinCtrl* spnRectTop = nullptr;
+    wxSpinCtrl* spnRectRight = nullptr;
+    wxGrid* grdRect = nullptr;
+    wxButton* btnExtGifEditor = nullptr;
+    wxGrid* grdGif = nullptr;
+    wxButton* btnGifChange = nullptr;
+    wxButton* btnOpenDir = nullptr;
+    wxStaticText* txtHeight = nullptr;
+    wxStaticText* txtWidth = nullptr;
+    wxStaticText* WxStaticText5 = nullptr;
+    wxStaticText* WxStaticText6 = nullptr;
+    wxGrid* grdSki = nullptr;
+    wxStaticText* WxStaticText4 = nullptr;
+    wxTextCtrl* edtNumCtrl = nullptr;
+    wxGrid* grdNumber = nullptr;
+    wxStaticText* WxStaticText3 = nullptr;
+    wxSpinCtrl* spnColorX = nullptr;
+    wxStaticText* WxStaticText2 = nullptr;
+    wxBitmapButton* btnColorChoose = nullptr;
+    wxGrid* grdColor = nullptr;
+    wxCheckBox* chkBoolCtrl = nullptr;
+    wxGrid* grdBool = nullptr;
+    wxPanel* pnlTypeRadio = nullptr;
+    wxPanel* pnlRectanglesPage = nullptr;
+    wxPanel* pnlPicturesPage = nullptr;
+    wxPanel* pnlSkiPage = nullptr;
+    wxPanel* pnlNumbersPage = nullptr;
+    wxPanel* pnlColoursPage = nullptr;
+    wxPanel* pnlSwitchesPage = nullptr;
+    wxStaticText* txtDescription = nullptr;
+    wxButton* btnAllColors = nullptr;
+    wxButton* btnSortCol = nullptr;
+    wxButton* btnSortCnt = nullptr;
+    wxBitmapButton* btnMultiColorChoose = nullptr;
+    wxGrid* grdMultiColor = nullptr;
+    wxStaticText* WxStaticText21 = nullptr;
+    wxStaticText* WxStaticText20 = nullptr;
+    wxPanel* pnlColourTable = nullptr;
+    wxPanel* pnlRectPreview = nullptr;
+    wxPanel* pnlPhonePicture = nullptr;
+    wxPanel* pnlPictureView = nullptr;
+    wxPanel* pnlDivider = nullptr;
+    wxPanel* pnlScreenProperties = nullptr;
+    wxPanel* pnlStructure = nullptr;
+    wxPanel* pnlEditor = nullptr;
+    wxPanel* pnlGridArea = nullptr;
+    wxPanel* pnlPreview = nullptr;
+    wxCheckBox* chkSoftRight = nullptr;
+    wxCheckBox* chkSoftMiddle = nullptr;
+    wxCheckBox* chkSoftLeft = nullptr;
+    wxPanel* pnlMain = nullptr;
+
+    wxString p2kCommanderCommand;
+    wxFileName lastSkiFile;
+    bool noModule = false;
+    wxString partition;
+    wxString packageDescription;
+    wxString lastScreenshot;
+    std::array<bool, kElementTypeCount> refillGrid{};
+    // Created at construction and kept for the life of the process.
+    wxConfigBase* config = nullptr;
+    int32_t instanceSlot = -1;
+    wxGrid* currentItemGrid = nullptr;
+    wxToolBar* toolBar = nullptr;
+    wxCheckBox* chkLightSkin = nullptr;
+    std::unique_ptr<GuiTranslator> translator;
+    wxString stockSkinPath;
+    wxString workingFolder;
+    wxString pictureEditorPath;
+    int32_t modelIndex = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t textFontSize = 0;
+    int32_t softkeyFontSize = 0;
+    bool screenshotRequest = false;
+    wxStaticBitmap* pictureViewBitmap = nullptr;
+    wxBitmap previewBitmap;
+    wxBitmap wallpaperPicture;
+    wxBitmap picture630;
+    wxBitmap picture634;
+    wxBitmap picture632;
+    wxBitmap symbolsPicture;
+    wxBitmap picture877;
+    wxBitmap picture873;
+    wxBitmap picture869;
+    wxBitmap picture865;
+    wxBitmap picture928;
+    wxBitmap picture924;
+    wxBitmap picture920;
+    wxBitmap picture916;
+    wxColour borderColour;
+    bool wallpaperLoaded = false;
+    bool propertiesShowHide = false;
+    bool controlsReady = false;
+    int32_t selectGuard = 0;
+    int32_t programmaticUpdate = 0;
+    int32_t colourSortMode = 0;
+    TextTable skiListTable;
+    TextTable groupsTable;
+    TextTable modelSkinTable;
+    TextTable textTable;
+    wxFileName skinFile;
+    wxFileName wallpaperFile;
+    wxString pictureFolder;
+    wxString picturePath;
+    wxArrayString modelNames;
+    wxArrayString modelFolders;
+    int32_t currentScreen = 0;
+
+private:
+    void BuildMainWindow();
+    void CreateControls();
+    void CreateMainPanelChildren();
+    void CreateGridArea();
+    void CreateColourTable();
+    void CreateEditorPanel();
+    void CreateStructurePanel();
+    void CreateScreenPropertyArea();
+    void CreatePreviewOptions();
+    void CreateScreenshotPanel();
+    void CreateWallpaperPanel();
+    void CreateClockPanel();
+    void CreateTextPropertyPanel();
+    void CreatePositionPanel();
+    void SetUpWindow();
+    void SetUpGrids();
+    // The second half of the construction: folders, settings, data tables,
+    // model modules, translator, toolbar and the first model
+    // (skin_editor_frame_settings.cpp).
+    void LoadSettingsAndModels();
+
+    wxDECLARE_EVENT_TABLE();
+};
