@@ -1,0 +1,3 @@
+#include "shared_colour_data.h"
+
+wxColourData SharedColourData;

@@ -1,0 +1,7 @@
+#pragma once
+#include <wx/cmndata.h>
+
+// The colour dialog's settings, shared by every colour choice of the editor
+// so its sixteen custom colours survive between dialogs and, through the
+// settings, between runs.
+extern wxColourData SharedColourData;
