@@ -1,0 +1,150 @@
+#include "folder_utils.h"
+
+#include "local_find.h"
+#include "program_directory.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Running indexes handed to the callbacks; FindFiles restores them.
+int scanFileIndex = 0;
+int scanFolderIndex = 0;
+
+bool EndsWithSeparator(const std::string& path)
+{
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+int AddFoundFile(TZ_FILENAME* file, int, TZ_List3<TZ_FILENAME>* list)
+{
+    list->Add(*file);
+    return 1;
+}
+
+}  // namespace
+
+void AddTrailingBackslash(std::string& path)
+{
+    if (!path.empty() && !EndsWithSeparator(path))
+        path += '/';
+}
+
+char* CopyWithTrailingBackslash(char* dest, size_t size, const char* path)
+{
+    std::string text(path ? path : "");
+    AddTrailingBackslash(text);
+    if (size == 0)
+        return dest;
+    size_t n = text.size() < size ? text.size() : size - 1;
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+    return dest;
+}
+
+void ScanFolder(const char* base, const char* subPath, const char* fileMask, const char* folderMask, int recurse,
+                ScanFileCallback fileCallback, ScanFolderCallback folderCallback, TZ_List3<TZ_FILENAME>* list,
+                void* userData)
+{
+    std::string folder(base ? base : "");
+    AddTrailingBackslash(folder);
+    folder += subPath ? subPath : "";
+
+    for (const LocalFindEntry& entry : FindLocal(folder + fileMask)) {
+        if (entry.isFolder || !fileCallback)
+            continue;
+        std::string path = folder + entry.find.name;
+        TZ_FILENAME found{};
+        // A path the record cannot hold whole would name another file.
+        if (path.size() >= sizeof found.path)
+            continue;
+        std::memcpy(found.path, path.c_str(), path.size() + 1);
+        found.find = entry.find;
+        if (!fileCallback(&found, scanFileIndex++, list))
+            return;
+    }
+
+    std::vector<LocalFindEntry> folders = FindLocal(folder + folderMask);
+    if (folderCallback) {
+        for (const LocalFindEntry& entry : folders) {
+            if (!entry.isFolder)
+                continue;
+            std::string path = folder + entry.find.name + "/";
+            if (!folderCallback(path.c_str(), scanFolderIndex++, userData))
+                return;
+        }
+    }
+
+    if (recurse) {
+        for (const LocalFindEntry& entry : folders) {
+            if (!entry.isFolder)
+                continue;
+            std::string deeper = std::string(subPath ? subPath : "") + entry.find.name + "/";
+            ScanFolder(base, deeper.c_str(), fileMask, folderMask, 1, fileCallback, folderCallback, list, userData);
+        }
+    }
+}
+
+void FindFiles(const char* folder, const char* fileMask, const char* folderMask, int recurse,
+               TZ_List3<TZ_FILENAME>* list)
+{
+    int savedFileIndex = scanFileIndex;
+    int savedFolderIndex = scanFolderIndex;
+    scanFileIndex = 0;
+    scanFolderIndex = 0;
+    ScanFolder(folder, "", fileMask, folderMask, recurse, AddFoundFile, nullptr, list, nullptr);
+    scanFileIndex = savedFileIndex;
+    scanFolderIndex = savedFolderIndex;
+}
+
+std::string GetProgramFolder()
+{
+    static const std::string folder = [] {
+        ProgramFolderSource source;
+        source.environmentVariable = "DROVAK_HOME";
+        source.appName = "drovak";
+        source.sourceDataFolder = P2K_SOURCE_TREE "/drovak/data";
+        std::string resolved(ResolveProgramDirectory(source).fn_str());
+        AddTrailingBackslash(resolved);
+        return resolved;
+    }();
+    return folder;
+}
+
+char* GetProgramFolder(char* buffer, size_t size)
+{
+    std::string folder = GetProgramFolder();
+    if (size == 0)
+        return buffer;
+    size_t n = folder.size() < size ? folder.size() : size - 1;
+    std::memcpy(buffer, folder.data(), n);
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool ChangeToProgramFolder()
+{
+    std::string folder = GetProgramFolder();
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+int CreateFolderPath(const char* path)
+{
+    std::string p(path ? path : "");
+    AddTrailingBackslash(p);
+    bool made = !p.empty() && mkdir(p.c_str(), 0777) == 0;
+    std::vector<std::string> remembered;
+    while (!made && !p.empty()) {
+        remembered.push_back(p);
+        p.pop_back();
+        std::string::size_type slash = p.find_last_of("/\\");
+        p = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+        made = !p.empty() && mkdir(p.c_str(), 0777) == 0;
+    }
+    for (auto it = remembered.rbegin(); it != remembered.rend(); ++it)
+        mkdir(it->c_str(), 0777);
+    return made ? 1 : 0;
+}

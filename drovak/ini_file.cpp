@@ -1,0 +1,467 @@
+#include "ini_file.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = Lower(c);
+    return text;
+}
+
+std::string TrimLeft(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+std::string TrimRight(const std::string& text)
+{
+    size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1]))
+        --n;
+    return text.substr(0, n);
+}
+
+std::string Trim(const std::string& text)
+{
+    return TrimRight(TrimLeft(text));
+}
+
+std::string RemoveBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (!IsBlank(c))
+            out += c;
+    return out;
+}
+
+std::string ShortenEqualRuns(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (!(c == '=' && !out.empty() && out.back() == '='))
+            out += c;
+    return out;
+}
+
+// The text between a leading double quote and the next one (or the end).
+std::string Unquote(const std::string& text, size_t limit)
+{
+    size_t end = text.find('"', 1);
+    std::string inner = text.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    return inner.substr(0, limit);
+}
+
+// Sections and keys as lookups compare them.
+std::string Normalise(const char* text)
+{
+    return LowerCase(ShortenEqualRuns(RemoveBlanks(text ? text : "")));
+}
+
+std::string ShortenBlankRuns(const std::string& text, int longest)
+{
+    std::string out;
+    int run = 0;
+    for (char c : text) {
+        run = IsBlank(c) ? run + 1 : 0;
+        if (run <= longest)
+            out += c;
+    }
+    return out;
+}
+
+// The value as the line holds it, for raw lookups.
+std::string RawValue(const char* line, int raw)
+{
+    const char* equals = std::strchr(line, '=');
+    if (!equals)
+        return std::string();
+    std::string value(equals + 1);
+    size_t semicolon = value.find(';');
+    if (semicolon != std::string::npos)
+        value.erase(semicolon);
+    value = Trim(value);
+    if (!value.empty() && value[0] == '"')
+        value = Unquote(value, INIFILE::kNameMax);
+    value = ShortenBlankRuns(value, raw < 0 ? -raw : raw);
+    value = value.substr(0, INIFILE::kNameMax);
+    return raw > 0 ? LowerCase(value) : value;
+}
+
+void CopyOut(char* dest, size_t size, const std::string& text)
+{
+    size_t n = text.size() < size ? text.size() : size - 1;
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+
+char* NewText(const std::string& text)
+{
+    char* copy = new (std::nothrow) char[text.size() + 1];
+    if (copy)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+bool EndsWithLineFeed(const std::string& text)
+{
+    return !text.empty() && text.back() == '\n';
+}
+
+}  // namespace
+
+bool INIFILE::Open(INIFILE** place, const char* name, bool create)
+{
+    *place = nullptr;
+    INIFILE* ini = new (std::nothrow) INIFILE();
+    if (!ini)
+        return false;
+    int opened = create ? ini->file.Open(name, VFD_BINARY | VFD_CREAT | VFD_RDWR, VFD_PERMISSION_WRITE)
+                        : ini->file.Open(name, VFD_BINARY | VFD_RDWR, 0);
+    if (opened != 0) {
+        if (ini->file.Open(name, VFD_BINARY | VFD_RDONLY, 0) != 0) {
+            delete ini;
+            return false;
+        }
+        ini->readOnly = true;
+    }
+    *place = ini;
+    return ini->Load();
+}
+
+void INIFILE::Close(INIFILE** place)
+{
+    INIFILE* ini = *place;
+    if (!ini)
+        return;
+    if (!ini->clean && ini->loaded)
+        ini->WriteBack();
+    delete ini;
+    *place = nullptr;
+}
+
+INIFILE::~INIFILE()
+{
+    FreeLines();
+    file.Close();
+}
+
+void INIFILE::FreeLines()
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        delete[] lines.Item(i)->text;
+    lines.Clear();
+}
+
+bool INIFILE::Load()
+{
+    loaded = false;
+    currentSection.clear();
+    FreeLines();
+    file.Seek(0, 0);
+    for (;;) {
+        std::string piece = ReadLine();
+        if (piece.empty())
+            break;
+        if (!AppendLine(piece)) {
+            FreeLines();
+            return false;
+        }
+    }
+    loaded = true;
+    return true;
+}
+
+std::string INIFILE::ReadLine()
+{
+    char buffer[kReadPiece];
+    int start = file.Tell();
+    int n = file.Read(buffer, kReadPiece);
+    if (n <= 0 || start < 0)
+        return std::string();
+    for (int i = 0; i < n; ++i)
+        if (buffer[i] == '\0')
+            buffer[i] = ' ';
+    int end = n;
+    for (int i = 0; i < n; ++i) {
+        if (buffer[i] == '\r' || buffer[i] == '\n') {
+            end = i + 1;
+            char pair = buffer[i] == '\r' ? '\n' : '\r';
+            if (end < n && buffer[end] == pair)
+                ++end;
+            break;
+        }
+    }
+    file.Seek(start + end, 0);
+    return std::string(buffer, static_cast<size_t>(end));
+}
+
+bool INIFILE::AppendLine(const std::string& text)
+{
+    char* copy = NewText(text);
+    if (!copy)
+        return false;
+    MEMSTR* line = lines.AddNew();
+    if (!line) {
+        delete[] copy;
+        return false;
+    }
+    line->text = copy;
+    return true;
+}
+
+bool INIFILE::InsertLine(int before, const std::string& text)
+{
+    char* copy = NewText(text);
+    if (!copy)
+        return false;
+    MEMSTR* line = lines.Insert(before);
+    if (!line) {
+        delete[] copy;
+        return false;
+    }
+    line->text = copy;
+    return true;
+}
+
+bool INIFILE::ReplaceLine(int i, const std::string& text)
+{
+    char* copy = NewText(text);
+    if (!copy)
+        return false;
+    MEMSTR* line = lines.Item(i);
+    delete[] line->text;
+    line->text = copy;
+    return true;
+}
+
+INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
+{
+    ParsedLine result;
+    std::memset(&result, 0, sizeof result);
+    CopyOut(result.section, sizeof result.section, currentSection);
+
+    std::string copy = TrimLeft(line);
+    size_t semicolon = copy.find(';');
+    if (semicolon != std::string::npos)
+        copy = TrimRight(copy.substr(0, semicolon));
+    copy = ShortenEqualRuns(RemoveBlanks(copy));
+
+    if (!copy.empty() && copy[0] == '[') {
+        size_t close = copy.find(']');
+        std::string name = copy.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        currentSection = Trim(name).substr(0, kNameMax);
+        CopyOut(result.section, sizeof result.section, currentSection);
+        return result;
+    }
+    if (!copy.empty() && copy[0] == '"')
+        copy = Unquote(copy, kNameMax);
+
+    size_t equals = copy.find('=');
+    if (equals == std::string::npos)
+        return result;
+    std::string key = TrimRight(copy.substr(0, equals).substr(0, kNameMax));
+    std::string value = TrimLeft(copy.substr(equals + 1).substr(0, kNameMax));
+    if (!key.empty() && key[0] == '"')
+        key = Unquote(key, kNameMax);
+    value = LowerCase(value);
+    if (!value.empty() && value[0] == '"')
+        value = Unquote(value, kNameMax);
+    if (raw != 0)
+        value = RawValue(line, raw);
+    CopyOut(result.key, sizeof result.key, key);
+    CopyOut(result.value, sizeof result.value, value);
+    return result;
+}
+
+bool INIFILE::Matches(const ParsedLine& parsed, const std::string& section, const std::string& key) const
+{
+    return LowerCase(parsed.section) == section && LowerCase(parsed.key) == key;
+}
+
+int INIFILE::FindKey(int from, const char* section, const char* key)
+{
+    std::string wantedSection = Normalise(section);
+    std::string wantedKey = Normalise(key);
+    for (int i = from < 0 ? 0 : from; i < lines.Count(); ++i)
+        if (Matches(ParseLine(lines.Item(i)->text, 0), wantedSection, wantedKey))
+            return i;
+    return -1;
+}
+
+int INIFILE::FindSection(int from, const char* section)
+{
+    std::string wanted = Normalise(section);
+    for (int i = from < 0 ? 0 : from; i < lines.Count(); ++i)
+        if (LowerCase(ParseLine(lines.Item(i)->text, 0).section) == wanted)
+            return i;
+    return -1;
+}
+
+int INIFILE::SetValue(const char* section, const char* key, const char* value, const char* comment, int quoted)
+{
+    std::string shown = quoted ? "\"" + std::string(value) + "\"" : std::string(value);
+    bool newComment = comment && *comment;
+
+    currentSection.clear();
+    int rewritten = 0;
+    for (int i = FindKey(0, section, key); i >= 0; i = FindKey(i + 1, section, key)) {
+        std::string old = lines.Item(i)->text;
+        size_t equals = old.find('=');
+        size_t semicolon = old.find(';');
+        size_t blanks = equals + 1;
+        while (blanks < old.size() && (old[blanks] == ' ' || old[blanks] == '\t'))
+            ++blanks;
+        std::string built = old.substr(0, blanks) + shown;
+        std::string commentText;
+        if (newComment)
+            commentText = comment;
+        else if (semicolon != std::string::npos)
+            commentText = old.substr(semicolon + 1);
+        if (newComment || semicolon != std::string::npos) {
+            size_t column = semicolon == std::string::npos ? built.size() + 1 : semicolon;
+            built += ' ';
+            while (built.size() < column)
+                built += ' ';
+            built += ';' + commentText;
+        }
+        if (!EndsWithLineFeed(built))
+            built += '\n';
+        if (!ReplaceLine(i, built))
+            return 0;
+        clean = false;
+        ++rewritten;
+    }
+    if (rewritten > 0)
+        return 1;
+
+    std::string keyLine = std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + "\n";
+    currentSection.clear();
+    int header = FindSection(0, section);
+    bool added = header >= 0 ? InsertLine(header + 1, keyLine)
+                             : AppendLine("\n") && AppendLine("[" + std::string(section) + "]\n") &&
+                                   AppendLine(keyLine);
+    clean = false;
+    return added ? 1 : 0;
+}
+
+bool INIFILE::WriteBack()
+{
+    if (!loaded)
+        return false;
+    file.Truncate(0);
+    file.Seek(0, 0);
+    bool ok = true;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const char* text = lines.Item(i)->text;
+        int n = static_cast<int>(std::strlen(text));
+        if (file.Write(text, n) != n)
+            ok = false;
+    }
+    clean = true;
+    return ok;
+}
+
+char* INIFILE::GetString(INIFILE* ini, const char* section, const char* key, char* output, size_t outputSize,
+                         const char* defaultValue, int raw)
+{
+    std::string result = defaultValue ? defaultValue : "";
+    if (ini && ini->loaded) {
+        std::string wantedSection = Normalise(section);
+        std::string wantedKey = Normalise(key);
+        ini->currentSection.clear();
+        for (int i = 0; i < ini->lines.Count(); ++i) {
+            ParsedLine parsed = ini->ParseLine(ini->lines.Item(i)->text, raw);
+            if (parsed.value[0] && ini->Matches(parsed, wantedSection, wantedKey)) {
+                result = parsed.value;
+                break;
+            }
+        }
+    }
+    if (output && outputSize > 0)
+        CopyOut(output, outputSize, result);
+    return output;
+}
+
+int INIFILE::GetInt(INIFILE* ini, const char* section, const char* key, int defaultValue, int radix)
+{
+    if (radix < 2 || radix > 36)
+        radix = 10;
+    char defaultText[80];
+    // The default goes through the same text form as a value from the file.
+    if (radix == 10) {
+        std::snprintf(defaultText, sizeof defaultText, "%d", defaultValue);
+    } else {
+        unsigned value = static_cast<unsigned>(defaultValue);
+        char digits[40];
+        int n = 0;
+        do {
+            digits[n++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % radix];
+            value /= radix;
+        } while (value);
+        for (int i = 0; i < n; ++i)
+            defaultText[i] = digits[n - 1 - i];
+        defaultText[n] = '\0';
+    }
+    char text[kNameMax + 2];
+    GetString(ini, section, key, text, sizeof text, defaultText, 0);
+    long long value = std::strtoll(text, nullptr, radix);
+    if (value > INT_MAX || value < INT_MIN)
+        return static_cast<int>(static_cast<unsigned long long>(value));
+    return static_cast<int>(value);
+}
+
+int INIFILE::GetBool(INIFILE* ini, const char* section, const char* key, int defaultValue)
+{
+    static const char* const onWords[] = {"on", "enable", "true", "+", "yes", "1"};
+    static const char* const offWords[] = {"off", "disable", "false", "-", "no", "0"};
+    char text[kNameMax + 2];
+    GetString(ini, section, key, text, sizeof text, "", 0);
+    std::string value = LowerCase(text);
+    for (const char* word : onWords)
+        if (value == word)
+            return 1;
+    for (const char* word : offWords)
+        if (value == word)
+            return 0;
+    return defaultValue;
+}
+
+int INIFILE::SetString(INIFILE* ini, const char* section, const char* key, const char* format, int quoted,
+                       const char* comment, ...)
+{
+    if (!ini || !ini->loaded || ini->readOnly)
+        return 0;
+    char value[kFormattedMax + 1];
+    va_list args;
+    va_start(args, comment);
+    std::vsnprintf(value, sizeof value, format, args);
+    va_end(args);
+    return ini->SetValue(section, key, value, comment, quoted);
+}
+
+int INIFILE::SetBool(INIFILE* ini, const char* section, const char* key, int flag, const char* comment)
+{
+    return SetString(ini, section, key, "%s", 0, comment, flag ? "Yes" : "No");
+}

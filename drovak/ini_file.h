@@ -1,0 +1,79 @@
+#pragma once
+#include "list_elements.h"
+#include "tz_list3.h"
+#include "vf_dos.h"
+
+#include <string>
+
+// The manager's settings file, kept as its raw lines so that a change
+// rewrites or inserts single lines and leaves everything else (comments,
+// order, blank lines, line ends, other sections) as it was. Lookups parse the
+// lines each time. Changes reach the file when the object is closed.
+class INIFILE {
+public:
+    static constexpr int kNameMax = 512;
+    static constexpr int kReadPiece = 512;
+    static constexpr int kFormattedMax = 2047;
+
+    struct ParsedLine {
+        char section[kNameMax + 1];
+        char key[kNameMax + 1];
+        char value[kNameMax + 2];
+    };
+
+    // Opens name for reading and writing (creating it when create is set),
+    // else for reading only, and reads its lines. False with *place null when
+    // no open succeeded; false with *place set when the lines could not be read.
+    static bool Open(INIFILE** place, const char* name, bool create);
+    // Writes the lines back when something changed, then frees the object.
+    static void Close(INIFILE** place);
+
+    // raw = 0: the normalised value (blanks removed, lower case); otherwise the
+    // value as written with runs of blanks cut to |raw|, lower-cased when raw > 0.
+    // output holds outputSize bytes; a null object or no value gives the default.
+    static char* GetString(INIFILE* ini, const char* section, const char* key, char* output,
+                           size_t outputSize, const char* defaultValue, int raw);
+    static int GetInt(INIFILE* ini, const char* section, const char* key, int defaultValue, int radix);
+    static int GetBool(INIFILE* ini, const char* section, const char* key, int defaultValue);
+
+    // 1 when written, 0 when the object is missing, not loaded or read-only.
+    static int SetString(INIFILE* ini, const char* section, const char* key, const char* format,
+                         int quoted, const char* comment, ...) __attribute__((format(printf, 4, 7)));
+    static int SetBool(INIFILE* ini, const char* section, const char* key, int flag, const char* comment);
+
+    ~INIFILE();
+    INIFILE(const INIFILE&) = delete;
+    INIFILE& operator=(const INIFILE&) = delete;
+
+    bool IsReadOnly() const { return readOnly; }
+    bool IsClean() const { return clean; }
+    int LineCount() { return lines.Count(); }
+    const char* Line(int i) { return lines.Item(i)->text; }
+
+    // Parses one line in the state of the current parse pass.
+    ParsedLine ParseLine(const char* line, int raw);
+    int FindKey(int from, const char* section, const char* key);
+    int FindSection(int from, const char* section);
+    int SetValue(const char* section, const char* key, const char* value, const char* comment, int quoted);
+
+private:
+    INIFILE() = default;
+
+    bool Load();
+    // The next piece of the file up to and including its line end (or 512
+    // bytes); empty at the end of the file.
+    std::string ReadLine();
+    bool AppendLine(const std::string& text);
+    bool InsertLine(int before, const std::string& text);
+    bool ReplaceLine(int i, const std::string& text);
+    void FreeLines();
+    bool WriteBack();
+    bool Matches(const ParsedLine& parsed, const std::string& section, const std::string& key) const;
+
+    TZ_List3<MEMSTR> lines;
+    std::string currentSection;
+    bool clean = true;
+    bool readOnly = false;
+    bool loaded = false;
+    VF_DOS file;
+};

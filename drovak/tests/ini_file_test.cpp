@@ -1,0 +1,332 @@
+#include "ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <linux/capability.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Root would write through a read-only mode; take that power away for the
+// read-only cases.
+void DropFileOverrides()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    syscall(SYS_capset, &header, data);
+}
+
+class IniFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("ini_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = (folder / "drovak.ini").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    std::string Read()
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    INIFILE* OpenWith(const std::string& bytes)
+    {
+        Write(bytes);
+        INIFILE* ini = nullptr;
+        EXPECT_TRUE(INIFILE::Open(&ini, path.c_str(), false));
+        return ini;
+    }
+
+    fs::path folder;
+    std::string path;
+};
+
+TEST_F(IniFile, Lookups)
+{
+    struct Case {
+        const char* file;
+        const char* section;
+        const char* key;
+        int raw;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[ settings ]\nskins path=/c/x/\n", "Settings", "Skins path", -1, "/c/x/"},
+        {"[Settings]\nSkinsPath = /A/b\n", "settings", "skins path", 0, "/a/b"},
+        {"[Settings]\nSkinName = My  Look   ; mine\n", "Settings", "SkinName", -1, "My Look"},
+        {"[Settings]\nSkinName = My  Look   ; mine\n", "Settings", "SkinName", 0, "mylook"},
+        {"[Settings]\nSkinName = My  Look\n", "Settings", "SkinName", 2, "my  look"},
+        {"[Settings]\nSkinName = \"  Two;x\n", "Settings", "SkinName", -1, " Two"},
+        {"[Settings]\nSkinName = \"Quoted  Name\" tail\n", "Settings", "SkinName", -1, "Quoted Name"},
+        {"[Settings]\nSkinName =\nSkinName = Second\n", "Settings", "SkinName", -1, "Second"},
+        {"[Settings]\nSkinName = First\nSkinName = Second\n", "Settings", "SkinName", -1, "First"},
+        {"[Other]\nSkinName = Wrong\n[Settings]\nSkinName = Right\n", "Settings", "SkinName", -1, "Right"},
+        {"SkinName = Outside\n[Settings]\n", "Settings", "SkinName", -1, "default"},
+        {"[Settings]\n;SkinName = Commented\n", "Settings", "SkinName", -1, "default"},
+        {"[Settings]\r\nSkinName = Crlf\r\n", "Settings", "SkinName", -1, "Crlf"},
+        {"[Settings]\rSkinName = Cr\r", "Settings", "SkinName", -1, "Cr"},
+        {"[Settings]\n\rSkinName = LfCr\n\r", "Settings", "SkinName", -1, "LfCr"},
+        {"[Settings]\nSkinName == Double\n", "Settings", "SkinName", -1, "= Double"},
+        {"[Settings]\nSkin\0Name = Nul\n", "Settings", "SkinName", -1, "Nul"},
+        {"[Scripts]\n.\\scripts\\a.c = Yes\n", "Scripts", ".\\scripts\\a.c", 0, "yes"},
+        {"", "Settings", "SkinName", -1, "default"},
+        {"[Settings\nSkinName = NoBracket\n", "Settings", "SkinName", -1, "NoBracket"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Some files hold a NUL byte, so take the literal's whole length.
+        std::string bytes(c.file, std::char_traits<char>::length(c.file));
+        if (std::string(c.expected) == "Nul")
+            bytes = std::string("[Settings]\nSkin\0Name = Nul\n", 27);
+        INIFILE* ini = OpenWith(bytes);
+        char out[600];
+        EXPECT_STREQ(INIFILE::GetString(ini, c.section, c.key, out, sizeof out, "default", c.raw), c.expected);
+        INIFILE::Close(&ini);
+        EXPECT_EQ(ini, nullptr);
+        EXPECT_EQ(Read(), bytes) << "a lookup must not change the file";
+    }
+}
+
+TEST_F(IniFile, Numbers)
+{
+    struct Case {
+        const char* line;
+        int defaultValue;
+        int radix;
+        int expected;
+    };
+    const Case cases[] = {
+        {"FolderAttributes = 1 6", 2, 10, 16}, {"FolderAttributes = 7", 2, 10, 7},
+        {"FolderAttributes = x7", 2, 10, 0},   {"FolderAttributes =", 2, 10, 2},
+        {"Other = 5", 2, 10, 2},               {"FolderAttributes = 12abc", 2, 10, 12},
+        {"FolderAttributes = -3", 2, 10, -3},  {"FolderAttributes = ff", 2, 16, 255},
+        {"Other = 5", 255, 16, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        INIFILE* ini = OpenWith(std::string("[Settings]\n") + c.line + "\n");
+        EXPECT_EQ(INIFILE::GetInt(ini, "Settings", "FolderAttributes", c.defaultValue, c.radix), c.expected);
+        INIFILE::Close(&ini);
+    }
+}
+
+TEST_F(IniFile, Bools)
+{
+    struct Case {
+        const char* value;
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {"on", 0, 1},  {"Enable", 0, 1}, {"TRUE", 0, 1}, {"+", 0, 1},     {"Yes", 0, 1},  {"1", 0, 1},
+        {"off", 1, 0}, {"disable", 1, 0}, {"False", 1, 0}, {"-", 1, 0},   {"NO", 1, 0},   {"0", 1, 0},
+        {"maybe", 1, 1}, {"maybe", 0, 0}, {"", 1, 1},     {"y e s", 0, 1}, {"yes ;c", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        INIFILE* ini = OpenWith(std::string("[Settings]\nUse skins = ") + c.value + "\n");
+        EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "Use skins", c.defaultValue), c.expected);
+        INIFILE::Close(&ini);
+    }
+}
+
+TEST_F(IniFile, Changes)
+{
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* comment;
+        int quoted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[Settings]\nSkins path = /a/mobile/skins/\n", "Settings", "Skins path", "/c/mobile/skins/", "", 0,
+         "[Settings]\nSkins path = /c/mobile/skins/\n"},
+        {"[Settings]\r\nA=1\r\nSkins path=/a/\r\nB=2\r\n", "Settings", "Skins path", "/c/", "", 0,
+         "[Settings]\r\nA=1\r\nSkins path=/c/\nB=2\r\n"},
+        {"[Settings]\r\nSkinName = Old   ; keep me\r\n", "Settings", "SkinName", "LongerName", "", 0,
+         "[Settings]\r\nSkinName = LongerName ; keep me\r\n"},
+        {"[Settings]\nSkinName = A      ; keep\n", "Settings", "SkinName", "B", "", 0,
+         "[Settings]\nSkinName = B      ; keep\n"},
+        {"[Settings]\nSkinName = A      ; old\n", "Settings", "SkinName", "B", "new", 0,
+         "[Settings]\nSkinName = B      ;new\n"},
+        {"[Settings]\nSkinName = A\n", "Settings", "SkinName", "B", "why", 0, "[Settings]\nSkinName = B ;why\n"},
+        {"[Settings]\nSkinName = A\n", "Settings", "SkinName", "B C", "", 1, "[Settings]\nSkinName = \"B C\"\n"},
+        {"[Settings]\nSkinName = A\nX = 1\nSkinName = Z\n", "Settings", "SkinName", "B", "", 0,
+         "[Settings]\nSkinName = B\nX = 1\nSkinName = B\n"},
+        {"[Settings]\nOld = 1\n", "Settings", "SkinName", "New", "", 0,
+         "[Settings]\nSkinName = New\nOld = 1\n"},
+        {"; top\n[Other]\nK = v\n", "Settings", "SkinName", "New", "", 0,
+         "; top\n[Other]\nK = v\n\n[Settings]\nSkinName = New\n"},
+        {"", "Settings", "SkinName", "New", "c", 0, "\n[Settings]\nSkinName = New ;c\n"},
+        {"[Settings]\nSkinName = A", "Settings", "SkinName", "B", "", 0, "[Settings]\nSkinName = B\n"},
+        {"[settings]\nskinname=A\n", "Settings", "SkinName", "B", "", 0, "[settings]\nskinname=B\n"},
+        {"[Other]\nSkinName = A\n", "Settings", "SkinName", "B", "", 0,
+         "[Other]\nSkinName = A\n\n[Settings]\nSkinName = B\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        INIFILE* ini = OpenWith(c.before);
+        EXPECT_EQ(INIFILE::SetString(ini, c.section, c.key, "%s", c.quoted, c.comment, c.value), 1);
+        EXPECT_FALSE(ini->IsClean());
+        INIFILE::Close(&ini);
+        EXPECT_EQ(Read(), c.after);
+    }
+}
+
+TEST_F(IniFile, NewKeysStandUnderTheHeaderInReverseOrder)
+{
+    INIFILE* ini = nullptr;
+    ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), true));
+    EXPECT_EQ(INIFILE::SetBool(ini, "Scripts", ".\\scripts\\a.c", 1, ""), 1);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "MacMetal (internal)"), 1);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/x/mobile/skins/"), 1);
+    EXPECT_EQ(INIFILE::SetBool(ini, "Settings", "Autodetect skins path", 0, ""), 1);
+    INIFILE::Close(&ini);
+    EXPECT_EQ(Read(),
+              "\n[Scripts]\n.\\scripts\\a.c = Yes\n"
+              "\n[Settings]\nAutodetect skins path = No\nSkins path = /x/mobile/skins/\nSkinName = MacMetal (internal)\n");
+
+    ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), false));
+    char out[600];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1), "MacMetal (internal)");
+    EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "Autodetect skins path", 1), 0);
+    EXPECT_EQ(INIFILE::GetBool(ini, "Scripts", ".\\scripts\\a.c", 0), 1);
+    // The same values again: the lines are rebuilt, and read back the same.
+    EXPECT_EQ(INIFILE::SetBool(ini, "Settings", "Autodetect skins path", 0, ""), 1);
+    INIFILE::Close(&ini);
+    EXPECT_EQ(Read(),
+              "\n[Scripts]\n.\\scripts\\a.c = Yes\n"
+              "\n[Settings]\nAutodetect skins path = No\nSkins path = /x/mobile/skins/\nSkinName = MacMetal (internal)\n");
+}
+
+TEST_F(IniFile, UnchangedFilesKeepTheirBytes)
+{
+    std::string longLine = "[Settings]\nSkinName = " + std::string(3000, 'L') + "\n";
+    const std::string files[] = {
+        "",
+        "no line end",
+        "a\r\nb\nc\rd\n\re\r\r\n\n",
+        std::string("x\0y\n\0\0\n", 7),
+        longLine,
+        std::string(511, 'a') + "\r\n" + std::string(512, 'b') + "\n" + std::string(513, 'c'),
+        "[Settings]\nSkinName = a\nSkinName = b\n[Settings]\nSkinName = c\n",
+        "\xff\xfe\x80[\xe0\xe1]\n=\n;\n\"\n[\n]\n",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        INIFILE* ini = OpenWith(bytes);
+        char out[600];
+        INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "d", -1);
+        INIFILE::GetInt(ini, "Settings", "FolderAttributes", 2, 10);
+        INIFILE::Close(&ini);
+        EXPECT_EQ(Read(), bytes);
+    }
+}
+
+TEST_F(IniFile, LongLinesAreReadInPiecesAndWrittenBackWhole)
+{
+    std::string tail = "[Settings]\r\nSkins path = /a/\r\n";
+    std::string bytes = ";" + std::string(1500, 'x') + "\r\n" + tail;
+    INIFILE* ini = OpenWith(bytes);
+    // 1503 bytes: pieces of 512, 512 and 479.
+    EXPECT_EQ(ini->LineCount(), 5);
+    char out[600];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1), "/a/");
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/c/"), 1);
+    INIFILE::Close(&ini);
+    EXPECT_EQ(Read(), ";" + std::string(1500, 'x') + "\r\n[Settings]\r\nSkins path = /c/\n");
+}
+
+TEST_F(IniFile, LongValuesAreCutNotOverrun)
+{
+    INIFILE* ini = OpenWith("[Settings]\nSkinName = " + std::string(480, 'v') + "\n");
+    char small[8];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", small, sizeof small, "", -1), "vvvvvvv");
+    std::string huge(5000, 'w');
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", std::string(900, 'k').c_str(), "%s", 0, "", huge.c_str()), 1);
+    INIFILE::Close(&ini);
+    std::string written = Read();
+    EXPECT_NE(written.find(std::string(900, 'k') + " = " + std::string(2047, 'w') + "\n"), std::string::npos);
+}
+
+TEST_F(IniFile, MissingFileWithoutCreateGivesDefaults)
+{
+    INIFILE* ini = reinterpret_cast<INIFILE*>(&ini);
+    EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), false));
+    EXPECT_EQ(ini, nullptr);
+    char out[64];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "MacMetal (internal)", -1),
+                 "MacMetal (internal)");
+    EXPECT_EQ(INIFILE::GetInt(ini, "Settings", "FileAttributes", 2, 10), 2);
+    EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "Use skins", 1), 1);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "x"), 0);
+    EXPECT_EQ(INIFILE::SetBool(ini, "Settings", "Use skins", 1, ""), 0);
+    INIFILE::Close(&ini);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(IniFile, CreateMakesAnEmptyFile)
+{
+    INIFILE* ini = nullptr;
+    ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), true));
+    EXPECT_EQ(ini->LineCount(), 0);
+    INIFILE::Close(&ini);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(Read(), "");
+}
+
+TEST_F(IniFile, ReadOnlyFileIsReadButNeverWritten)
+{
+    DropFileOverrides();
+    Write("[Settings]\nSkinName = Kept\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    INIFILE* ini = nullptr;
+    ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), true));
+    EXPECT_TRUE(ini->IsReadOnly());
+    char out[64];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1), "Kept");
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "Changed"), 0);
+    EXPECT_EQ(INIFILE::SetBool(ini, "Settings", "Use skins", 0, ""), 0);
+    EXPECT_TRUE(ini->IsClean());
+    INIFILE::Close(&ini);
+    EXPECT_EQ(Read(), "[Settings]\nSkinName = Kept\n");
+}
+
+TEST_F(IniFile, FolderInPlaceOfTheFileFailsToOpen)
+{
+    fs::create_directories(path);
+    INIFILE* ini = nullptr;
+    EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), true));
+    EXPECT_EQ(ini, nullptr);
+}
+
+TEST_F(IniFile, FindKeyAndSection)
+{
+    INIFILE* ini = OpenWith("; c\n[A]\nk = 1\n[ B ]\nk = 2\nK=3\n");
+    EXPECT_EQ(ini->FindSection(0, "b"), 3);
+    EXPECT_EQ(ini->FindSection(0, "C"), -1);
+    EXPECT_EQ(ini->FindKey(0, "B", "k"), 4);
+    EXPECT_EQ(ini->FindKey(5, "B", "k"), 5);
+    EXPECT_EQ(ini->FindKey(0, "A", "missing"), -1);
+    INIFILE::Close(&ini);
+}
+
+}  // namespace
