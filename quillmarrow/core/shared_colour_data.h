@@ -1,5 +1,5 @@
 #pragma once
-#include <wx/cmndata.h>
+#include <wx/colourdata.h>
 
 // The colour dialog's settings, shared by every colour choice of the editor
 // so its sixteen custom colours survive between dialogs and, through the

@@ -1,0 +1,38 @@
+#pragma once
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <array>
+
+class wxConfigBase;
+
+// The editor's settings object, kept for the life of the process: the user's
+// quillmarrow.conf with the machine-wide file behind it.
+wxConfigBase* EditorSettings();
+// Points the editor's settings at other files (tests); later calls of
+// EditorSettings() answer the new object.
+void UseEditorSettingsFiles(const wxString& userFile, const wxString& globalFile);
+
+// The values the main window takes from the settings at construction.
+struct StartupSettings {
+    wxString partition;  // "/a/" or "/c/"
+    long language = 1;
+    long mobile = 0;
+    wxColour borderColour;
+    wxString pictureEditorPath;
+    std::array<wxColour, 16> customColours;
+};
+
+StartupSettings ReadStartupSettings(const wxConfigBase& config);
+
+// The first-start check: true when the stored "VersionInfo" and the program's
+// version differ in more than their last number (the caller then asks the
+// user to check the options); the new version is stored in that case only.
+bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion);
+
+// Stores the custom colours of the colour dialog; invalid colours keep the
+// values stored before.
+void WriteCustomColours(wxConfigBase& config, const std::array<wxColour, 16>& colours);
+
+// "/Instances/Instance_" + slot.
+wxString InstanceRecordKey(int slot);

@@ -1,0 +1,22 @@
+#include "file_name_lookup.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+wxString FindFileIgnoringCase(const wxString& folder, const wxString& name)
+{
+    wxString base = folder;
+    if (!base.EndsWith("/"))
+        base += "/";
+    wxString exact = base + name;
+    if (wxFileName::Exists(exact) || !wxDir::Exists(folder))
+        return exact;
+    wxDir dir(folder);
+    wxString entry;
+    for (bool more = dir.GetFirst(&entry, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&entry)) {
+        if (entry.CmpNoCase(name) == 0)
+            return base + entry;
+    }
+    return exact;
+}

@@ -1,0 +1,60 @@
+#include "model_modules.h"
+
+#include "file_name_lookup.h"
+#include "windows1252.h"
+
+#include <wx/filename.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Larger than any phone screen; guards the preview against absurd sizes.
+constexpr int kLargestScreenSide = 2048;
+
+}  // namespace
+
+bool LoadModelTable(const wxString& modelFolder, TextTable& table)
+{
+    wxString file = FindFileIgnoringCase(modelFolder, "skin.csv");
+    if (!wxFileName::FileExists(file)) {
+        table = TextTable();
+        return false;
+    }
+    return table.Load(file, ';', false, 1);
+}
+
+std::vector<ModelModule> ScanModelModules(const wxString& modulesFolder)
+{
+    namespace fs = std::filesystem;
+    std::vector<ModelModule> modules;
+    std::error_code error;
+    fs::directory_iterator it(std::string(modulesFolder.fn_str()), error), end;
+    for (; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error))
+            continue;
+        wxString folder(it->path().string().c_str(), *wxConvFileName);
+        TextTable skinCsv;
+        if (!LoadModelTable(folder, skinCsv) || skinCsv.GetCell(0, 0).empty())
+            continue;
+        modules.push_back({FromWindows1252(skinCsv.GetCell(0, 0)), folder});
+    }
+    return modules;
+}
+
+bool ModelScreen::IsUsable() const
+{
+    return width > 0 && height > 0 && width <= kLargestScreenSide && height <= kLargestScreenSide &&
+           textFontSize > 0 && softkeyFontSize > 0;
+}
+
+ModelScreen ReadModelScreen(const TextTable& skinCsv)
+{
+    ModelScreen screen;
+    screen.width = skinCsv.GetNumber(0, 1);
+    screen.height = skinCsv.GetNumber(0, 2);
+    screen.textFontSize = skinCsv.GetNumber(0, 3);
+    screen.softkeyFontSize = skinCsv.GetNumber(0, 4);
+    return screen;
+}

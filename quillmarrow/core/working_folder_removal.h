@@ -1,0 +1,21 @@
+#pragma once
+#include <wx/string.h>
+
+#include <functional>
+
+// What the removal of a working folder needs from the window around it.
+struct FolderRemovalHooks {
+    std::function<void()> entryNotDeleted;       // a short beep
+    std::function<void(int failures)> askToRelease;  // after every tenth failed try
+    std::function<void(int milliseconds)> wait;
+};
+
+constexpr int kFolderRemovalTries = 40;
+constexpr int kThumbsDbTries = 10;
+constexpr int kRemovalRetryDelayMs = 200;
+
+// Deletes every entry of folder as a file (a sub-folder stays and counts as
+// not deleted; a symbolic link is removed itself, never what it points to),
+// then removes the folder, trying kFolderRemovalTries times. A folder that is
+// itself a symbolic link is left alone. False when the folder stays.
+bool RemoveFolderWithFiles(const wxString& folder, const FolderRemovalHooks& hooks);
