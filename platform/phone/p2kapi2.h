@@ -56,8 +56,8 @@
  *   - File_CreateDir succeeds for a folder that already exists; its parent
  *     must exist. File_DeleteDir removes an empty folder only; a trailing "/"
  *     is optional for both. A volume itself cannot be removed.
- *   - File_CountEx takes a pattern over whole phone paths ("*" any bytes, "?"
- *     one byte, case ignored) and makes it the pattern of File_List; before
+ *   - File_CountEx takes a pattern over whole phone paths ("*" any bytes, "/"
+ *     included, "?" one byte, case ignored) and makes it the pattern of File_List; before
  *     any File_CountEx (and after File_Count) File_List lists every file.
  *   - File_List writes `count` records in a stable order (folders walked
  *     depth first, names in byte order), zero-fills records beyond the files
