@@ -1,0 +1,85 @@
+#include "dat_archive.h"
+
+#include "ski_file.h"
+
+#include <fstream>
+
+namespace {
+
+// Offsets and lengths are plain decimal of at most 18 digits: larger than
+// any archive, and far from overflowing when added.
+bool ParseOffset(const std::string& text, int64_t& value) {
+    if (text == "-1") {
+        value = -1;
+        return true;
+    }
+    if (!IsPlainDecimal(text) || text.size() > 18)
+        return false;
+    value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return true;
+}
+
+}  // namespace
+
+std::string DatArchiveSuffix(const std::string& archiveNumber) {
+    return archiveNumber == "0" ? std::string() : archiveNumber;
+}
+
+bool DatArchivePath(const std::string& skinFile, const std::string& archiveNumber, std::string& path) {
+    if (!archiveNumber.empty() && !IsPlainDecimal(archiveNumber))
+        return false;
+    std::string base = skinFile;
+    const size_t slash = base.find_last_of('/');
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        base.erase(dot);
+    path = base + DatArchiveSuffix(archiveNumber) + ".dat";
+    return true;
+}
+
+DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
+                             const std::string& length, std::string& bytes) {
+    bytes.clear();
+    int64_t start = 0;
+    int64_t size = 0;
+    if (!ParseOffset(offset, start))
+        return DatReadStatus::OutOfRange;
+    if (start == -1)
+        return DatReadStatus::NotInArchive;
+    if (!ParseOffset(length, size) || size < 0)
+        return DatReadStatus::OutOfRange;
+
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    int64_t archiveSize = 0;
+    if (in) {
+        const std::streamoff end = in.tellg();
+        archiveSize = end < 0 ? 0 : static_cast<int64_t>(end);
+    }
+    // Both values are below 10^18, so the comparison cannot overflow.
+    if (start > archiveSize || size > archiveSize - start)
+        return DatReadStatus::OutOfRange;
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0) {
+        in.seekg(start);
+        if (!in.read(&bytes[0], size)) {
+            bytes.clear();
+            return DatReadStatus::OutOfRange;
+        }
+    }
+    return DatReadStatus::Ok;
+}
+
+PictureKind DetectPictureKind(const std::string& bytes) {
+    if (bytes.compare(0, 3, "GIF") == 0)
+        return PictureKind::Gif;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8)
+        return PictureKind::Jpeg;
+    return PictureKind::Unknown;
+}
+
+const char* PictureExtension(PictureKind kind) {
+    return kind == PictureKind::Gif ? ".gif" : ".jpg";
+}

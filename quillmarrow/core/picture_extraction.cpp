@@ -1,0 +1,118 @@
+#include "picture_extraction.h"
+
+#include "crc32.h"
+
+#include <gd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool FileExists(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+}  // namespace
+
+bool ReadPictureSize(const std::string& path, int& width, int& height) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return false;
+    const int size = static_cast<int>(bytes.size());
+    void* data = &bytes[0];
+    gdImagePtr image = nullptr;
+    switch (DetectPictureKind(bytes)) {
+    case PictureKind::Gif: image = gdImageCreateFromGifPtr(size, data); break;
+    case PictureKind::Jpeg: image = gdImageCreateFromJpegPtr(size, data); break;
+    case PictureKind::Unknown: break;
+    }
+    if (!image)
+        return false;
+    width = gdImageSX(image);
+    height = gdImageSY(image);
+    gdImageDestroy(image);
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
+                                    const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
+                                    std::array<std::string, kElementIdCount>& pictureType) {
+    PictureExtractResult result;
+    const std::string& idText = fields[1];
+    if (fields[2] == "-1") {
+        result.status = PictureExtractStatus::NotInArchive;
+        return result;
+    }
+    int id = 0;
+    std::string archive;
+    std::string bytes;
+    if (!ParseElementId(idText, id) || !DatArchivePath(skinFile, fields[4], archive) ||
+        ReadDatPicture(archive, fields[2], fields[3], bytes) != DatReadStatus::Ok) {
+        result.status = PictureExtractStatus::ArchiveError;
+        return result;
+    }
+    const PictureKind kind = DetectPictureKind(bytes);
+    if (kind == PictureKind::Unknown) {
+        result.status = PictureExtractStatus::NotAPicture;
+        return result;
+    }
+
+    const std::string extension = PictureExtension(kind);
+    const std::string otherExtension = PictureExtension(kind == PictureKind::Gif ? PictureKind::Jpeg : PictureKind::Gif);
+    const std::string destination = workingFolder + idText + extension;
+    const std::string other = workingFolder + idText + otherExtension;
+
+    // The size to fit to is the current picture's, under the extension it
+    // was last stored with first.
+    int width = 0;
+    int height = 0;
+    const std::string& current = pictureType[static_cast<size_t>(id)];
+    const bool fit = fitter && *fitter &&
+                     ((!current.empty() && ReadPictureSize(workingFolder + idText + current, width, height)) ||
+                      ReadPictureSize(destination, width, height) || ReadPictureSize(other, width, height));
+    if (fit) {
+        if (!(*fitter)(kind, bytes, destination, width, height)) {
+            result.status = PictureExtractStatus::FitFailed;
+            return result;
+        }
+    } else if (!WriteFileReplacing(destination, bytes)) {
+        result.status = PictureExtractStatus::WriteFailed;
+        return result;
+    }
+    if (FileExists(other))
+        std::remove(other.c_str());
+    pictureType[static_cast<size_t>(id)] = extension;
+    if (takeChecksum)
+        result.checksum = Crc32Update(0, bytes.data(), bytes.size());
+    return result;
+}

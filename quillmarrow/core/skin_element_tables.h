@@ -1,0 +1,24 @@
+#pragma once
+#include "ski_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The main window's four tables by element id, filled while a skin loads.
+struct SkinElementTables {
+    // grdSki row of the element's line (a structure's header line), -1 when none.
+    std::array<int32_t, kElementIdCount> elementRow;
+    // SkiList.csv row describing the element, -1 when none.
+    std::array<int32_t, kElementIdCount> skiListRow;
+    // Checksum of the stock skin's picture, 0 when none.
+    std::array<uint32_t, kElementIdCount> pictureChecksum;
+    // ".gif" or ".jpg": the extension of the element's picture in the working folder.
+    std::array<std::string, kElementIdCount> pictureType;
+
+    SkinElementTables() {
+        elementRow.fill(-1);
+        skiListRow.fill(-1);
+        pictureChecksum.fill(0);
+    }
+};

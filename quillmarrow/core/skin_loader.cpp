@@ -1,0 +1,306 @@
+#include "skin_loader.h"
+
+#include "text_table.h"
+
+namespace {
+
+std::string ProgressMessage(const std::string& id, const std::string& type) {
+    return "ID: " + id + "  Type: " + type;
+}
+
+// A localised cell: column offset + L, or the fallback column when that is empty.
+std::string LocalisedCell(const TextTable& table, int row, int offset, int language, int fallbackColumn) {
+    std::string cell = table.GetCell(row, offset + language);
+    if (cell.empty() && fallbackColumn >= 0)
+        cell = table.GetCell(row, fallbackColumn);
+    return cell;
+}
+
+// Columns 7 and 8 of a template row: screen and slot for an element shown on
+// a screen, else the element's name (a sub-row: its structure's name and its
+// own name).
+void NameRow(const SkinNameTables& names, int skiListRowOfId, int subRowIndex, const std::string& structureName,
+             SkinDocument::Row& row) {
+    const int k = skiListRowOfId + subRowIndex;
+    const int language = names.language;
+    const std::string group = names.skiList.GetCell(k, 4);
+    if (!group.empty()) {
+        row[7] = LocalisedCell(names.groups, ParseDecimal(group) - 1, 2, language, 3);
+        row[8] = LocalisedCell(names.groupTypes, names.skiList.GetNumber(k, 5), 1, language, 2);
+    } else if (subRowIndex == 0) {
+        row[7] = LocalisedCell(names.skiList, k, 6, language, 7);
+        row[8].clear();
+    } else {
+        row[7] = structureName;
+        row[8] = LocalisedCell(names.skiList, k, 6, language, 7);
+    }
+}
+
+// A structure's sub-row count as the file gives it; a count that is not a
+// plain number, or that claims more lines than follow, takes none.
+int SubRowCount(const std::string& text, int linesLeft) {
+    int count = 0;
+    return ParsePlainCount(text, linesLeft, count) ? count : -1;
+}
+
+std::string JoinCells(const TextTable& ski, int row) {
+    std::string joined = ski.GetCell(row, 0);
+    for (int col = 1; col < kSkiFieldCount; ++col)
+        joined += ' ' + ski.GetCell(row, col);
+    return joined;
+}
+
+// The merge's running state: the structure whose sub-rows are being read.
+class Merger {
+public:
+    Merger(const TextTable& ski, const MergeOptions& options, SkinDocument& document, SkinElementTables& tables,
+           SkinLoadObserver& observer)
+        : ski_(ski), options_(options), document_(document), tables_(tables), observer_(observer) {}
+
+    MergeResult Run();
+
+private:
+    struct Structure {
+        int row = -1;              // the structure's header row in the document
+        int templateCount = 0;     // t: sub-rows the template had
+        int fileCount = 0;         // n: sub-rows the file gives
+        bool present = false;      // the template has this structure
+    };
+
+    void StartElementLine(int line, const SkiFields& fields);
+    void PlaceLine(int line, const SkiFields& fields);
+    bool TypeFits(int target, const std::string& type) const;
+    void Resize(int newCount);
+    void DropUnfilledRows();
+    void ShiftRowsAfter(int row, int delta);
+    void Report(int line);
+
+    const TextTable& ski_;
+    const MergeOptions& options_;
+    SkinDocument& document_;
+    SkinElementTables& tables_;
+    SkinLoadObserver& observer_;
+    MergeResult result_;
+
+    int pending_ = 0;
+    int subRowIndex_ = 0;
+    bool skipping_ = false;  // sub-rows of a structure the template lacks
+    bool idValid_ = false;
+    int id_ = 0;
+    std::string idText_;
+    Structure structure_;
+};
+
+MergeResult Merger::Run() {
+    const int lineCount = ski_.GetLineCount();
+    result_.lineCount = lineCount;
+    for (int line = 1; line < lineCount; ++line) {
+        const SkiFields fields = ReadSkiFields(ski_, line);
+        bool lineHandled = false;
+        if (pending_ > 0) {
+            --pending_;
+            ++subRowIndex_;
+            lineHandled = skipping_;
+        } else {
+            StartElementLine(line, fields);
+            lineHandled = skipping_ || pending_ < 0;
+            if (pending_ < 0)
+                pending_ = 0;
+        }
+        if (!lineHandled)
+            PlaceLine(line, fields);
+        if (subRowIndex_ > 0 && pending_ == 0 && !skipping_)
+            DropUnfilledRows();
+        observer_.Progress(line + 1, ProgressMessage(fields[1], fields[0]));
+    }
+    return result_;
+}
+
+// A line that is no sub-row: takes its id and, for a structure, its count;
+// resizes the template's structure to the file's. Sets pending_ to -1 for a
+// line already dealt with (reported).
+void Merger::StartElementLine(int line, const SkiFields& fields) {
+    subRowIndex_ = 0;
+    skipping_ = false;
+    structure_ = Structure();
+    idText_ = fields[1];
+    idValid_ = ParseElementId(idText_, id_);
+    if (fields[0] != kStructureType)
+        return;
+
+    const int count = SubRowCount(fields[2], ski_.GetLineCount() - 1 - line);
+    if (count < 0) {
+        Report(line);
+        pending_ = -1;
+        return;
+    }
+    pending_ = count;
+    structure_.fileCount = count;
+    const int row = idValid_ ? tables_.elementRow[static_cast<size_t>(id_)] : -1;
+    int templateCount = 0;
+    if (row > 0 && document_.GetCell(row, 0) == kStructureType &&
+        ParsePlainCount(document_.GetCell(row, 2), document_.GetRowCount() - 1 - row, templateCount)) {
+        structure_.row = row;
+        structure_.templateCount = templateCount;
+        structure_.present = true;
+        if (!options_.importMode && templateCount != count)
+            Resize(count);
+    } else {
+        Report(line);
+        skipping_ = count > 0;
+        if (!skipping_)
+            pending_ = -1;
+    }
+}
+
+void Merger::Resize(int newCount) {
+    const int row = structure_.row;
+    const int oldCount = structure_.templateCount;
+    if (newCount > oldCount)
+        document_.InsertRows(row + oldCount + 1, newCount - oldCount);
+    else
+        document_.DeleteRows(row + newCount + 1, oldCount - newCount);
+    ShiftRowsAfter(row, newCount - oldCount);
+}
+
+// Element rows are moved by position, not by id order, so a template that
+// does not list its ids in increasing order keeps pointing at the right rows.
+void Merger::ShiftRowsAfter(int row, int delta) {
+    for (int32_t& entry : tables_.elementRow)
+        if (entry > row)
+            entry += delta;
+}
+
+// Rows inserted for a grown structure that no sub-row of the file filled
+// would be saved as empty lines; they go, and the count follows.
+void Merger::DropUnfilledRows() {
+    if (!structure_.present || options_.importMode || structure_.fileCount <= structure_.templateCount)
+        return;
+    const int row = structure_.row;
+    int count = structure_.fileCount;
+    for (int r = row + count; r > row + structure_.templateCount; --r) {
+        if (!document_.GetCell(r, 0).empty())
+            continue;
+        document_.DeleteRows(r, 1);
+        ShiftRowsAfter(row, -1);
+        --count;
+    }
+    if (count != structure_.fileCount)
+        document_.SetCell(row, 2, std::to_string(count));
+    structure_.fileCount = count;
+}
+
+// The template row's type; for a row inserted for a grown structure, the
+// type of the nearest filled sub-row above it. The first row of a structure
+// the template had empty takes any sub-row type.
+bool Merger::TypeFits(int target, const std::string& type) const {
+    if (subRowIndex_ == 0)
+        return document_.GetCell(target, 0) == type;
+    for (int r = target; r > structure_.row; --r) {
+        const std::string& rowType = document_.GetCell(r, 0);
+        if (!rowType.empty())
+            return rowType == type;
+    }
+    return true;
+}
+
+void Merger::PlaceLine(int line, const SkiFields& fields) {
+    if (options_.importMode && fields[0] != options_.importType)
+        return;
+    const bool subRow = subRowIndex_ > 0;
+    int fieldCount = 0;
+    const int base = idValid_ ? tables_.elementRow[static_cast<size_t>(id_)] : -1;
+    const int target = base > 0 ? base + subRowIndex_ : -1;
+    bool placed = CheckSkiFieldCount(ski_, line, !subRow, fieldCount) && target > 0 &&
+                  target < document_.GetRowCount() && TypeFits(target, fields[0]);
+    if (placed && subRow)
+        placed = structure_.present &&
+                 subRowIndex_ <= (options_.importMode ? structure_.templateCount : structure_.fileCount);
+    // An import keeps the template's structure sizes, so it takes no other count.
+    if (placed && options_.importMode && fields[0] == kStructureType)
+        placed = structure_.fileCount == structure_.templateCount;
+    if (!placed) {
+        Report(line);
+        return;
+    }
+    if (fields[0] == kTextType)
+        fieldCount = 3;
+    for (int col = 0; col < kSkiFieldCount; ++col)
+        document_.SetCell(target, col, col < fieldCount ? fields[static_cast<size_t>(col)] : std::string());
+    if (fields[0] == kPictureType && !subRow)
+        observer_.ExtractPicture(fields, false, options_.importMode && options_.fitPictures);
+}
+
+void Merger::Report(int line) {
+    result_.reported.push_back("Type: " + ski_.GetCell(line, 0) + "  Line: " + std::to_string(line + 1) +
+                               "  ID: " + idText_ + "  SubID: " + std::to_string(subRowIndex_) +
+                               "  Item: " + JoinCells(ski_, line) + "\r\n");
+}
+
+}  // namespace
+
+void BuildSkiListIndex(const TextTable& skiList, SkinElementTables& tables) {
+    tables.skiListRow.fill(-1);
+    for (int row = 1; row < skiList.GetLineCount(); ++row) {
+        int id = 0;
+        if (ParseElementId(skiList.GetCell(row, 1), id))
+            tables.skiListRow[static_cast<size_t>(id)] = row;
+    }
+}
+
+void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, SkinDocument& document,
+                      SkinElementTables& tables, SkinLoadObserver& observer) {
+    document.Clear();
+    tables.elementRow.fill(-1);
+    tables.pictureChecksum.fill(0);
+
+    const int lineCount = stockSkin.GetLineCount();
+    int pending = 0;
+    int subRowIndex = 0;
+    int id = -1;
+    int structureRow = -1;
+    for (int j = 0; j < lineCount; ++j) {
+        const SkiFields fields = ReadSkiFields(stockSkin, j);
+        document.AppendRows(1);
+        SkinDocument::Row row;
+        for (int col = 0; col < kSkiFieldCount; ++col)
+            row[static_cast<size_t>(col)] = fields[static_cast<size_t>(col)];
+        if (IsPlainDecimal(fields[0]))
+            row[6] = names.types.GetCell(ParseDecimal(fields[0]), names.language + 1);
+
+        // The header line is no element: it takes no id, count or picture.
+        if (j > 0) {
+            if (pending > 0) {
+                --pending;
+                ++subRowIndex;
+            } else {
+                subRowIndex = 0;
+                if (!ParseElementId(fields[1], id))
+                    id = -1;
+                if (fields[0] == kStructureType) {
+                    const int count = SubRowCount(fields[2], lineCount - 1 - j);
+                    pending = count < 0 ? 0 : count;
+                }
+                if (id >= 0) {
+                    if (fields[0] == kPictureType)
+                        tables.pictureChecksum[static_cast<size_t>(id)] =
+                            observer.ExtractPicture(fields, true, false);
+                    tables.elementRow[static_cast<size_t>(id)] = j;
+                }
+                structureRow = j;
+            }
+            if (id >= 0 && tables.skiListRow[static_cast<size_t>(id)] >= 0)
+                NameRow(names, tables.skiListRow[static_cast<size_t>(id)], subRowIndex,
+                        subRowIndex > 0 ? document.GetCell(structureRow, 7) : std::string(), row);
+        }
+        for (int col = 0; col < SkinDocument::kColumnCount; ++col)
+            document.SetCell(j, col, row[static_cast<size_t>(col)]);
+        observer.Progress(j + 1, ProgressMessage(fields[1], fields[0]));
+    }
+    tables.elementRow[0] = -1;
+}
+
+MergeResult MergeSkin(const TextTable& ski, const MergeOptions& options, SkinDocument& document,
+                      SkinElementTables& tables, SkinLoadObserver& observer) {
+    return Merger(ski, options, document, tables, observer).Run();
+}

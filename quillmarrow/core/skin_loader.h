@@ -1,0 +1,60 @@
+#pragma once
+#include "ski_file.h"
+#include "skin_document.h"
+#include "skin_element_tables.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TextTable;
+
+// What a load needs from its surroundings: progress display and the copying
+// of pictures out of the archives (which shows its own messages).
+class SkinLoadObserver {
+public:
+    virtual ~SkinLoadObserver() = default;
+    virtual void Progress(int position, const std::string& message) = 0;
+    // Copies the picture of a picture line into the working folder; the
+    // checksum of its bytes when takeChecksum is set, else 0.
+    virtual uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) = 0;
+};
+
+// The data tables that name the template's rows, and the language L.
+struct SkinNameTables {
+    const TextTable& types;
+    const TextTable& groupTypes;
+    const TextTable& skiList;
+    const TextTable& groups;
+    int language;
+};
+
+// Fills the SkiList row table: for each SkiList.csv row from 1 on with an
+// id in column 1, that id's entry becomes the row (the last row counts).
+void BuildSkiListIndex(const TextTable& skiList, SkinElementTables& tables);
+
+// Replaces the document by the stock skin: one row per line, the header
+// line as row 0, names from the data tables. Resets the element rows and
+// checksums and takes the checksum of every stock picture.
+void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, SkinDocument& document,
+                      SkinElementTables& tables, SkinLoadObserver& observer);
+
+struct MergeOptions {
+    // Only lines of importType take part; structures keep their size.
+    bool importMode = false;
+    std::string importType;
+    bool fitPictures = false;
+};
+
+struct MergeResult {
+    int lineCount = 0;
+    // One "Type: ...  Line: ...  ID: ...  SubID: ...  Item: ...\r\n" per line
+    // that took part and was not placed.
+    std::vector<std::string> reported;
+};
+
+// Places every line of a .ski file (line 1 being its header) on the template
+// row of the same element id and type, growing or shrinking structures to
+// the file's counts outside import mode.
+MergeResult MergeSkin(const TextTable& ski, const MergeOptions& options, SkinDocument& document,
+                      SkinElementTables& tables, SkinLoadObserver& observer);

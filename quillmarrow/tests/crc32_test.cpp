@@ -1,0 +1,59 @@
+#include "crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Bit by bit, straight from the reflected polynomial: an independent check of
+// the table.
+uint32_t BitwiseCrc(uint32_t value, const std::string& bytes) {
+    for (unsigned char byte : bytes) {
+        value ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+    }
+    return value;
+}
+
+TEST(Crc32, CheckStringFromZeroWithoutFinalInversion) {
+    const std::string check = "123456789";
+    EXPECT_EQ(Crc32Update(0, check.data(), check.size()), 0x2DFD2D88u);
+    // Not zlib's value, which starts from all ones and inverts at the end.
+    EXPECT_NE(Crc32Update(0, check.data(), check.size()), 0xCBF43926u);
+}
+
+TEST(Crc32, AgreesWithBitwiseForm) {
+    const struct {
+        uint32_t start;
+        std::string bytes;
+    } cases[] = {
+        {0, ""},
+        {0, std::string(1, '\0')},
+        {0, "a"},
+        {0, "GIF89a\x01\x00\x01\x00\x80\xff"},
+        {0, std::string(300, '\xff')},
+        {0x12345678u, "123456789"},
+        {0xFFFFFFFFu, "123456789"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Crc32Update(c.start, c.bytes.data(), c.bytes.size()), BitwiseCrc(c.start, c.bytes))
+            << "bytes of length " << c.bytes.size();
+}
+
+TEST(Crc32, ByteStepAndSplitRunsGiveTheWholeRun) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(i);
+    uint32_t stepped = 0;
+    for (unsigned char b : bytes)
+        stepped = Crc32UpdateByte(stepped, b);
+    const uint32_t whole = Crc32Update(0, bytes.data(), bytes.size());
+    EXPECT_EQ(stepped, whole);
+    const uint32_t first = Crc32Update(0, bytes.data(), 100);
+    EXPECT_EQ(Crc32Update(first, bytes.data() + 100, bytes.size() - 100), whole);
+    EXPECT_EQ(Crc32Update(7, nullptr, 0), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "dat_archive.h"
+#include "skin_test_support.h"
+
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DatArchive, NamesArchivesAfterTheSkinAndNumber) {
+    const struct {
+        std::string number;
+        bool valid;
+        std::string path;
+    } cases[] = {
+        {"0", true, "/s/My Skin.dat"},
+        {"", true, "/s/My Skin.dat"},
+        {"1", true, "/s/My Skin1.dat"},
+        {"12", true, "/s/My Skin12.dat"},
+        {"00", true, "/s/My Skin00.dat"},
+        {"-1", false, ""},
+        {"../x", false, ""},
+        {"1/2", false, ""},
+        {"a", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        EXPECT_EQ(DatArchivePath("/s/My Skin.ski", c.number, path), c.valid) << c.number;
+        if (c.valid) {
+            EXPECT_EQ(path, c.path) << c.number;
+        }
+    }
+    std::string path;
+    ASSERT_TRUE(DatArchivePath("/s.d/Moto.ski", "3", path));
+    EXPECT_EQ(path, "/s.d/Moto3.dat");
+    EXPECT_EQ(DatArchiveSuffix("0"), "");
+    EXPECT_EQ(DatArchiveSuffix("7"), "7");
+}
+
+TEST(DatArchive, ReadsOnlyRangesInsideTheArchive) {
+    TempFolder folder;
+    const std::string archive = folder.File("s.dat");
+    WriteFileBytes(archive, "GIF89aABCDEFGHIJ");  // 16 bytes
+    const struct {
+        std::string offset;
+        std::string length;
+        DatReadStatus status;
+        std::string bytes;
+    } cases[] = {
+        {"0", "6", DatReadStatus::Ok, "GIF89a"},
+        {"6", "10", DatReadStatus::Ok, "ABCDEFGHIJ"},
+        {"16", "0", DatReadStatus::Ok, ""},
+        {"-1", "6", DatReadStatus::NotInArchive, ""},
+        {"6", "11", DatReadStatus::OutOfRange, ""},
+        {"17", "0", DatReadStatus::OutOfRange, ""},
+        {"-2", "6", DatReadStatus::OutOfRange, ""},
+        {"0", "-1", DatReadStatus::OutOfRange, ""},
+        {"0", "-6", DatReadStatus::OutOfRange, ""},
+        {"x", "6", DatReadStatus::OutOfRange, ""},
+        {"0", "6x", DatReadStatus::OutOfRange, ""},
+        {"", "6", DatReadStatus::OutOfRange, ""},
+        {"0", "", DatReadStatus::OutOfRange, ""},
+        // Sums that would overflow a 64-bit offset.
+        {"999999999999999999", "999999999999999999", DatReadStatus::OutOfRange, ""},
+        {"1", "9223372036854775807", DatReadStatus::OutOfRange, ""},
+        {"18446744073709551615", "1", DatReadStatus::OutOfRange, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(ReadDatPicture(archive, c.offset, c.length, bytes), c.status) << c.offset << " " << c.length;
+        EXPECT_EQ(bytes, c.bytes) << c.offset << " " << c.length;
+    }
+}
+
+TEST(DatArchive, MissingArchiveHasSizeZero) {
+    TempFolder folder;
+    std::string bytes;
+    EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "1", bytes), DatReadStatus::OutOfRange);
+    EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "0", bytes), DatReadStatus::Ok);
+    EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "-1", "0", bytes), DatReadStatus::NotInArchive);
+}
+
+TEST(DatArchive, TellsGifFromJpeg) {
+    const struct {
+        std::string bytes;
+        PictureKind kind;
+    } cases[] = {
+        {"GIF89a...", PictureKind::Gif},
+        {"GIF", PictureKind::Gif},
+        {"\xFF\xD8\xFF\xE0", PictureKind::Jpeg},
+        {"\xFF\xD8", PictureKind::Jpeg},
+        {"GI", PictureKind::Unknown},
+        {"gif89a", PictureKind::Unknown},
+        {"\x89PNG", PictureKind::Unknown},
+        {"", PictureKind::Unknown},
+        {"\xFF", PictureKind::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectPictureKind(c.bytes), c.kind) << c.bytes;
+    EXPECT_EQ(DetectPictureKind(MakePicture(true, 4, 4)), PictureKind::Gif);
+    EXPECT_EQ(DetectPictureKind(MakePicture(false, 4, 4)), PictureKind::Jpeg);
+    EXPECT_STREQ(PictureExtension(PictureKind::Gif), ".gif");
+    EXPECT_STREQ(PictureExtension(PictureKind::Jpeg), ".jpg");
+}
+
+}  // namespace

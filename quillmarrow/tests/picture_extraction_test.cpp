@@ -1,0 +1,185 @@
+#include "picture_extraction.h"
+#include "crc32.h"
+#include "skin_test_support.h"
+
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A skin "S.ski" with archives "S.dat" (a GIF then a JPEG) and "S2.dat"
+// (a JPEG), and its empty working folder.
+struct SkinWithArchives {
+    TempFolder folder;
+    std::string skin = folder.File("S.ski");
+    std::string gifs = folder.File("gifs/");
+    std::string gif = MakePicture(true, 20, 10);
+    std::string jpeg = MakePicture(false, 120, 40);
+    std::array<std::string, kElementIdCount> pictureType;
+
+    SkinWithArchives() {
+        WriteFileBytes(skin, "H\n");
+        WriteFileBytes(folder.File("S.dat"), gif + jpeg + "Created with Brellmar's quillmarrow(Lacquerbench)");
+        WriteFileBytes(folder.File("S2.dat"), jpeg);
+        fs::create_directories(gifs);
+    }
+    SkiFields GifLine(const std::string& id) const {
+        return {"5", id, "0", std::to_string(gif.size()), "0", ""};
+    }
+    SkiFields JpegLine(const std::string& id) const {
+        return {"5", id, std::to_string(gif.size()), std::to_string(jpeg.size()), "", ""};
+    }
+    PictureExtractResult Extract(const SkiFields& fields, bool checksum = false,
+                                 const PictureFitter* fitter = nullptr) {
+        return ExtractPicture(skin, gifs, fields, checksum, fitter, pictureType);
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(gifs))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST(PictureExtraction, CopiesPicturesByTypeAndTakesTheChecksum) {
+    SkinWithArchives s;
+    PictureExtractResult result = s.Extract(s.GifLine("630"), true);
+    EXPECT_EQ(result.status, PictureExtractStatus::Ok);
+    EXPECT_EQ(result.checksum, Crc32Update(0, s.gif.data(), s.gif.size()));
+    EXPECT_EQ(ReadFileBytes(s.gifs + "630.gif"), s.gif);
+    EXPECT_EQ(s.pictureType[630], ".gif");
+
+    result = s.Extract(s.JpegLine("7"), false);
+    EXPECT_EQ(result.status, PictureExtractStatus::Ok);
+    EXPECT_EQ(result.checksum, 0u);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "7.jpg"), s.jpeg);
+    EXPECT_EQ(s.pictureType[7], ".jpg");
+
+    // Archive number 2 names S2.dat.
+    result = s.Extract({"5", "8", "0", std::to_string(s.jpeg.size()), "2", "extra"});
+    EXPECT_EQ(result.status, PictureExtractStatus::Ok);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "8.jpg"), s.jpeg);
+    EXPECT_EQ(s.Files(), (std::set<std::string>{"630.gif", "7.jpg", "8.jpg"}));
+}
+
+TEST(PictureExtraction, NewTypeReplacesThePictureOfTheOtherType) {
+    SkinWithArchives s;
+    ASSERT_EQ(s.Extract(s.JpegLine("40")).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.GifLine("40")).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"40.gif"});
+    EXPECT_EQ(s.pictureType[40], ".gif");
+    ASSERT_EQ(s.Extract(s.JpegLine("40")).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"40.jpg"});
+    EXPECT_EQ(s.pictureType[40], ".jpg");
+}
+
+TEST(PictureExtraction, BadLinesLeaveTheWorkingFolderAsItWas) {
+    SkinWithArchives s;
+    ASSERT_EQ(s.Extract(s.GifLine("40")).status, PictureExtractStatus::Ok);
+    const std::string size = std::to_string(s.gif.size());
+    WriteFileBytes(s.folder.File("S3.dat"), "PNG-ish picture bytes");
+    const struct {
+        const char* name;
+        SkiFields fields;
+        PictureExtractStatus status;
+    } cases[] = {
+        {"not yet in archive", {"5", "40", "-1", size, "0", ""}, PictureExtractStatus::NotInArchive},
+        {"negative offset", {"5", "40", "-2", size, "0", ""}, PictureExtractStatus::ArchiveError},
+        {"negative length", {"5", "40", "0", "-5", "0", ""}, PictureExtractStatus::ArchiveError},
+        {"beyond the archive", {"5", "40", "1", "999999", "0", ""}, PictureExtractStatus::ArchiveError},
+        {"overflowing sum", {"5", "40", "999999999999999999", "999999999999999999", "0", ""},
+         PictureExtractStatus::ArchiveError},
+        {"missing archive", {"5", "40", "0", "1", "9", ""}, PictureExtractStatus::ArchiveError},
+        {"archive number names a path", {"5", "40", "0", size, "/../S", ""}, PictureExtractStatus::ArchiveError},
+        {"id names a path", {"5", "../40", "0", size, "0", ""}, PictureExtractStatus::ArchiveError},
+        {"id out of range", {"5", "4000", "0", size, "0", ""}, PictureExtractStatus::ArchiveError},
+        {"neither GIF nor JPEG", {"5", "40", "0", "5", "3", ""}, PictureExtractStatus::NotAPicture},
+        {"empty picture", {"5", "40", "0", "0", "0", ""}, PictureExtractStatus::NotAPicture},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.Extract(c.fields, true).status, c.status) << c.name;
+        EXPECT_EQ(s.Files(), std::set<std::string>{"40.gif"}) << c.name;
+        EXPECT_EQ(ReadFileBytes(s.gifs + "40.gif"), s.gif) << c.name;
+        EXPECT_EQ(s.pictureType[40], ".gif") << c.name;
+    }
+    // Nothing was written beside the skin either.
+    std::set<std::string> top;
+    for (const auto& entry : fs::directory_iterator(s.folder.Path()))
+        top.insert(entry.path().filename().string());
+    EXPECT_EQ(top, (std::set<std::string>{"S.ski", "S.dat", "S2.dat", "S3.dat", "gifs"}));
+}
+
+TEST(PictureExtraction, FitsToTheSizeOfTheCurrentPictureOfEitherType) {
+    SkinWithArchives s;
+    // The current picture: a JPEG of 120 by 40.
+    ASSERT_EQ(s.Extract(s.JpegLine("50")).status, PictureExtractStatus::Ok);
+    int calls = 0;
+    int width = 0;
+    int height = 0;
+    const PictureFitter fitter = [&](PictureKind kind, const std::string& bytes, const std::string& destination,
+                                     int w, int h) {
+        ++calls;
+        width = w;
+        height = h;
+        EXPECT_EQ(kind, PictureKind::Gif);
+        EXPECT_EQ(bytes, s.gif);
+        WriteFileBytes(destination, MakePicture(true, w, h));
+        return true;
+    };
+    ASSERT_EQ(s.Extract(s.GifLine("50"), false, &fitter).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 40);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"50.gif"});
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(ReadPictureSize(s.gifs + "50.gif", w, h));
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 40);
+
+    // Without a current picture there is no size to fit to: taken as it is.
+    ASSERT_EQ(s.Extract(s.GifLine("51"), false, &fitter).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "51.gif"), s.gif);
+}
+
+TEST(PictureExtraction, FailedFitKeepsThePictureItWasToReplace) {
+    SkinWithArchives s;
+    ASSERT_EQ(s.Extract(s.JpegLine("50")).status, PictureExtractStatus::Ok);
+    const PictureFitter failing = [](PictureKind, const std::string&, const std::string&, int, int) {
+        return false;
+    };
+    EXPECT_EQ(s.Extract(s.GifLine("50"), false, &failing).status, PictureExtractStatus::FitFailed);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"50.jpg"});
+    EXPECT_EQ(ReadFileBytes(s.gifs + "50.jpg"), s.jpeg);
+    EXPECT_EQ(s.pictureType[50], ".jpg");
+}
+
+TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {
+    TempFolder folder;
+    WriteFileBytes(folder.File("a.gif"), "GIF89a broken");
+    WriteFileBytes(folder.File("b.jpg"), "\xFF\xD8 broken");
+    WriteFileBytes(folder.File("c.png"), "\x89PNG");
+    WriteFileBytes(folder.File("d.gif"), "");
+    int w = 0;
+    int h = 0;
+    for (const char* name : {"a.gif", "b.jpg", "c.png", "d.gif", "none.gif"})
+        EXPECT_FALSE(ReadPictureSize(folder.File(name), w, h)) << name;
+}
+
+TEST(PictureExtraction, ReplacingWriteLeavesNoTemporaryFile) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileReplacing(folder.File("x.gif"), "one"));
+    ASSERT_TRUE(WriteFileReplacing(folder.File("x.gif"), "two"));
+    EXPECT_EQ(ReadFileBytes(folder.File("x.gif")), "two");
+    EXPECT_FALSE(fs::exists(folder.File("x.gif.part")));
+    EXPECT_FALSE(WriteFileReplacing(folder.File("no/such/folder/x.gif"), "three"));
+}
+
+}  // namespace

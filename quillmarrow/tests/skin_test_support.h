@@ -1,0 +1,57 @@
+#pragma once
+// Helpers shared by the skin file and loading tests.
+#include "dialogs_seam.h"
+#include "text_table.h"
+
+#include <gd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skin-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern + "/";
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Ends in '/'.
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// A table read from text already in memory; a line-end box is answered.
+inline TextTable TableFromText(const std::string& text, char separator = ' ', bool expectUnix = true,
+                               int skipLines = 0) {
+    ScopedScriptedDialogs dialogs;
+    TextTable table;
+    table.LoadText(text, separator, expectUnix, skipLines);
+    return table;
+}
+
+// A real picture of the given size, so decoders and fitters can read it.
+inline std::string MakePicture(bool gif, int width, int height, int colour = 0x336699) {
+    gdImagePtr image = gif ? gdImageCreate(width, height) : gdImageCreateTrueColor(width, height);
+    const int c = gdImageColorAllocate(image, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+    gdImageFilledRectangle(image, 0, 0, width - 1, height - 1, c);
+    int size = 0;
+    void* data = gif ? gdImageGifPtr(image, &size) : gdImageJpegPtr(image, &size, 90);
+    std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size));
+    gdFree(data);
+    gdImageDestroy(image);
+    return bytes;
+}
