@@ -379,9 +379,12 @@ TEST(SampleDataTest, ModelsHaveSizesFontsAndDistinctNames)
         for (int col = 1; col <= 4; ++col)
             EXPECT_TRUE(IsDecimal(Cell(m.skinRows, 0, col)) && std::atoi(Cell(m.skinRows, 0, col).c_str()) > 0) << m.folder;
         sizes.insert({std::atoi(Cell(m.skinRows, 0, 1).c_str()), std::atoi(Cell(m.skinRows, 0, 2).c_str())});
+        const std::set<std::string> kinds = {"-1", "0", "1", "2"};
         for (size_t r = 2; r < m.skinRows.size(); ++r) {
             int g = std::atoi(Cell(m.skinRows, r, 0).c_str());
             EXPECT_TRUE(g >= 1 && g <= static_cast<int>(groupCount)) << m.folder << ": " << m.skinRows[r];
+            EXPECT_EQ(kinds.count(Cell(m.skinRows, r, 1)), 1u) << m.folder << ": " << m.skinRows[r];
+            EXPECT_FALSE(Cell(m.skinRows, r, 3).empty()) << m.folder << ": no fallback name in " << m.skinRows[r];
         }
         for (const char* file : {"Moto.ski", "Moto.dat", "symbols.gif"})
             EXPECT_TRUE(fs::exists(m.folder + file)) << m.folder << file;
