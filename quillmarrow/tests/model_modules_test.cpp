@@ -1,0 +1,82 @@
+#include "dialogs_seam.h"
+#include "model_modules.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ModelModulesTest : public ::testing::Test {
+protected:
+    ModelModulesTest()
+    {
+        root = fs::temp_directory_path() / ("modules-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~ModelModulesTest() override { fs::remove_all(root); }
+    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+
+    fs::path root;
+};
+
+TEST_F(ModelModulesTest, FoldersWithoutUsableSkinCsvAreNoModules)
+{
+    WriteFileBytes(Path("A/Moto.ski"), "x\n");
+    WriteFileBytes(Path("B/skin.csv"), "header\r\nV176;176;220;12;10\r\n");
+    WriteFileBytes(Path("C/SKIN.CSV"), "header\r\nE398;176;220;12;10\r\n");
+    WriteFileBytes(Path("D/skin.csv"), "header only\r\n");
+    WriteFileBytes(Path("E/skin.csv"), "");
+    WriteFileBytes(Path("notafolder.csv"), "header\r\nX;1;1;1;1\r\n");
+    ScopedScriptedDialogs dialogs;
+    std::vector<ModelModule> modules = ScanModelModules(root.string());
+    // The empty file reads as a Unix file where DOS line ends are expected.
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "File Format!");
+    std::map<wxString, wxString> byName;
+    for (const ModelModule& module : modules)
+        byName[module.name] = module.folder;
+    EXPECT_EQ(modules.size(), 2u);
+    EXPECT_EQ(byName["V176"], Path("B"));
+    EXPECT_EQ(byName["E398"], Path("C"));
+}
+
+TEST_F(ModelModulesTest, MissingModuleFolderGivesNoModules)
+{
+    EXPECT_TRUE(ScanModelModules(Path("nothing-here")).empty());
+}
+
+TEST_F(ModelModulesTest, ScreenSizesFromRowZero)
+{
+    struct Case {
+        const char* row;
+        ModelScreen screen;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"V176;176;220;12;10", {176, 220, 12, 10}, true},
+        {"E240;240;320;14;12", {240, 320, 14, 12}, true},
+        {"Bad;wide;tall;big;small", {0, 0, 0, 0}, false},
+        {"Neg;-176;220;12;10", {-176, 220, 12, 10}, false},
+        {"Huge;99999;220;12;10", {99999, 220, 12, 10}, false},
+        {"Short;176", {176, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(Path("M/skin.csv"), std::string("header\r\n") + c.row + "\r\n");
+        TextTable table;
+        ASSERT_TRUE(LoadModelTable(Path("M"), table));
+        ModelScreen screen = ReadModelScreen(table);
+        EXPECT_EQ(screen.width, c.screen.width) << c.row;
+        EXPECT_EQ(screen.height, c.screen.height) << c.row;
+        EXPECT_EQ(screen.textFontSize, c.screen.textFontSize) << c.row;
+        EXPECT_EQ(screen.softkeyFontSize, c.screen.softkeyFontSize) << c.row;
+        EXPECT_EQ(screen.IsUsable(), c.usable) << c.row;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "working_folder_removal.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorder {
+    int beeps = 0;
+    std::vector<int> asked;
+    int waits = 0;
+
+    FolderRemovalHooks Hooks()
+    {
+        return {[this] { ++beeps; }, [this](int failures) { asked.push_back(failures); }, [this](int) { ++waits; }};
+    }
+};
+
+class WorkingFolderRemovalTest : public ::testing::Test {
+protected:
+    WorkingFolderRemovalTest()
+    {
+        root = fs::temp_directory_path() / ("removal-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~WorkingFolderRemovalTest() override { fs::remove_all(root); }
+    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+
+    fs::path root;
+    Recorder recorder;
+};
+
+TEST_F(WorkingFolderRemovalTest, MissingFolderIsNothingToDo)
+{
+    EXPECT_TRUE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_EQ(recorder.beeps, 0);
+    EXPECT_EQ(recorder.waits, 0);
+}
+
+TEST_F(WorkingFolderRemovalTest, PicturesAndHiddenFilesGoWithTheFolder)
+{
+    for (const char* name : {"gifs/1.gif", "gifs/630.jpg", "gifs/.hidden", "gifs/Thumbs.db"})
+        WriteFileBytes(Path(name), "x");
+    EXPECT_TRUE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_FALSE(fs::exists(Path("gifs")));
+    EXPECT_EQ(recorder.beeps, 0);
+}
+
+TEST_F(WorkingFolderRemovalTest, LinksInsideAreRemovedButNotWhatTheyPointTo)
+{
+    WriteFileBytes(Path("precious/file.txt"), "keep me");
+    WriteFileBytes(Path("gifs/1.gif"), "x");
+    fs::create_symlink(Path("precious/file.txt"), Path("gifs/2.gif"));
+    fs::create_directory_symlink(Path("precious"), Path("gifs/folder"));
+    EXPECT_TRUE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("gifs"))));
+    EXPECT_EQ(ReadFileBytes(Path("precious/file.txt")), "keep me");
+}
+
+TEST_F(WorkingFolderRemovalTest, FolderThatIsALinkIsLeftAlone)
+{
+    WriteFileBytes(Path("precious/file.txt"), "keep me");
+    fs::create_directory_symlink(Path("precious"), Path("gifs"));
+    EXPECT_FALSE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_EQ(ReadFileBytes(Path("precious/file.txt")), "keep me");
+    EXPECT_TRUE(fs::is_symlink(Path("gifs")));
+}
+
+TEST_F(WorkingFolderRemovalTest, SubFolderBeepsAndRemovalGivesUpAfterFortyTries)
+{
+    WriteFileBytes(Path("gifs/1.gif"), "x");
+    WriteFileBytes(Path("gifs/sub/inner.gif"), "y");
+    EXPECT_FALSE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_EQ(recorder.beeps, 1);
+    EXPECT_EQ(recorder.asked, (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(recorder.waits, kFolderRemovalTries);
+    EXPECT_FALSE(fs::exists(Path("gifs/1.gif")));
+    EXPECT_TRUE(fs::exists(Path("gifs/sub/inner.gif")));
+}
+
+}  // namespace
