@@ -155,6 +155,7 @@ wxString U(const char* utf8)
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
+    EVT_CLOSE(SkinEditorFrame::OnCloseWindow)
 wxEND_EVENT_TABLE()
 
 SkinEditorFrame::SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
