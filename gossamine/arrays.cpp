@@ -1,6 +1,9 @@
 // Array declarators: dimensions, brace and string initialisers, and the
 // static and automatic array variables they declare.
+#include <cstring>
+
 #include "compiler.h"
+#include "diagnostics.h"
 
 // Product of the dimensions after depth, saturating at kUnlimitedItems.
 int ElementStride(const TypeDesc& type, int depth) {
@@ -12,4 +15,211 @@ int ElementStride(const TypeDesc& type, int depth) {
     if (product > kUnlimitedItems) product = kUnlimitedItems;
   }
   return static_cast<int>(product);
+}
+
+// dimensions: "[" [ constant-expression ] "]" { "[" [ constant-expression ] "]" }
+// Throws 26 for a dimension not above 0, 24 for a missing "]".
+void ParseDimensions(ScriptCompiler* c, TypeDesc* type, int depth) {
+  ParseDepthGuard guard(c);
+  int value = kUnknownDimension;
+  if (NextSignificantToken(c) != kTokenRightBracket) {
+    double d = EvalConstExpression(c);
+    if (!(d > 0.0)) throw 26;
+    if (!TokenIs(c, kTokenRightBracket)) throw 24;
+    value = d >= kUnlimitedItems ? kUnlimitedItems : static_cast<int>(d);
+  }
+  if (NextSignificantToken(c) == kTokenLeftBracket) {
+    ParseDimensions(c, type, depth + 1);
+  } else {
+    type->kind = kKindArray;
+    type->name[0] = 0;
+    type->dims.Clear();
+    for (int i = 0; i <= depth; ++i) {
+      if (type->dims.Append(kUnknownDimension) < 0) throw kFatalOutOfMemory;
+    }
+  }
+  *type->dims.GetAt(depth) = value;
+}
+
+namespace {
+
+// Where element number position goes while the initialiser is read: above
+// the arena's top, which must have room for it.
+unsigned char* ElementAddress(ScriptCompiler* c, long long position, int elementSize) {
+  if ((position + 1) * elementSize > ArenaFreeBytes(c)) throw kFatalOutOfMemory;
+  return ArenaTop(c) + position * elementSize;
+}
+
+// initializer: "{" item { "," item } "}", item: "{" ... "}" | string | values
+void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position, bool isChar,
+               bool singleItem) {
+  ParseDepthGuard guard(c);
+  if (depth >= type->dimCount()) {
+    ReportError(c, 31);
+    return;
+  }
+  int dim = type->Dim(depth);
+  int limit = dim == kUnknownDimension ? kUnlimitedItems : dim;
+  int stride = ElementStride(*type, depth);
+  if (stride < 1) {
+    ReportError(c, 26);
+    return;
+  }
+  int elementSize = TypeSize(c, type->base);
+  bool innermost = depth == type->dimCount() - 1;
+  long long items = 0;
+  do {
+    NextSignificantToken(c);
+    if (TokenIs(c, kTokenLeftBrace)) {
+      InitArray(c, type, depth + 1, position, isChar, false);
+      if (!TokenIs(c, kTokenRightBrace)) ReportError(c, 25);
+      position += stride;
+      ++items;
+      NextSignificantToken(c);
+    } else if (isChar && TokenIs(c, kTokenQuote)) {
+      if (position > kUnlimitedItems) throw kFatalOutOfMemory;
+      int start = static_cast<int>(position);
+      int length = ReadStringLiteral(c, start) - start;
+      if (innermost) {
+        long long counted = length + (dim == kUnknownDimension ? 1 : 0);
+        if (items + counted > limit) ReportError(c, 31);
+        items += counted;
+        position += counted;
+      } else {
+        if (length > stride) ReportError(c, 31);
+        ++items;
+        position += stride;
+      }
+      NextSignificantToken(c);
+    } else {
+      UngetToken(c);
+      for (int i = 0; i < stride; ++i) {
+        NextSignificantToken(c);
+        double value = EvalConstExpression(c);
+        TypedStore(ElementAddress(c, position, elementSize), type->base, value);
+        ++position;
+        if (!TokenIs(c, kTokenComma)) break;
+      }
+      ++items;
+    }
+  } while (!singleItem && TokenIs(c, kTokenComma) && items < limit);
+  if (dim == kUnknownDimension)
+    *type->dims.GetAt(depth) = items > kUnlimitedItems ? kUnlimitedItems : static_cast<int>(items);
+}
+
+// Closes a brace initialiser: "}" and the token after it.
+void ExpectClosingBrace(ScriptCompiler* c) {
+  if (!TokenIs(c, kTokenRightBrace)) ReportError(c, 25);
+  NextSignificantToken(c);
+}
+
+// array-declarator: name dimensions [ "=" initializer ]; the element count.
+int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
+  NextSignificantToken(c);
+  try {
+    ParseDimensions(c, type, 0);
+  } catch (int code) {
+    if (code == kFatalNestingTooDeep) throw;
+    ReportError(c, code);
+    ReportError(c, 26);
+    return 0;
+  }
+  int count = ElementStride(*type, -1);
+  if (TokenIs(c, kTokenAssign)) {
+    switch (type->base) {
+      case kTypeChar:
+        NextSignificantToken(c);
+        if (TokenIs(c, kTokenLeftBrace)) {
+          InitArray(c, type, 0, 0, true, false);
+          ExpectClosingBrace(c);
+        } else if (TokenIs(c, kTokenQuote)) {
+          if (type->dimCount() > 1) ReportError(c, 38);
+          UngetToken(c);
+          // Without braces the string is the whole initialiser; a comma
+          // after it starts the next declarator.
+          InitArray(c, type, 0, 0, true, true);
+        } else {
+          count = 0;
+          break;
+        }
+        count = ElementStride(*type, -1);
+        break;
+      case kTypeShort:
+      case kTypeInt:
+      case kTypeFloat:
+      case kTypeDouble:
+        NextSignificantToken(c);
+        if (TokenIs(c, kTokenLeftBrace)) {
+          InitArray(c, type, 0, 0, false, false);
+          ExpectClosingBrace(c);
+        } else {
+          ReportError(c, 27);
+        }
+        count = ElementStride(*type, -1);
+        break;
+      default:
+        count = 0;
+        break;
+    }
+  }
+  if (count <= 0) ReportError(c, 26);
+  return count;
+}
+
+// The array's storage, reserved where its initial values were written.
+unsigned char* ReserveArray(ScriptCompiler* c, const TypeDesc& type, int count) {
+  long long bytes = count > 0 ? static_cast<long long>(count) * TypeSize(c, type.base) : 0;
+  if (bytes > ArenaFreeBytes(c)) throw kFatalOutOfMemory;
+  unsigned char* address = c->arena->Alloc(static_cast<int>(bytes));
+  if (!address) throw kFatalOutOfMemory;
+  return address;
+}
+
+struct DeclaredArray {
+  int typeId;
+  int bytes;
+  VarEntry var;
+};
+
+DeclaredArray DeclareArray(ScriptCompiler* c, int qualifier, int storage, int elementType) {
+  DeclaredArray result;
+  std::strncpy(result.var.name, c->tokenText, kNameSize - 1);
+  TypeDesc type;
+  type.kind = kKindArray;
+  type.base = elementType;
+  int count = CompileArrayDeclarator(c, &type);
+  result.var.address = ReserveArray(c, type, count);
+  result.bytes = count > 0 ? count * TypeSize(c, elementType) : 0;
+  result.typeId = DeclareType(c, type);
+  result.var.storage = storage;
+  result.var.qualifier = qualifier;
+  result.var.type = result.typeId;
+  return result;
+}
+
+}  // namespace
+
+void DeclareStaticArray(ScriptCompiler* c, int qualifier, int storage, int elementType) {
+  DeclaredArray array = DeclareArray(c, qualifier, storage, elementType);
+  DeclareVariable(c, array.var);
+}
+
+// The named array gets a frame slot; a nameless twin keeps the initial
+// image in the arena, copied into the slot whenever the declaration runs.
+void DeclareLocalArray(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function, int qualifier,
+                       int storage, int elementType) {
+  DeclaredArray array = DeclareArray(c, qualifier, storage, elementType);
+  int named = DeclareVariable(c, array.var);
+  if (named < 0) return;
+  VarEntry image = array.var;
+  image.name[0] = 0;
+  image.storage = kStorageStatic;
+  int imageIndex = DeclareVariable(c, image);
+  if (function->vars.Append(named) < 0) throw kFatalOutOfMemory;
+  unsigned char header[kHeaderSize];
+  MakeBlockCopyHeader(header);
+  code->WriteBlock(header, kHeaderSize);
+  code->WriteInt(named);
+  code->WriteInt(imageIndex);
+  code->WriteInt(array.bytes);
 }

@@ -1,0 +1,642 @@
+// Expressions to byte code by recursive descent, operators in prefix order,
+// with the operand checks of each level; and the compile-time evaluator of
+// constant expressions.
+#include <cstring>
+
+#include "compiler.h"
+#include "diagnostics.h"
+
+namespace {
+
+bool IsArithmeticType(int type) { return type >= kTypeChar && type <= kTypeDouble; }
+
+bool AreArithmetic(const ExprInfo& a, const ExprInfo& b) {
+  return a.exprClass != kExprArray && b.exprClass != kExprArray && IsArithmeticType(a.type) &&
+         IsArithmeticType(b.type);
+}
+
+bool IsArithmeticValue(const ExprInfo& a) {
+  return a.exprClass >= kExprConstant && a.exprClass <= kExprValue && IsArithmeticType(a.type);
+}
+
+bool IsIndexValue(const ExprInfo& a) {
+  return (a.exprClass == kExprConstant || a.exprClass == kExprLvalue ||
+          a.exprClass == kExprValue) &&
+         IsArithmeticType(a.type);
+}
+
+bool IsArithmeticLvalue(const ExprInfo& a) {
+  return a.exprClass == kExprLvalue && IsArithmeticType(a.type);
+}
+
+bool AreCompatible(const ExprInfo& a, const ExprInfo& b) {
+  if (a.exprClass == kExprArray || b.exprClass == kExprArray)
+    return a.exprClass == b.exprClass && a.type == b.type;
+  return IsArithmeticType(a.type) && IsArithmeticType(b.type);
+}
+
+bool ArgumentCompatible(const ExprInfo& argument, const ExprInfo& parameter) {
+  return AreCompatible(argument, parameter);
+}
+
+void Emit(CodeBuffer* code, const unsigned char* bytes, int n) { code->WriteBlock(bytes, n); }
+
+void EmitHeader(CodeBuffer* code, void (*make)(unsigned char*, int), int tokenKind) {
+  unsigned char header[kHeaderSize];
+  make(header, tokenKind);
+  Emit(code, header, kHeaderSize);
+}
+
+void EmitVariable(CodeBuffer* code, void (*make)(unsigned char*, int, int), int type, int var) {
+  unsigned char bytes[kVariableOperandSize];
+  make(bytes, type, var);
+  Emit(code, bytes, kVariableOperandSize);
+}
+
+// Replaces code by header + code (+ more): the operator comes first.
+void Prefix(CodeBuffer* code, void (*make)(unsigned char*, int), int tokenKind,
+            CodeBuffer* more = nullptr) {
+  CodeBuffer result;
+  EmitHeader(&result, make, tokenKind);
+  result.AppendBuffer(code);
+  if (more) result.AppendBuffer(more);
+  code->Assign(&result);
+}
+
+// Unknown names still give the expression a value, so that one mistake
+// is reported once and not again by every level above it.
+void EmitPlaceholderValue(CodeBuffer* code, ExprInfo* info) {
+  WriteConstant(code, 0.0);
+  *info = ExprInfo();
+  info->exprClass = kExprValue;
+  info->size = 8;
+}
+
+void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
+
+using Level = void (*)(ScriptCompiler*, CodeBuffer*, ExprInfo*);
+using HeaderMaker = void (*)(unsigned char*, int);
+
+bool IsOneOf(const ScriptCompiler* c, std::initializer_list<int> kinds) {
+  for (int k : kinds) {
+    if (c->tokenKind == k) return true;
+  }
+  return false;
+}
+
+// A left-associative binary level: operand { op operand }.
+void CompileBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info, Level next,
+                   std::initializer_list<int> operators, HeaderMaker make) {
+  next(c, code, info);
+  while (IsOneOf(c, operators)) {
+    int op = c->tokenKind;
+    NextSignificantToken(c);
+    CodeBuffer right;
+    ExprInfo rightInfo;
+    next(c, &right, &rightInfo);
+    if (!AreArithmetic(*info, rightInfo)) ReportError(c, 35);
+    Prefix(code, make, op, &right);
+    info->exprClass = kExprValue;
+  }
+}
+
+void CompileExpressionItem(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileAssignment(c, code, info);
+  if (code->Length() == 0) ReportError(c, 33);
+}
+
+void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
+
+// multiplicative: unary { ("*" | "/") unary }
+void CompileMultiplicative(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileUnary, {kTokenStar, kTokenSlash}, MakeMultiplicativeHeader);
+}
+
+// additive: multiplicative { ("+" | "-") multiplicative }
+void CompileAdditive(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileMultiplicative, {kTokenPlus, kTokenMinus},
+                MakeAdditiveHeader);
+}
+
+// relational: additive { ("<" | ">" | "<=" | ">=") additive }
+void CompileRelational(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileAdditive,
+                {kTokenLess, kTokenGreater, kTokenLessEqual, kTokenGreaterEqual},
+                MakeRelationalHeader);
+}
+
+// equality: relational { ("==" | "!=") relational }
+void CompileEquality(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileRelational, {kTokenEqualEqual, kTokenNotEqual},
+                MakeEqualityHeader);
+}
+
+// logical-and: equality { "&&" equality }
+void CompileLogicalAnd(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileEquality, {kTokenAndAnd}, MakeAndHeader);
+}
+
+// logical-or: logical-and { "||" logical-and }
+void CompileLogicalOr(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info, CompileLogicalAnd, {kTokenOrOr}, MakeOrHeader);
+}
+
+// conditional: logical-or [ "?" expression ":" expression ]
+void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CodeBuffer condition;
+  CompileLogicalOr(c, &condition, info);
+  if (!TokenIs(c, kTokenQuestion)) {
+    code->AppendBuffer(&condition);
+    return;
+  }
+  if (!IsArithmeticValue(*info)) ReportError(c, 35);
+  NextSignificantToken(c);
+  CodeBuffer thenBranch, elseBranch;
+  ExprInfo thenInfo, elseInfo;
+  CompileExpression(c, &thenBranch, &thenInfo);
+  if (TokenIs(c, kTokenColon)) {
+    NextSignificantToken(c);
+  } else {
+    ReportError(c, 4);
+  }
+  CompileExpression(c, &elseBranch, &elseInfo);
+  if (!AreCompatible(thenInfo, elseInfo)) ReportError(c, 39);
+  unsigned char header[kHeaderSize];
+  MakeConditionalHeader(header);
+  Emit(code, header, kHeaderSize);
+  int elseOffset = condition.Length() + thenBranch.Length();
+  code->WriteInt(elseOffset + elseBranch.Length());
+  code->WriteInt(elseOffset);
+  code->AppendBuffer(&condition);
+  code->AppendBuffer(&thenBranch);
+  code->AppendBuffer(&elseBranch);
+  *info = elseInfo;
+  if (info->exprClass == kExprConstant) info->exprClass = kExprValue;
+}
+
+void CompileStringLiteral(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  int length = ReadStringLiteral(c, 0);
+  NextSignificantToken(c);
+  unsigned char* address = c->arena->Alloc(length + 1);
+  if (!address) throw kFatalOutOfMemory;
+  TypeDesc type;
+  type.kind = kKindArray;
+  type.base = kTypeChar;
+  if (type.dims.Append(length + 1) < 0) throw kFatalOutOfMemory;
+  int typeId = DeclareType(c, type);
+  VarEntry var;
+  var.storage = kStorageStatic;
+  var.qualifier = kQualifierConst;
+  var.type = typeId;
+  var.address = address;
+  int index = DeclareVariable(c, var);
+  EmitVariable(code, MakeAddressOfVariable, typeId, index);
+  info->exprClass = kExprArray;
+  info->type = kTypeChar;
+  info->size = length + 1;
+  info->qualifier = kQualifierConst;
+}
+
+// variable: identifier
+void CompileVariableReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  const VarEntry* var = LookupVariable(c, c->tokenText);
+  if (!var) {
+    ReportError(c, 14);
+    EmitPlaceholderValue(code, info);
+    NextSignificantToken(c);
+    return;
+  }
+  int index = VariableIndex(c, *var);
+  const TypeDesc* type = TypeById(c, var->type);
+  info->qualifier = static_cast<unsigned char>(var->qualifier);
+  info->size = TypeSize(c, var->type);
+  if (type && type->kind == kKindArray) {
+    info->exprClass = kExprArray;
+    info->type = type->base;
+    EmitVariable(code, MakeAddressOfVariable, var->type, index);
+  } else {
+    info->exprClass = kExprLvalue;
+    info->type = var->type;
+    EmitVariable(code, MakeLoadVariable, var->type, index);
+  }
+  NextSignificantToken(c);
+}
+
+// subscripts: "[" expression "]" { "[" expression "]" }, as a byte offset
+int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index) {
+  int count = 0;
+  while (TokenIs(c, kTokenLeftBracket)) {
+    bool tooMany = count >= type.dimCount();
+    if (tooMany) ReportError(c, 40);
+    NextSignificantToken(c);
+    CodeBuffer subscript;
+    ExprInfo info;
+    CompileExpression(c, &subscript, &info);
+    if (!TokenIs(c, kTokenRightBracket)) ReportError(c, 24);
+    if (!IsIndexValue(info)) ReportError(c, 41);
+    if (!tooMany) {
+      int stride = ElementStride(type, count);
+      if (stride > 1) {
+        CodeBuffer term;
+        EmitHeader(&term, MakeMultiplicativeHeader, kTokenStar);
+        WriteConstant(&term, stride);
+        term.AppendBuffer(&subscript);
+        subscript.Assign(&term);
+      }
+      if (index->Length() == 0) {
+        index->AppendBuffer(&subscript);
+      } else {
+        Prefix(index, MakeAdditiveHeader, kTokenPlus, &subscript);
+      }
+      ++count;
+    }
+    NextSignificantToken(c);
+  }
+  return count;
+}
+
+void Multiply(CodeBuffer* index, int factor) {
+  CodeBuffer result;
+  EmitHeader(&result, MakeMultiplicativeHeader, kTokenStar);
+  WriteConstant(&result, factor);
+  result.AppendBuffer(index);
+  index->Assign(&result);
+}
+
+// element: identifier subscripts
+void CompileElementReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  const VarEntry* var = LookupVariable(c, c->tokenText);
+  const TypeDesc* type = var ? TypeById(c, var->type) : nullptr;
+  if (!var || !type || type->kind != kKindArray) {
+    ReportError(c, var ? 40 : 14);
+    EmitPlaceholderValue(code, info);
+    NextSignificantToken(c);
+    return;
+  }
+  int index = VariableIndex(c, *var);
+  TypeDesc array = *type;
+  NextSignificantToken(c);
+  CodeBuffer offset;
+  int count = CompileSubscripts(c, array, &offset);
+  int elementSize = TypeSize(c, array.base);
+  if (elementSize > 1) Multiply(&offset, elementSize);
+  info->qualifier = static_cast<unsigned char>(var->qualifier);
+  info->type = array.base;
+  if (count == array.dimCount()) {
+    info->exprClass = kExprLvalue;
+    info->size = elementSize;
+    EmitVariable(code, MakeLoadElement, array.base, index);
+  } else {
+    info->exprClass = kExprArray;
+    info->size = ElementStride(array, count - 1) * elementSize;
+    EmitVariable(code, MakeAddressOfElement, array.base, index);
+  }
+  code->AppendBuffer(&offset);
+}
+
+// The parameter's side of an argument check.
+bool ArgumentMatches(ScriptCompiler* c, int parameterType, const ExprInfo& argument) {
+  const TypeDesc* type = TypeById(c, parameterType);
+  ExprInfo parameter;
+  if (type && type->kind == kKindArray) {
+    parameter.exprClass = kExprArray;
+    parameter.type = type->base;
+  } else {
+    parameter.exprClass = kExprLvalue;
+    parameter.type = type ? type->base : parameterType;
+  }
+  return ArgumentCompatible(argument, parameter);
+}
+
+// call: identifier "(" [ assignment { "," assignment } ] ")"
+void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  const FuncDesc* fn = LookupFunction(c, c->tokenText);
+  if (!fn) ReportError(c, 42);
+  int functionIndex = fn ? FunctionIndex(c, *fn) : -1;
+  int paramCount = fn ? fn->paramCount : 0;
+  int returnType = fn ? fn->returnType : kTypeDouble;
+  EngineList<int> paramTypes;
+  for (int i = 0; fn && i < paramCount; ++i) {
+    const VarEntry* param = c->VariableTable.GetAt(*fn->vars.GetAt(i));
+    paramTypes.Append(param ? param->type : kTypeInt);
+  }
+  NextSignificantToken(c);
+  CodeBuffer arguments;
+  int count = 0;
+  for (;;) {
+    NextSignificantToken(c);
+    if (TokenIs(c, kTokenRightParen)) break;
+    CodeBuffer argument;
+    ExprInfo argumentInfo;
+    CompileAssignment(c, &argument, &argumentInfo);
+    if (argument.Length() == 0) ReportError(c, 33);
+    if (count < paramCount && !ArgumentMatches(c, *paramTypes.GetAt(count), argumentInfo))
+      ReportError(c, 45);
+    argument.AppendBuffer(&arguments);
+    arguments.Assign(&argument);
+    ++count;
+    if (!TokenIs(c, kTokenComma)) break;
+  }
+  if (fn && count != paramCount) ReportError(c, 44);
+  if (!TokenIs(c, kTokenRightParen)) ReportError(c, 5);
+  NextSignificantToken(c);
+  if (!fn) {
+    EmitPlaceholderValue(code, info);
+    return;
+  }
+  unsigned char header[kHeaderSize];
+  MakeCallHeader(header, returnType);
+  Emit(code, header, kHeaderSize);
+  code->WriteInt(functionIndex);
+  code->AppendBuffer(&arguments);
+  info->exprClass = kExprCall;
+  info->type = returnType;
+  info->size = TypeSize(c, returnType);
+}
+
+// primary: number | character | string | identifier [ call | subscripts ]
+void CompilePrimary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  info->type = kTypeDouble;
+  int error = 0;
+  switch (c->tokenKind) {
+    case kTokenNumber:
+    case kTokenCharConstant: {
+      double value = c->tokenKind == kTokenNumber
+                         ? NumberValue(c->tokenText, &error)
+                         : static_cast<double>(CharValue(c->tokenText, &error));
+      if (error || c->tokenTruncated) ReportError(c, 7);
+      WriteConstant(code, value);
+      info->exprClass = kExprConstant;
+      info->size = 8;
+      NextSignificantToken(c);
+      return;
+    }
+    case kTokenQuote:
+      CompileStringLiteral(c, code, info);
+      return;
+    case kTokenIdentifier: {
+      if (IsFunctionDeclarator(c)) {
+        CompileCall(c, code, info);
+      } else if (IsArrayDeclarator(c)) {
+        CompileElementReference(c, code, info);
+      } else {
+        CompileVariableReference(c, code, info);
+      }
+      return;
+    }
+    default:
+      ReportError(c, 33);
+  }
+}
+
+// parenthesised: "(" expression ")" | primary
+void CompileParenthesised(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  if (!TokenIs(c, kTokenLeftParen)) {
+    CompilePrimary(c, code, info);
+    return;
+  }
+  NextSignificantToken(c);
+  CompileExpression(c, code, info);
+  if (!TokenIs(c, kTokenRightParen)) ReportError(c, 5);
+  NextSignificantToken(c);
+}
+
+void CheckIncrementTarget(ScriptCompiler* c, const ExprInfo& operand) {
+  if (operand.qualifier == kQualifierConst) ReportError(c, 46);
+  if (!IsArithmeticLvalue(operand)) ReportError(c, 34);
+}
+
+// unary: "sizeof" sizeof-operand | ("+" | "-" | "!" | "++" | "--") unary
+//      | parenthesised [ "++" | "--" ]
+void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  ParseDepthGuard guard(c);
+  if (TokenIsKeyword(c, kKeywordSizeof)) {
+    WriteConstant(code, CompileSizeof(c));
+    *info = ExprInfo();
+    info->exprClass = kExprConstant;
+    info->size = 8;
+    NextSignificantToken(c);
+    return;
+  }
+  int op = c->tokenKind;
+  if (op == kTokenPlus || op == kTokenMinus || op == kTokenNot || op == kTokenPlusPlus ||
+      op == kTokenMinusMinus) {
+    NextSignificantToken(c);
+    CompileUnary(c, code, info);
+    bool increment = op == kTokenPlusPlus || op == kTokenMinusMinus;
+    if (increment) {
+      CheckIncrementTarget(c, *info);
+    } else if (!IsArithmeticValue(*info)) {
+      ReportError(c, 35);
+    }
+    Prefix(code, increment ? MakePrefixHeader : MakeUnaryHeader, op);
+    info->exprClass = kExprValue;
+    return;
+  }
+  CompileParenthesised(c, code, info);
+  op = c->tokenKind;
+  if (op == kTokenPlusPlus || op == kTokenMinusMinus) {
+    CheckIncrementTarget(c, *info);
+    Prefix(code, MakePostfixHeader, op);
+    info->exprClass = kExprValue;
+    NextSignificantToken(c);
+  }
+}
+
+double EvalConditional(ScriptCompiler* c);
+
+// constant-primary: "(" conditional ")" | number | character
+double EvalPrimary(ScriptCompiler* c) {
+  double value = 0.0;
+  int error = 0;
+  if (TokenIs(c, kTokenLeftParen)) {
+    NextSignificantToken(c);
+    value = EvalConditional(c);
+    if (!TokenIs(c, kTokenRightParen)) ReportError(c, 5);
+  } else if (TokenIs(c, kTokenIdentifier)) {
+    ReportError(c, 6);
+  } else if (TokenIs(c, kTokenNumber)) {
+    value = NumberValue(c->tokenText, &error);
+  } else if (TokenIs(c, kTokenCharConstant)) {
+    value = CharValue(c->tokenText, &error);
+  }
+  if (error || ((TokenIs(c, kTokenNumber) || TokenIs(c, kTokenCharConstant)) && c->tokenTruncated))
+    ReportError(c, 7);
+  NextSignificantToken(c);
+  return value;
+}
+
+// constant-unary: "sizeof" operand | ("+" | "-" | "!") constant-unary | primary
+double EvalUnary(ScriptCompiler* c) {
+  ParseDepthGuard guard(c);
+  if (TokenIsKeyword(c, kKeywordSizeof)) {
+    double size = CompileSizeof(c);
+    NextSignificantToken(c);
+    return size;
+  }
+  int op = c->tokenKind;
+  if (op == kTokenPlus || op == kTokenMinus || op == kTokenNot) {
+    NextSignificantToken(c);
+    double value = EvalUnary(c);
+    if (op == kTokenMinus) return -value;
+    if (op == kTokenNot) return value == 0.0 ? 1.0 : 0.0;
+    return value;
+  }
+  return EvalPrimary(c);
+}
+
+using EvalLevel = double (*)(ScriptCompiler*);
+
+double EvalBinary(ScriptCompiler* c, EvalLevel next, std::initializer_list<int> operators) {
+  double left = next(c);
+  while (IsOneOf(c, operators)) {
+    int op = c->tokenKind;
+    NextSignificantToken(c);
+    double right = next(c);
+    switch (op) {
+      case kTokenStar: left = left * right; break;
+      case kTokenSlash: left = left / right; break;
+      case kTokenPlus: left = left + right; break;
+      case kTokenMinus: left = left - right; break;
+      case kTokenLess: left = left < right; break;
+      case kTokenGreater: left = left > right; break;
+      case kTokenLessEqual: left = left <= right; break;
+      case kTokenGreaterEqual: left = left >= right; break;
+      case kTokenEqualEqual: left = left == right; break;
+      case kTokenNotEqual: left = left != right; break;
+      case kTokenAndAnd: left = left != 0.0 && right != 0.0; break;
+      case kTokenOrOr: left = left != 0.0 || right != 0.0; break;
+      default: break;
+    }
+  }
+  return left;
+}
+
+double EvalMultiplicative(ScriptCompiler* c) {
+  return EvalBinary(c, EvalUnary, {kTokenStar, kTokenSlash});
+}
+double EvalAdditive(ScriptCompiler* c) {
+  return EvalBinary(c, EvalMultiplicative, {kTokenPlus, kTokenMinus});
+}
+double EvalRelational(ScriptCompiler* c) {
+  return EvalBinary(c, EvalAdditive,
+                    {kTokenLess, kTokenGreater, kTokenLessEqual, kTokenGreaterEqual});
+}
+double EvalEquality(ScriptCompiler* c) {
+  return EvalBinary(c, EvalRelational, {kTokenEqualEqual, kTokenNotEqual});
+}
+double EvalLogicalAnd(ScriptCompiler* c) { return EvalBinary(c, EvalEquality, {kTokenAndAnd}); }
+double EvalLogicalOr(ScriptCompiler* c) { return EvalBinary(c, EvalLogicalAnd, {kTokenOrOr}); }
+
+// constant-conditional: logical-or [ "?" conditional ":" conditional ]
+double EvalConditional(ScriptCompiler* c) {
+  ParseDepthGuard guard(c);
+  double condition = EvalLogicalOr(c);
+  if (!TokenIs(c, kTokenQuestion)) return condition;
+  NextSignificantToken(c);
+  double whenTrue = EvalConditional(c);
+  double whenFalse = 0.0;
+  if (TokenIs(c, kTokenColon)) {
+    NextSignificantToken(c);
+    whenFalse = EvalConditional(c);
+  } else {
+    ReportError(c, 4);
+  }
+  return condition != 0.0 ? whenTrue : whenFalse;
+}
+
+}  // namespace
+
+void WriteConstant(CodeBuffer* code, double value) {
+  unsigned char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  unsigned char constant[kConstantSize];
+  MakeConstant(constant, kTypeDouble, bytes);
+  Emit(code, constant, kConstantSize);
+}
+
+bool IsAssignable(const ExprInfo& target, const ExprInfo& source) {
+  if (target.exprClass != kExprLvalue) return false;
+  if (source.exprClass < kExprConstant || source.exprClass > kExprValue) return false;
+  return target.type == source.type ||
+         (IsArithmeticType(target.type) && IsArithmeticType(source.type));
+}
+
+bool ReturnCompatible(const ExprInfo& value, const ExprInfo& function) {
+  if (value.exprClass == kExprArray || function.exprClass == kExprArray)
+    return value.exprClass == function.exprClass && value.type == function.type;
+  return value.type == function.type ||
+         (IsArithmeticType(value.type) && IsArithmeticType(function.type));
+}
+
+// expression: assignment { "," assignment }
+void CompileExpression(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  ParseDepthGuard guard(c);
+  CodeBuffer first;
+  CompileExpressionItem(c, &first, info);
+  if (!TokenIs(c, kTokenComma)) {
+    code->AppendBuffer(&first);
+    return;
+  }
+  CodeBuffer items;
+  items.AppendBuffer(&first);
+  int count = 1;
+  while (TokenIs(c, kTokenComma)) {
+    NextSignificantToken(c);
+    CodeBuffer item;
+    CompileExpressionItem(c, &item, info);
+    items.AppendBuffer(&item);
+    ++count;
+  }
+  unsigned char header[kHeaderSize];
+  MakeCommaHeader(header);
+  Emit(code, header, kHeaderSize);
+  code->WriteInt(count);
+  code->AppendBuffer(&items);
+}
+
+// assignment: conditional { ("=" | "+=" | "-=" | "*=" | "/=") conditional }
+void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileConditional(c, code, info);
+  while (IsOneOf(c, {kTokenAssign, kTokenPlusAssign, kTokenMinusAssign, kTokenStarAssign,
+                     kTokenSlashAssign})) {
+    int op = c->tokenKind;
+    if (info->exprClass != kExprLvalue) ReportError(c, 34);
+    NextSignificantToken(c);
+    CodeBuffer value;
+    ExprInfo valueInfo;
+    CompileConditional(c, &value, &valueInfo);
+    if (info->qualifier == kQualifierConst) {
+      ReportError(c, 46);
+    } else if (info->exprClass == kExprLvalue && !IsAssignable(*info, valueInfo)) {
+      ReportError(c, 34);
+    }
+    Prefix(code, MakeAssignHeader, op, &value);
+    info->exprClass = kExprValue;
+  }
+}
+
+double EvalConstExpression(ScriptCompiler* c) { return EvalConditional(c); }
+
+// sizeof-operand: "(" ( type | expression ) ")"
+int CompileSizeof(ScriptCompiler* c) {
+  if (NextSignificantToken(c) != kTokenLeftParen) {
+    ReportError(c, 36);
+    return 0;
+  }
+  NextSignificantToken(c);
+  int size;
+  if (c->tokenKind == kTokenKeyword && IsTypeKeyword(c->tokenText)) {
+    size = TypeSize(c, ParseTypeSpecifier(c));
+  } else if (TokenIs(c, kTokenIdentifier) && TypeIdByName(c, c->tokenText) >= 0) {
+    size = TypeSize(c, TypeIdByName(c, c->tokenText));
+    NextSignificantToken(c);
+  } else {
+    CodeBuffer discarded;
+    ExprInfo info;
+    CompileExpression(c, &discarded, &info);
+    size = info.size;
+  }
+  if (!TokenIs(c, kTokenRightParen)) ReportError(c, 5);
+  return size;
+}
