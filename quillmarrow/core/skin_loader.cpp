@@ -1,19 +1,12 @@
 #include "skin_loader.h"
 
+#include "data_tables.h"
 #include "text_table.h"
 
 namespace {
 
 std::string ProgressMessage(const std::string& id, const std::string& type) {
     return "ID: " + id + "  Type: " + type;
-}
-
-// A localised cell: column offset + L, or the fallback column when that is empty.
-std::string LocalisedCell(const TextTable& table, int row, int offset, int language, int fallbackColumn) {
-    std::string cell = table.GetCell(row, offset + language);
-    if (cell.empty() && fallbackColumn >= 0)
-        cell = table.GetCell(row, fallbackColumn);
-    return cell;
 }
 
 // Columns 7 and 8 of a template row: screen and slot for an element shown on
@@ -26,13 +19,13 @@ void NameRow(const SkinNameTables& names, int skiListRowOfId, int subRowIndex, c
     const std::string group = names.skiList.GetCell(k, 4);
     if (!group.empty()) {
         row[7] = LocalisedCell(names.groups, ParseDecimal(group) - 1, 2, language, 3);
-        row[8] = LocalisedCell(names.groupTypes, names.skiList.GetNumber(k, 5), 1, language, 2);
+        row[8] = SlotName(names.groupTypes, names.skiList.GetNumber(k, 5), language);
     } else if (subRowIndex == 0) {
-        row[7] = LocalisedCell(names.skiList, k, 6, language, 7);
+        row[7] = ElementName(names.skiList, k, language);
         row[8].clear();
     } else {
         row[7] = structureName;
-        row[8] = LocalisedCell(names.skiList, k, 6, language, 7);
+        row[8] = ElementName(names.skiList, k, language);
     }
 }
 
@@ -266,7 +259,7 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
         for (int col = 0; col < kSkiFieldCount; ++col)
             row[static_cast<size_t>(col)] = fields[static_cast<size_t>(col)];
         if (IsPlainDecimal(fields[0]))
-            row[6] = names.types.GetCell(ParseDecimal(fields[0]), names.language + 1);
+            row[6] = TypeName(names.types, ParseDecimal(fields[0]), names.language);
 
         // The header line is no element: it takes no id, count or picture.
         if (j > 0) {
