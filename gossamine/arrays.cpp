@@ -50,21 +50,41 @@ unsigned char* ElementAddress(ScriptCompiler* c, long long position, int element
   return ArenaTop(c) + position * elementSize;
 }
 
+// Passes over the rest of a declarator up to its "," or ";", so that one
+// mistake is reported once.
+void SkipRestOfDeclarator(ScriptCompiler* c) {
+  int depth = 0;
+  while (!TokenIs(c, kTokenEnd) && !TokenIs(c, kTokenSemicolon)) {
+    if (TokenIs(c, kTokenLeftBrace)) ++depth;
+    if (TokenIs(c, kTokenRightBrace)) --depth;
+    if (depth <= 0 && TokenIs(c, kTokenComma)) return;
+    NextSignificantToken(c);
+  }
+}
+
+// Passes over the rest of a brace initialiser, stopping at its "}".
+void SkipToClosingBrace(ScriptCompiler* c) {
+  int depth = 0;
+  while (!TokenIs(c, kTokenEnd) && !TokenIs(c, kTokenSemicolon)) {
+    if (TokenIs(c, kTokenLeftBrace)) ++depth;
+    if (TokenIs(c, kTokenRightBrace) && --depth < 0) return;
+    NextSignificantToken(c);
+  }
+}
+
 // initializer: "{" item { "," item } "}", item: "{" ... "}" | string | values
 void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position, bool isChar,
                bool singleItem) {
   ParseDepthGuard guard(c);
-  if (depth >= type->dimCount()) {
-    ReportError(c, 31);
+  int stride = depth < type->dimCount() ? ElementStride(*type, depth) : 0;
+  if (depth >= type->dimCount() || stride < 1) {
+    ReportError(c, depth >= type->dimCount() ? 31 : 26);
+    NextSignificantToken(c);
+    SkipToClosingBrace(c);
     return;
   }
   int dim = type->Dim(depth);
   int limit = dim == kUnknownDimension ? kUnlimitedItems : dim;
-  int stride = ElementStride(*type, depth);
-  if (stride < 1) {
-    ReportError(c, 26);
-    return;
-  }
   int elementSize = TypeSize(c, type->base);
   bool innermost = depth == type->dimCount() - 1;
   long long items = 0;
@@ -109,7 +129,11 @@ void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position,
 
 // Closes a brace initialiser: "}" and the token after it.
 void ExpectClosingBrace(ScriptCompiler* c) {
-  if (!TokenIs(c, kTokenRightBrace)) ReportError(c, 25);
+  if (!TokenIs(c, kTokenRightBrace)) {
+    ReportError(c, 25);
+    SkipToClosingBrace(c);
+    if (!TokenIs(c, kTokenRightBrace)) return;
+  }
   NextSignificantToken(c);
 }
 
@@ -122,6 +146,7 @@ int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
     if (code == kFatalNestingTooDeep) throw;
     ReportError(c, code);
     ReportError(c, 26);
+    SkipRestOfDeclarator(c);
     return 0;
   }
   int count = ElementStride(*type, -1);

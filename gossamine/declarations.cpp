@@ -176,24 +176,19 @@ void CompileDeclarators(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function,
       return;
     }
     CheckDeclaratorName(c, kind, global);
+    // A declarator with a storage class it may not have is reported and
+    // then compiled as static, so that its own syntax is still checked.
     if (kind == kFunctionDeclarator) {
-      if (storage == kStorageAuto) {
-        ReportError(c, 28);
-        return;
-      }
-      CompileFunction(c, qualifier, storage, type);
+      if (storage == kStorageAuto) ReportError(c, 28);
+      CompileFunction(c, qualifier, storage == kStorageAuto ? kStorageStatic : storage, type);
       continue;
     }
-    if (storage == kStorageExtern && !global) {
+    bool isStatic = storage != kStorageAuto;
+    if ((storage == kStorageExtern && !global) || (storage == kStorageAuto && global)) {
       ReportError(c, 29);
-      return;
-    }
-    if (storage == kStorageAuto && global) {
-      ReportError(c, 29);
-      return;
+      isStatic = true;
     }
     if (global && type == kTypeVoid) ReportError(c, 13);
-    bool isStatic = storage != kStorageAuto;
     if (kind == kArrayDeclarator) {
       if (isStatic) {
         DeclareStaticArray(c, qualifier, storage, type);
@@ -243,6 +238,7 @@ void CompileParameter(ScriptCompiler* c, FuncDesc* fn) {
   if (TokenIs(c, kTokenIdentifier)) {
     if (type == kTypeVoid) {
       ReportError(c, 16);
+      NextSignificantToken(c);
       return;
     }
     CopyName(name, c->tokenText);

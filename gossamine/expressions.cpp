@@ -232,7 +232,8 @@ int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index
     CodeBuffer subscript;
     ExprInfo info;
     CompileExpression(c, &subscript, &info);
-    if (!TokenIs(c, kTokenRightBracket)) ReportError(c, 24);
+    bool closed = TokenIs(c, kTokenRightBracket);
+    if (!closed) ReportError(c, 24);
     if (!IsIndexValue(info)) ReportError(c, 41);
     if (!tooMany) {
       int stride = ElementStride(type, count);
@@ -250,6 +251,7 @@ int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index
       }
       ++count;
     }
+    if (!closed) break;
     NextSignificantToken(c);
   }
   return count;
@@ -271,6 +273,11 @@ void CompileElementReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info
     ReportError(c, var ? 40 : 14);
     EmitPlaceholderValue(code, info);
     NextSignificantToken(c);
+    // The subscripts are read all the same, against no dimensions.
+    TypeDesc none;
+    none.dims.Append(kUnlimitedItems);
+    CodeBuffer discarded;
+    while (TokenIs(c, kTokenLeftBracket)) CompileSubscripts(c, none, &discarded);
     return;
   }
   int index = VariableIndex(c, *var);

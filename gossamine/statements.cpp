@@ -272,18 +272,17 @@ int CaseValue(double value) {
 }
 
 // case: "case" constant-expression ":"   default: "default" ":"
+// A misplaced label is reported and then read like any other, unrecorded.
 void CompileLabel(ScriptCompiler* c, CodeBuffer* code, bool isDefault) {
-  if (!LabelAllowedHere(c, code)) {
-    ReportError(c, isDefault ? 56 : 55);
-    return;
-  }
+  bool allowed = LabelAllowedHere(c, code);
+  if (!allowed) ReportError(c, isDefault ? 56 : 55);
   NextSignificantToken(c);
   CaseRecord record;
   record.kind = isDefault ? kDefaultLabel : kCaseLabel;
   if (!isDefault) record.value = CaseValue(EvalConstExpression(c));
   Expect(c, kTokenColon, 4);
   record.position = code->Length();
-  if (AddCase(c, record) < 0) ReportError(c, isDefault ? 58 : 57);
+  if (allowed && AddCase(c, record) < 0) ReportError(c, isDefault ? 58 : 57);
 }
 
 void CompileKeywordStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {

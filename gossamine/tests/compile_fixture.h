@@ -43,8 +43,11 @@ class CompileFixture : public ::testing::Test {
     compiler_ = tzc_CreateCompiler();
     ASSERT_NE(compiler_, nullptr);
     CapturedMessages().clear();
-    path_ = ::testing::TempDir() + "script_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".c";
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+      if (ch == '/') ch = '_';
+    }
+    path_ = ::testing::TempDir() + "script_" + std::to_string(getpid()) + "_" + name + ".c";
   }
 
   void TearDown() override {

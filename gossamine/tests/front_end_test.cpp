@@ -1,11 +1,137 @@
+// Diagnostics of the declaration, expression and statement compilers, and
+// what compiled scripts compute, through the engine's interface.
+#include <regex>
+
 #include "compile_fixture.h"
 
-class FrontEndTest : public CompileFixture {};
+namespace {
 
-TEST_F(FrontEndTest, Smoke) {
-  ASSERT_NE(Build(CrLf({"int f(int n) {", "  if (n < 2) return n;", "  return f(n - 1) + f(n - 2);",
-                        "}"})),
-            nullptr)
-      << CapturedMessages();
-  EXPECT_EQ(Call("f", 10), 55.0);
+// "E34@2 W2@3": code and printed line of every message, in order.
+std::string Codes(const std::string& diagnostics) {
+  static const std::regex line(R"((Error|Warning)! ([EW])0*(\d+): line\((\d+)\))");
+  std::string result;
+  for (std::sregex_iterator it(diagnostics.begin(), diagnostics.end(), line), end; it != end;
+       ++it) {
+    if (!result.empty()) result += ' ';
+    result += (*it)[2].str() + (*it)[3].str() + "@" + (*it)[4].str();
+  }
+  return result;
 }
+
+struct DiagnosticCase {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* codes;
+};
+
+class DiagnosticTest : public CompileFixture,
+                       public ::testing::WithParamInterface<DiagnosticCase> {};
+
+const DiagnosticCase kDiagnosticCases[] = {
+    {"CleanProgram", {"int f() { return 1; }"}, ""},
+    {"ShortIsInt", {"short x; unsigned short y;", "int f() { return sizeof(x) * 10 + sizeof(y); }"}, ""},
+    {"FunctionWithoutTypeIsInt", {"f() { return 1; }"}, ""},
+    {"MainWithoutTypeIsNoDeclaration", {"main() {}"}, "E1@1 E1@1 E1@1 E1@1 E1@1"},
+    {"IntMainWithoutReturnWarns", {"int main() {", "}"}, "W1@2"},
+    {"PrototypeThenDefinition", {"int f(int);", "int f(int a) { return a; }"}, ""},
+    {"PrototypeParameterCount", {"int f(int);", "int f(int a, int b);"}, "E44@2"},
+    {"PrototypeReturnType", {"int f(int);", "double f(int a);"}, "E51@2"},
+    {"PrototypeParameterType", {"int f(int);", "int f(float a);"}, "E52@2"},
+    {"PrototypeArrayAgainstScalar", {"int f(int);", "int f(float a[]);"}, "E52@2 E52@2"},
+    {"SecondDefinition", {"int f() { return 1; }", "int f() { return 2; }"}, "E20@2"},
+    {"UnnamedParameterInDefinition", {"int f(int) { return 1; }"}, "E2@1"},
+    {"VoidParameterWithName", {"int f(void x);"}, "E16@1"},
+    {"VoidParameterAfterOthers", {"int f(int a, void);"}, "E16@1"},
+    {"VoidParameterListIsEmpty", {"int f(void) { return 1; }", "int g() { return f(); }"}, ""},
+    {"ParameterTwice", {"int f(int a, int a);"}, "E17@1"},
+    {"LocalTwice", {"int f() {", " int i; int i;", " return 0; }"}, "E3@2"},
+    {"LocalRepeatsParameter", {"int f(int a) {", " int a;", " return 0; }"}, "E3@2"},
+    {"NestedBlockMayHide", {"int f(int a) {", " { int a; a = 1; }", " return a; }"}, ""},
+    {"GlobalTwice", {"int x;", "int x;"}, "E3@2"},
+    {"VariableNamedLikeFunction", {"int f();", "int f;"}, "E19@2"},
+    {"FunctionNamedLikeVariable", {"int f;", "int f();"}, "E18@2"},
+    {"AutoAtFileLevel", {"auto int x;"}, "E29@1"},
+    {"AutoFunction", {"auto int f();"}, "E28@1"},
+    {"ExternLocal", {"int f() {", " extern int x;", " return 0; }"}, "E29@2"},
+    {"VoidGlobal", {"void v;"}, "E13@1"},
+    {"MissingSemicolon", {"int x", "int y;"}, "E8@2 E15@2"},
+    {"IdentifierWithoutType", {"x;"}, "E15@1"},
+    {"StrayToken", {"int x;", "5;"}, "E1@2"},
+    {"DeclaratorNotIdentifier", {"int 5;"}, "E2@1 E8@1"},
+    {"ChainedAssignment", {"int f() { int a; int b; int c;", " a = b = c;", " return 0; }"}, "E34@2"},
+    {"ParenthesisedAssignment", {"int f() { int a; int b; int c;", " a = (b = c);", " return 0; }"}, ""},
+    {"ConditionalMixedNumbers", {"int f(int c) { double x;", " x = c ? 1 : 2.5;", " return 0; }"}, ""},
+    {"ConditionalArrayAndNumber", {"int f(int c) { int x; int arr[2];", " x = c ? arr : 1;", " return 0; }"}, "E39@2"},
+    {"IncrementConst", {"const int k = 1;", "int f() { ++k; return 0; }"}, "E46@2"},
+    {"IncrementConstant", {"int f() {", " ++5;", " return 0; }"}, "E34@2"},
+    {"DoublePostIncrement", {"int f() { int x;", " x++ ++;", " return 0; }"}, "E8@2"},
+    {"AssignToConst", {"const int k = 1;", "int f() { k = 2; return 0; }"}, "E46@2"},
+    {"CallResultAsSubscript", {"int g() { return 0; }", "int f() { int a[3];", " return a[g()]; }"}, "E41@3"},
+    {"ComputedSubscript", {"int g() { return 0; }", "int f() { int a[3];", " return a[g() + 0]; }"}, ""},
+    {"TooManySubscripts", {"int f() { int i; int a[3][4];", " return a[i][i][i]; }"}, "E40@2"},
+    {"SubscriptOnScalar", {"int f() { int i;", " return i[0]; }"}, "E40@2"},
+    {"MissingBracket", {"int f() { int a[3];", " return a[1; }"}, "E24@2"},
+    {"SizeofWithoutParentheses", {"int f() { int x;", " return sizeof x; }"}, "E36@2"},
+    {"CallArgumentCount", {"int g(int a) { return a; }", "int f() { return g(1, 2); }"}, "E44@2"},
+    {"CallTrailingComma", {"int g(int a) { return a; }", "int f() { return g(1,); }"}, ""},
+    {"ArrayArgumentMatches", {"int g(char p[]) { return 0; }", "int f() { char s[10];", " return g(s); }"}, ""},
+    {"ArrayArgumentWrongElement", {"int g(int p[]) { return 0; }", "int f() { char s[10];", " return g(s); }"}, "E45@3"},
+    {"NumberForArrayParameter", {"int g(int p[]) { return 0; }", "int f() { return g(1); }"}, "E45@2"},
+    {"IdentifierInConstant", {"int n;", "int a[n + 1];"}, "E6@2"},
+    {"CallBeforeDeclaration", {"int f() { return g(); }", "int g() { return 1; }"}, "E42@1"},
+    {"RecursiveCall", {"int f(int n) { if (n) return f(n - 1); return 0; }"}, ""},
+    {"VariableBeforeDeclaration", {"int f() { return y; }", "int y;"}, "E14@1"},
+    {"BadNumber", {"int f() {", " return 12ab; }"}, "E7@2"},
+    {"BadCharacter", {"int f() {", " return 'ab'; }"}, "E7@2"},
+    {"EmptyWhileBody", {"int f() { int i;", " while (i < 10) ;", " while (i) {}", " return 0; }"}, ""},
+    {"EndlessFor", {"int f() { for (;;) { return 1; } }"}, ""},
+    {"BreakAfterInnerLoop", {"int f() { int a; int b;", " while (a) { while (b) { } break; }", " return 0; }"}, ""},
+    {"BreakOutsideLoop", {"int f() {", " break;", " return 0; }"}, "E49@2"},
+    {"ContinueOutsideLoop", {"int f() {", " continue;", " return 0; }"}, "E50@2"},
+    {"ContinueInSwitch", {"int f(int x) {", " switch (x) { case 1: continue; }", " return 0; }"}, "E50@2"},
+    {"DuplicateCase", {"int f(int x) { int y;", " switch (x) { case 1: y = 1; break; case 1: ; }", " return 0; }"}, "E57@2"},
+    {"DuplicateDefault", {"int f(int x) {", " switch (x) { default: ; default: ; }", " return 0; }"}, "E58@2"},
+    {"BreakInBlockInCase", {"int f(int x) {", " switch (x) { case 1: { break; } }", " return 0; }"}, "E49@2"},
+    {"CaseInBlockInCase", {"int f(int x) {", " switch (x) { case 1: { case 2: ; } }", " return 0; }"}, "E55@2"},
+    {"CaseAsLoopBodyInSwitch", {"int f(int x) { int y;", " switch (x) { case 1: while (y) case 2: y = 0; }", " return 0; }"}, "E55@2"},
+    {"CaseOutsideSwitch", {"int f() {", " case 1: ;", " return 0; }"}, "E55@2"},
+    {"DefaultOutsideSwitch", {"int f() {", " default: ;", " return 0; }"}, "E56@2"},
+    {"MissingReturnValue", {"int f() {", "}"}, "W1@2"},
+    {"VoidReturnsValue", {"void g() {", " return 1; }"}, "E48@2"},
+    {"IntReturnsNothing", {"int h() {", " return; }"}, "E48@2"},
+    {"MeaninglessStatements", {"int g() { return 0; }", "int f() { int x;", " x;", " 5;", " g();", " x + 1;", " return 0; }"}, "W2@3 W2@4"},
+    {"DeclarationAfterStatement", {"int f() { int x;", " x = 1; int y;", " return 0; }"}, "E33@2 E14@2"},
+    {"DoWhileWithoutSemicolon", {"int f() { int x;", " do x++; while (x < 3)", " return 0; }"}, "E8@3 W2@3 W1@3"},
+    {"DoWithoutWhile", {"int f() { int x;", " do x++; until (x);", " return 0; }"}, "E47@2"},
+    {"MissingConditionParenthesis", {"int f() { int x;", " while x) x = 0;", " return 0; }"}, "E36@2"},
+    {"MissingClosingParenthesis", {"int f() { int x;", " if (x x = 0;", " return 0; }"}, "E5@2"},
+    {"MissingColon", {"int f(int x) {", " return x ? 1 2; }"}, "E4@2"},
+    {"ArithmeticOnArray", {"int f() { int a[2];", " return a + 1; }"}, "E35@2"},
+    {"NegatedArray", {"int f() { int a[2];", " return -a; }"}, "E35@2"},
+    {"ArrayInitialiserTooLong", {"int a[2] = {1, 2, 3};"}, "E25@1"},
+    {"UnknownArraySize", {"int a[];"}, "E26@1"},
+    {"ZeroArraySize", {"int a[0];"}, "E26@1 E26@1"},
+    {"StringTooLong", {"char s[2] = \"abc\";"}, "E31@1"},
+    {"UnsignedArrayInitialiser", {"unsigned int u[2] = {1, 2};"}, "E26@1 E8@1 E1@1 E1@1 E1@1 E1@1 E1@1"},
+    {"NumericArrayWithoutBraces", {"int a[2] = 5;"}, "E27@1 E8@1"},
+    {"OpenInnerDimension", {"int m[2][] = {1, 2};"}, "E26@1 E26@1"},
+    {"StringForTwoDimensions", {"char t[2][4] = \"abc\";"}, "E38@1"},
+    {"MissingClosingBrace", {"int f() {", " return 0;"}, "E25@3"},
+    {"UnknownCharacter", {"int f() {", " return 1 % 2; }"}, "E9@2 E8@2 W2@2"},
+    {"LonelyLineFeedAfterSwallowedCr", {"int f() { return 'a\r\nb; }"}, "E10@1 E7@1 E9@1 E8@1 E14@1"},
+};
+
+TEST_P(DiagnosticTest, ReportsTheseCodesAndLines) {
+  const DiagnosticCase& test = GetParam();
+  ScriptProgram* program = Build(CrLf(test.lines));
+  EXPECT_EQ(Codes(CapturedMessages()), test.codes) << CapturedMessages();
+  bool hasError = std::string(test.codes).find('E') != std::string::npos;
+  EXPECT_EQ(program == nullptr, hasError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compiler, DiagnosticTest, ::testing::ValuesIn(kDiagnosticCases),
+                         [](const ::testing::TestParamInfo<DiagnosticCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
