@@ -45,8 +45,10 @@ public:
     CP2KApi(const CP2KApi&) = delete;
     CP2KApi& operator=(const CP2KApi&) = delete;
 
-    // "p2kapi2.dll" stands for libp2kapi2.so, looked for among the loaded
-    // libraries, next to the program, then in the system's search order.
+    // A Windows name stands for the shared library ("p2kapi2.dll", any case,
+    // for libp2kapi2.so), looked for among the loaded libraries, next to the
+    // program, then in the system's search order; a name with a "/" is
+    // loaded from there alone.
     bool Init(const char* libraryName);
     int InitMonitor(P2K_ConnectCallback callback);
     int GetStatus();
@@ -59,10 +61,12 @@ public:
     int FileCreate(const char* path, int attributes);
     int DirectoryCreate(const char* path, int attributes);
     int FileClose();
-    // Fail (-1) unless every byte moved.
+    // Fail (-1) unless every byte moved; a failed chunk ends the transfer.
     int FileRead(void* buffer, int length);
     int FileWrite(const void* buffer, int length);
-    // Never writes more than capacity bytes into the buffer.
+    // Never writes more than capacity bytes into the buffer. Two 0 bytes
+    // follow the record when there is room, so an empty record reads as
+    // empty text.
     int SeemRead(int seem, int record, int offset, int count, void* buffer, int capacity);
     int FileDelete(const char* path);
     int DirectoryDelete(const char* path);
@@ -85,12 +89,15 @@ public:
 private:
     friend class PhoneCommandGuard;
 
+    class CallScope;
+
     void Log(int colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int Finish(int result, const char* operation);
-    int Transfer(bool reading, char* buffer, int length);
-    bool EnterCall(const char* operation);
+    // Moves length bytes in chunks; chunk(offset, count) makes one call.
+    int Transfer(const char* operation, const char* verb, bool bound, const void* buffer, int length,
+                 const std::function<int(int offset, int count)>& chunk);
     void Unbind();
-    void ReleaseCommand();
+    void RunDeferred();
 
     char* defaultBuffer;
     void* module = nullptr;
