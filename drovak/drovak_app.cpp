@@ -1,0 +1,57 @@
+#include "drovak_app.h"
+
+#include "main_form.h"
+#include "patches_form.h"
+#include "string_form.h"
+
+#include <wx/image.h>
+
+#include <exception>
+
+namespace {
+
+// The message of the exception being handled; empty for one that is not a
+// standard exception.
+wxString CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return wxString::FromUTF8(e.what());
+    } catch (...) {
+        return wxString();
+    }
+}
+
+}  // namespace
+
+bool DrovakApp::OnInit()
+{
+    SetAppDisplayName("Drovak");
+    wxInitAllImageHandlers();
+    dialogs.reset(new ManagerDialogs(CurrentDialogs()));
+    SetDialogs(dialogs.get());
+    TForm1* form = new TForm1();
+    frmString = new TfrmString(form);
+    Form3 = new TForm3(form);
+    SetTopWindow(form);
+    form->Show();
+    return true;
+}
+
+int DrovakApp::OnExit()
+{
+    SetDialogs(nullptr);
+    return wxApp::OnExit();
+}
+
+bool DrovakApp::OnExceptionInMainLoop()
+{
+    CurrentDialogs().Message(CurrentExceptionText(), "Drovak", wxOK | wxICON_ERROR, nullptr);
+    return true;
+}
+
+void DrovakApp::OnUnhandledException()
+{
+    CurrentDialogs().Message(CurrentExceptionText(), "Drovak", wxOK | wxICON_ERROR, nullptr);
+}

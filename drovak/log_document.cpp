@@ -1,0 +1,74 @@
+#include "log_document.h"
+
+#include "vf_win32.h"
+
+#include <cstdio>
+
+namespace {
+
+void AppendEscaped(std::string& rtf, const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (char c : text) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += c;
+        } else if (c == '\n') {
+            rtf += "\\line ";
+        } else if (c == '\t') {
+            rtf += "\\tab ";
+        } else if (b >= 0x80 || b < 0x20) {
+            // Bytes stay bytes: the reader maps them through the code page.
+            rtf += "\\'";
+            rtf += hex[b >> 4];
+            rtf += hex[b & 15];
+        } else {
+            rtf += c;
+        }
+    }
+}
+
+}  // namespace
+
+std::string LogDocument::ToRtf() const
+{
+    std::vector<int> colours;
+    for (const Entry& e : entries) {
+        bool known = false;
+        for (int c : colours)
+            known = known || c == e.colour;
+        if (!known)
+            colours.push_back(e.colour);
+    }
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier New;}}\r\n";
+    rtf += "{\\colortbl ;";
+    for (int c : colours) {
+        char colour[64];
+        std::snprintf(colour, sizeof colour, "\\red%d\\green%d\\blue%d;", (c >> 16) & 255, (c >> 8) & 255, c & 255);
+        rtf += colour;
+    }
+    rtf += "}\r\n\\f0\\fs20 ";
+    for (const Entry& e : entries) {
+        size_t index = 0;
+        while (colours[index] != e.colour)
+            ++index;
+        rtf += "\\cf" + std::to_string(index + 1) + ' ';
+        std::string text = e.text;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        AppendEscaped(rtf, text);
+        rtf += "\\par\r\n";
+    }
+    rtf += "}\r\n";
+    return rtf;
+}
+
+bool LogDocument::SaveRtf(const std::string& path) const
+{
+    VF_WIN32 file;
+    if (file.Open(path.c_str(), VFO_REPLACE) != 0)
+        return false;
+    std::string rtf = ToRtf();
+    return file.Write(rtf.data(), static_cast<int>(rtf.size())) == static_cast<int>(rtf.size());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The lines of the manager's log with their colours (0xRRGGBB), as bytes in
+// Windows-1251, and their rich-text form for "Save log...".
+class LogDocument {
+public:
+    struct Entry {
+        int colour;
+        std::string text;
+    };
+
+    void Add(int colour, const std::string& text) { entries.push_back(Entry{colour, text}); }
+    const std::vector<Entry>& Entries() const { return entries; }
+
+    // RTF in code page 1251 with the log's font, one paragraph per line.
+    std::string ToRtf() const;
+    bool SaveRtf(const std::string& path) const;
+
+private:
+    std::vector<Entry> entries;
+};

@@ -1,0 +1,3 @@
+#include "drovak_app.h"
+
+wxIMPLEMENT_APP(DrovakApp);

@@ -1,0 +1,489 @@
+#include "main_form.h"
+
+#include "cp1251.h"
+#include "dialogs_seam.h"
+#include "folder_utils.h"
+#include "ini_file.h"
+#include "manager_globals.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+
+#include <atomic>
+#include <cstring>
+
+TForm1* Form1 = nullptr;
+
+const FileDialogSpec TForm1::OSki = {"Skin files|*.ski", "", ""};
+const FileDialogSpec TForm1::OSki2 = {"Skin files|*.ski|Backup files (Open in Drovak\\Backups)|*.*", "", ""};
+const FileDialogSpec TForm1::SLog = {"RTF files|*.rtf", "rtf", "drovak_log"};
+
+namespace {
+
+enum {
+    ID_sm1 = wxID_HIGHEST + 100,
+    ID_sm2,
+    ID_sm3,
+    ID_sm4,
+    ID_sm5,
+    ID_sm6,
+    ID_sm7,
+    ID_sm8,
+    ID_pm1,
+    ID_pm2,
+    ID_pm3,
+    ID_pm4,
+    ID_pm5,
+    ID_Savelog1,
+};
+
+const char kSettings[] = "Settings";
+const char kIniName[] = "drovak.ini";
+
+// The library's monitor thread may still call back while the form goes away.
+std::atomic<bool> acceptingCallbacks{false};
+
+wxColour ColourOf(int rgb)
+{
+    return wxColour((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
+void CopyText(char* dest, size_t size, const std::string& text)
+{
+    size_t n = text.size() < size ? text.size() : size - 1;
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+
+wxButton* MakeButton(wxWindow* page, const char* name, const char* label, int x, int y)
+{
+    return new wxButton(page, wxID_ANY, label, wxPoint(x, y), wxSize(85, 25), 0, wxDefaultValidator, name);
+}
+
+wxStaticText* MakeLabel(wxWindow* page, const char* name, const char* text, int x, int y)
+{
+    return new wxStaticText(page, wxID_ANY, text, wxPoint(x, y), wxDefaultSize, 0, name);
+}
+
+// The 8 x 8 mark of the skin the phone has selected.
+wxBitmap SelectedSkinMarker()
+{
+    wxBitmap bitmap(8, 8);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetBrush(*wxGREEN_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawEllipse(0, 0, 8, 8);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+void PhoneConnectCallback(int connected)
+{
+    if (!acceptingCallbacks || !wxTheApp)
+        return;
+    wxTheApp->CallAfter([connected] {
+        if (Form1 && acceptingCallbacks)
+            Form1->Api()->DeferUntilIdle([connected] {
+                if (Form1)
+                    Form1->PhoneConnectionChanged(connected);
+            });
+    });
+}
+
+TForm1::TForm1(const char* phoneLibrary)
+    : wxFrame(nullptr, wxID_ANY, "Drovak v0.41.05A", wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX, "Form1"),
+      Timer1(this)
+{
+    Form1 = this;
+    SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "MS Sans Serif"));
+    sb = CreateStatusBar(1, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP, wxID_ANY, "sb");
+    SetClientSize(520, 244);
+    PageControl1 = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(520, 225), 0, "PageControl1");
+    BuildSkinsPage();
+    BuildPicturesPage();
+    BuildMenuFilesPage();
+    BuildSettingsPage();
+    BuildLogPage();
+    BuildAboutPage();
+    BuildMenus();
+    SetMinClientSize(wxSize(520, 244));
+    SetMaxClientSize(wxSize(520, 244));
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+
+    Bind(wxEVT_SHOW, &TForm1::FormShow, this);
+    Bind(wxEVT_CLOSE_WINDOW, &TForm1::FormCloseQuery, this);
+    PageControl1->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TForm1::PageControl1Change, this);
+    Bind(wxEVT_TIMER, &TForm1::Timer1Timer, this, Timer1.GetId());
+    sRadioGroup1->Bind(wxEVT_RADIOBOX, &TForm1::sRadioGroup1Click, this);
+    sEdit1->Bind(wxEVT_TEXT, &TForm1::sEdit1Change, this);
+    Bind(wxEVT_MENU, &TForm1::sm8Click, this, ID_sm8);
+    Bind(wxEVT_MENU, &TForm1::Savelog1Click, this, ID_Savelog1);
+
+    SetLogSink(this);
+    FormCreate(phoneLibrary);
+    Timer1.Start(50);
+}
+
+TForm1::~TForm1()
+{
+    Timer1.Stop();
+    acceptingCallbacks = false;
+    if (CurrentLogSink() == this)
+        SetLogSink(nullptr);
+    if (Form1 == this)
+        Form1 = nullptr;
+    delete PopupMenu1;
+    delete PopupMenu2;
+    delete PopupMenu3;
+}
+
+wxListCtrl* TForm1::MakeFileList(wxWindow* page, const char* name)
+{
+    wxListCtrl* list = new wxListCtrl(page, wxID_ANY, wxPoint(0, 0), wxSize(512, 157),
+                                      wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, name);
+    list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 385);
+    list->AppendColumn("Size, KB", wxLIST_FORMAT_LEFT, 105);
+    // The columns keep their widths.
+    list->Bind(wxEVT_LIST_COL_BEGIN_DRAG, [](wxListEvent& event) { event.Veto(); });
+    return list;
+}
+
+void TForm1::BuildSkinsPage()
+{
+    TabSkins = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabSkins");
+    PageControl1->AddPage(TabSkins, "Skins");
+    lv2 = MakeFileList(TabSkins, "lv2");
+    wxImageList* markers = new wxImageList(8, 8, true, 1);
+    markers->Add(SelectedSkinMarker());
+    lv2->AssignImageList(markers, wxIMAGE_LIST_SMALL);
+    BitBtn1 = MakeButton(TabSkins, "BitBtn1", "Install", 4, 164);
+    BitBtn2 = MakeButton(TabSkins, "BitBtn2", "Save", 100, 164);
+    BitBtn3 = MakeButton(TabSkins, "BitBtn3", "Delete", 196, 164);
+    BitBtn8 = MakeButton(TabSkins, "BitBtn8", "More...", 292, 164);
+    Label3 = new wxStaticText(TabSkins, wxID_ANY, "Free space: 0 KB", wxPoint(55, 157), wxSize(457, 39),
+                              wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Label3");
+    Label3->Lower();
+}
+
+void TForm1::BuildPicturesPage()
+{
+    TabPictures =
+        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabPictures");
+    PageControl1->AddPage(TabPictures, "Pictures");
+    lv = MakeFileList(TabPictures, "lv");
+    BitBtn5 = MakeButton(TabPictures, "BitBtn5", "Upload", 4, 164);
+    BitBtn6 = MakeButton(TabPictures, "BitBtn6", "Download", 100, 164);
+    BitBtn7 = MakeButton(TabPictures, "BitBtn7", "Delete", 196, 164);
+    BitBtn9 = MakeButton(TabPictures, "BitBtn9", "Rename", 292, 164);
+    Label4 = new wxStaticText(TabPictures, wxID_ANY, "Free space: 0 KB", wxPoint(55, 157), wxSize(457, 39),
+                              wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Label4");
+    Label4->Lower();
+}
+
+void TForm1::BuildMenuFilesPage()
+{
+    TabMenuFiles =
+        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabMenuFiles");
+    PageControl1->AddPage(TabMenuFiles, "Menu files");
+    BitBtn10 = MakeButton(TabMenuFiles, "BitBtn10", "Upload", 20, 24);
+    BitBtn11 = MakeButton(TabMenuFiles, "BitBtn11", "Download", 20, 68);
+    BitBtn12 = MakeButton(TabMenuFiles, "BitBtn12", "Delete", 20, 112);
+    sLabel1 = MakeLabel(TabMenuFiles, "sLabel1", "WARNING: You must use mma_ucp file from your phone model!", 120, 32);
+    sLabel2 = MakeLabel(TabMenuFiles, "sLabel2", "If you load invalid mma_ucp, delete it and after restart phone.",
+                        120, 112);
+    sLabel3 = MakeLabel(TabMenuFiles, "sLabel3", "This file will be restored from mma_dcp.", 119, 125);
+}
+
+void TForm1::BuildSettingsPage()
+{
+    TabSettings =
+        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabSettings");
+    PageControl1->AddPage(TabSettings, "Settings");
+    const wxString items[] = {"autodetect", "manual"};
+    sRadioGroup1 = new wxRadioBox(TabSettings, wxID_ANY, "Skins path  (need restart)", wxPoint(8, 8), wxSize(285, 105),
+                                  2, items, 1, wxRA_SPECIFY_COLS, wxDefaultValidator, "sRadioGroup1");
+    sEdit1 = new wxTextCtrl(TabSettings, wxID_ANY, "/a/mobile/skins/", wxPoint(36, 88), wxSize(253, 21), 0,
+                            wxDefaultValidator, "sEdit1");
+    sEdit1->Disable();
+}
+
+void TForm1::BuildLogPage()
+{
+    TabLog = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabLog");
+    PageControl1->AddPage(TabLog, "Log");
+    log = new wxTextCtrl(TabLog, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(512, 199),
+                         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxHSCROLL | wxVSCROLL | wxTE_DONTWRAP,
+                         wxDefaultValidator, "log");
+    log->SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New",
+                        wxFONTENCODING_CP1251));
+    TabLog->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        log->SetSize(TabLog->GetClientSize());
+        event.Skip();
+    });
+}
+
+void TForm1::BuildAboutPage()
+{
+    TabAbout = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabAbout");
+    PageControl1->AddPage(TabAbout, "About");
+    wxStaticText* banner = MakeLabel(TabAbout, "lblBanner", "Drovak v0.41.05A", 20, 16);
+    banner->SetFont(banner->GetFont().Bold().Scaled(2.0f));
+    MakeLabel(TabAbout, "lblCredits",
+              "Phone skin manager for Motorola P2K phones.\n"
+              "Installs, saves, renames and deletes skins and pictures,\n"
+              "exchanges the user menu file and patches skin files with scripts.",
+              20, 70);
+}
+
+void TForm1::BuildMenus()
+{
+    PopupMenu1 = new wxMenu;
+    sm1 = PopupMenu1->Append(ID_sm1, "Install...\tF3");
+    sm2 = PopupMenu1->Append(ID_sm2, "Save...\tF5");
+    sm3 = PopupMenu1->Append(ID_sm3, "Delete...\tDel");
+    sm4 = PopupMenu1->Append(ID_sm4, "Rename...\tF2");
+    PopupMenu1->AppendSeparator();
+    sm7 = PopupMenu1->Append(ID_sm7, "Load only SKI file...\tF4");
+    PopupMenu1->AppendSeparator();
+    sm5 = PopupMenu1->Append(ID_sm5, "Patch SKI in phone...\tF6");
+    sm6 = PopupMenu1->Append(ID_sm6, "Patch SKI on hard disk...\tF7");
+    PopupMenu1->AppendSeparator();
+    sm8 = PopupMenu1->Append(ID_sm8, "Restart phone\tF10");
+
+    PopupMenu2 = new wxMenu;
+    pm1 = PopupMenu2->Append(ID_pm1, "Upload...\tF3");
+    pm2 = PopupMenu2->Append(ID_pm2, "Download...\tF5");
+    pm3 = PopupMenu2->Append(ID_pm3, "Delete...\tDel");
+    pm4 = PopupMenu2->Append(ID_pm4, "Rename...\tF2");
+    PopupMenu2->AppendSeparator();
+    pm5 = PopupMenu2->Append(ID_pm5, "View...\tEnter");
+
+    PopupMenu3 = new wxMenu;
+    Savelog1 = PopupMenu3->Append(ID_Savelog1, "Save log...\tF2");
+
+    lv2->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { ShowPopup(PopupMenu1, e); });
+    lv->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { ShowPopup(PopupMenu2, e); });
+    log->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { ShowPopup(PopupMenu3, e); });
+    lv2->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { PopupShortcut(PopupMenu1, e); });
+    lv->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { PopupShortcut(PopupMenu2, e); });
+    log->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { PopupShortcut(PopupMenu3, e); });
+}
+
+void TForm1::ShowPopup(wxMenu* menu, wxContextMenuEvent& event)
+{
+    UpdateEnabledState();
+    wxPoint at = event.GetPosition();
+    PopupMenu(menu, at == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(at));
+}
+
+// A control's context menu answers its shortcuts while the control has the
+// focus, as long as the item is enabled.
+void TForm1::PopupShortcut(wxMenu* menu, wxKeyEvent& event)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        wxAcceleratorEntry* accel = item->GetAccel();
+        if (!accel)
+            continue;
+        bool match = accel->GetKeyCode() == event.GetKeyCode() && accel->GetFlags() == event.GetModifiers();
+        delete accel;
+        if (match && item->IsEnabled()) {
+            wxCommandEvent command(wxEVT_MENU, item->GetId());
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+            return;
+        }
+    }
+    event.Skip();
+}
+
+void TForm1::FocusIgnoringFailure(wxWindow* window)
+{
+    if (window && window->IsShownOnScreen() && window->IsEnabled())
+        window->SetFocus();
+}
+
+void TForm1::FormCreate(const char* phoneLibrary)
+{
+    sSkinManager1.skinsDirectory = GetProgramFolder() + "Skins";
+
+    ChangeToProgramFolder();
+    INIFILE* ini = nullptr;
+    INIFILE::Open(&ini, kIniName, true);
+    char skinName[INIFILE::kNameMax + 2];
+    INIFILE::GetString(ini, kSettings, "SkinName", skinName, sizeof skinName, "MacMetal (internal)", -1);
+    UseLook = static_cast<unsigned char>(INIFILE::GetBool(ini, kSettings, "Use skins", 1));
+    sSkinManager1.active = UseLook != 0;
+    INIFILE::GetString(ini, kSettings, "Skins path", ManualSkinsPath, sizeof ManualSkinsPath, "/x/mobile/skins/", -1);
+    AutodetectSkinsPath = INIFILE::GetBool(ini, kSettings, "Autodetect skins path", 1);
+    sRadioGroup1->SetSelection(AutodetectSkinsPath ? 0 : 1);
+    sEdit1->Enable(!AutodetectSkinsPath);
+    sEdit1->ChangeValue(Cp1251ToWx(ManualSkinsPath));
+    INIFILE::Close(&ini);
+    sSkinManager1.skinName = skinName;
+
+    CopyText(PhonePictureDir, sizeof PhonePictureDir, "/c/mobile/picture/");
+
+    p2kApi = new CP2KApi(this);
+    acceptingCallbacks = true;
+    if (p2kApi->Init(phoneLibrary))
+        p2kApi->InitMonitor(PhoneConnectCallback);
+    else
+        CurrentDialogs().Message("P2KAPI initialization failed.", "Error", wxOK | wxICON_ERROR, this);
+}
+
+void TForm1::FormShow(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown() || shown)
+        return;
+    shown = true;
+    PageControl1->SetSelection(0);
+    FocusIgnoringFailure(lv2);
+    CurrentSkinName[0] = '\0';
+
+    ChangeToProgramFolder();
+    INIFILE* ini = nullptr;
+    INIFILE::Open(&ini, kIniName, false);
+    FolderAttributes = INIFILE::GetInt(ini, kSettings, "FolderAttributes", FolderAttributes, 10);
+    FileAttributes = INIFILE::GetInt(ini, kSettings, "FileAttributes", FileAttributes, 10);
+    PictureFileAttributes = INIFILE::GetInt(ini, kSettings, "PictureFileAttributes", PictureFileAttributes, 10);
+    INIFILE::Close(&ini);
+    LogLine(LogBlack, "Ready");
+}
+
+void TForm1::Timer1Timer(wxTimerEvent&)
+{
+    UpdateEnabledState();
+}
+
+void TForm1::UpdateEnabledState()
+{
+    bool connected = PhoneConnected != 0;
+    bool skinSelected = lv2->GetSelectedItemCount() > 0;
+    bool pictureSelected = lv->GetSelectedItemCount() > 0;
+    bool scripts = ScriptList.Count() > 0;
+
+    for (wxWindow* w : {static_cast<wxWindow*>(BitBtn1), static_cast<wxWindow*>(BitBtn5),
+                        static_cast<wxWindow*>(BitBtn10), static_cast<wxWindow*>(BitBtn11),
+                        static_cast<wxWindow*>(BitBtn12)})
+        w->Enable(connected);
+    for (wxMenuItem* item : {sm1, sm7, sm8, pm1})
+        item->Enable(connected);
+    sm6->Enable(scripts);
+    BitBtn2->Enable(connected && skinSelected);
+    BitBtn3->Enable(connected && skinSelected);
+    for (wxMenuItem* item : {sm2, sm3, sm4})
+        item->Enable(connected && skinSelected);
+    sm5->Enable(connected && skinSelected && scripts);
+    BitBtn6->Enable(connected && pictureSelected);
+    BitBtn7->Enable(connected && pictureSelected);
+    BitBtn9->Enable(connected && pictureSelected);
+    for (wxMenuItem* item : {pm2, pm3, pm4, pm5})
+        item->Enable(connected && pictureSelected);
+}
+
+void TForm1::PhoneConnectionChanged(int connected)
+{
+    PhoneConnected = connected;
+    if (!connected)
+        SkinsChanged = 0;
+    // "More..." follows the connection alone; the timer never touches it.
+    BitBtn8->Enable(connected != 0);
+}
+
+void TForm1::PageControl1Change(wxBookCtrlEvent& event)
+{
+    wxWindow* page = PageControl1->GetPage(event.GetSelection());
+    if (page == TabSkins)
+        FocusIgnoringFailure(lv2);
+    else if (page == TabPictures)
+        FocusIgnoringFailure(lv);
+    else if (page == TabLog)
+        FocusIgnoringFailure(log);
+    event.Skip();
+}
+
+void TForm1::sRadioGroup1Click(wxCommandEvent&)
+{
+    AutodetectSkinsPath = sRadioGroup1->GetSelection() == 0;
+    sEdit1->Enable(sRadioGroup1->GetSelection() == 1);
+}
+
+void TForm1::sEdit1Change(wxCommandEvent&)
+{
+    CopyText(ManualSkinsPath, sizeof ManualSkinsPath, WxToCp1251(sEdit1->GetValue()));
+}
+
+void TForm1::sm8Click(wxCommandEvent&)
+{
+    SkinsChanged = p2kApi->Restart() != -1 ? 1 : 0;
+    LogLine(LogBlack, "Ready");
+}
+
+void TForm1::Savelog1Click(wxCommandEvent&)
+{
+    wxString chosen = CurrentDialogs().ChooseFile("Save log...", wxEmptyString, SLog.fileName, SLog.filter,
+                                                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+    if (chosen.empty())
+        return;
+    wxFileName name(chosen);
+    if (!name.HasExt())
+        name.SetExt(SLog.defaultExt);
+    std::string path(name.GetFullPath().fn_str());
+    if (!logDocument.SaveRtf(path))
+        CurrentDialogs().Message(wxString::Format("Cannot create file \"%s\".", name.GetFullPath()), "Error",
+                                 wxOK | wxICON_ERROR, this);
+}
+
+void TForm1::FormCloseQuery(wxCloseEvent& event)
+{
+    if (SkinsChanged && event.CanVeto()) {
+        int answer = CurrentDialogs().Message("Some skins were changed.\nReboot phone?", "Quit",
+                                              wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer == wxCANCEL) {
+            event.Veto();
+            return;
+        }
+        if (answer == wxYES)
+            p2kApi->Restart();
+    }
+    FormClose();
+    Destroy();
+}
+
+void TForm1::FormClose()
+{
+    Timer1.Stop();
+    ChangeToProgramFolder();
+    INIFILE* ini = nullptr;
+    INIFILE::Open(&ini, kIniName, true);
+    for (int i = 0; i < ScriptList.Count(); ++i) {
+        SCRIPT* script = ScriptList.Item(i);
+        INIFILE::SetBool(ini, "Scripts", script->path, script->enabled, "");
+    }
+    INIFILE::SetString(ini, kSettings, "SkinName", "%s", 0, "", sSkinManager1.skinName.c_str());
+    INIFILE::SetString(ini, kSettings, "Skins path", "%s", 0, "", ManualSkinsPath);
+    INIFILE::SetBool(ini, kSettings, "Autodetect skins path", AutodetectSkinsPath, "");
+    INIFILE::Close(&ini);
+}
+
+void TForm1::LogText(int colour, const std::string& text)
+{
+    logDocument.Add(colour, text);
+    wxString shown = Cp1251ToWx(text);
+    log->SetDefaultStyle(wxTextAttr(ColourOf(colour)));
+    log->AppendText(log->IsEmpty() ? shown : "\n" + shown);
+    sb->SetForegroundColour(ColourOf(colour));
+    sb->SetStatusText(shown);
+    if (wxTheApp)
+        wxTheApp->Yield(true);
+}

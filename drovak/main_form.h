@@ -1,0 +1,139 @@
+#pragma once
+#include "log_document.h"
+#include "p2k_api.h"
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <string>
+
+// The look component of the old skinnable controls: here it only keeps the
+// chosen look's name and folder so they go back to drovak.ini unchanged.
+struct LookComponent {
+    std::string skinsDirectory;
+    std::string skinName = "BlueGauze (internal)";
+    bool active = true;
+};
+
+// A file dialog of the form: what the dialogs seam is asked with.
+struct FileDialogSpec {
+    const char* filter;
+    const char* defaultExt;
+    const char* fileName;
+};
+
+// The main form: pages of skins, pictures, menu files, settings, log and
+// about; a 50 ms timer keeps the buttons and menu items enabled to match the
+// phone state; the log page is where every LogLine ends.
+class TForm1 : public wxFrame, public LogSink {
+public:
+    // phoneLibrary: the phone library's name as the program asks for it.
+    explicit TForm1(const char* phoneLibrary = "p2kapi2.dll");
+    ~TForm1() override;
+
+    void LogText(int colour, const std::string& text) override;
+
+    void FormShow(wxShowEvent& event);
+    void FormCloseQuery(wxCloseEvent& event);
+    void FormClose();
+    void PageControl1Change(wxBookCtrlEvent& event);
+    void Timer1Timer(wxTimerEvent& event);
+    void sRadioGroup1Click(wxCommandEvent& event);
+    void sEdit1Change(wxCommandEvent& event);
+    void sm8Click(wxCommandEvent& event);
+    void Savelog1Click(wxCommandEvent& event);
+
+    // The connection state the phone library reported, on the UI thread.
+    void PhoneConnectionChanged(int connected);
+    // The enabled state of buttons and menu items, as the timer sets it.
+    void UpdateEnabledState();
+
+    CP2KApi* Api() { return p2kApi; }
+    const LogDocument& LogLines() const { return logDocument; }
+    const LookComponent& Look() const { return sSkinManager1; }
+
+    wxNotebook* PageControl1;
+    wxPanel* TabSkins;
+    wxPanel* TabPictures;
+    wxPanel* TabMenuFiles;
+    wxPanel* TabSettings;
+    wxPanel* TabLog;
+    wxPanel* TabAbout;
+    wxListCtrl* lv2;
+    wxButton* BitBtn1;
+    wxButton* BitBtn2;
+    wxButton* BitBtn3;
+    wxButton* BitBtn8;
+    wxStaticText* Label3;
+    wxListCtrl* lv;
+    wxButton* BitBtn5;
+    wxButton* BitBtn6;
+    wxButton* BitBtn7;
+    wxButton* BitBtn9;
+    wxStaticText* Label4;
+    wxButton* BitBtn10;
+    wxButton* BitBtn11;
+    wxButton* BitBtn12;
+    wxStaticText* sLabel1;
+    wxStaticText* sLabel2;
+    wxStaticText* sLabel3;
+    wxRadioBox* sRadioGroup1;
+    wxTextCtrl* sEdit1;
+    wxTextCtrl* log;
+    wxStatusBar* sb;
+    wxTimer Timer1;
+    wxMenu* PopupMenu1;
+    wxMenu* PopupMenu2;
+    wxMenu* PopupMenu3;
+    wxMenuItem* sm1;
+    wxMenuItem* sm2;
+    wxMenuItem* sm3;
+    wxMenuItem* sm4;
+    wxMenuItem* sm5;
+    wxMenuItem* sm6;
+    wxMenuItem* sm7;
+    wxMenuItem* sm8;
+    wxMenuItem* pm1;
+    wxMenuItem* pm2;
+    wxMenuItem* pm3;
+    wxMenuItem* pm4;
+    wxMenuItem* pm5;
+    wxMenuItem* Savelog1;
+
+    static const FileDialogSpec OSki;
+    static const FileDialogSpec OSki2;
+    static const FileDialogSpec SLog;
+
+private:
+    void FormCreate(const char* phoneLibrary);
+    void BuildSkinsPage();
+    void BuildPicturesPage();
+    void BuildMenuFilesPage();
+    void BuildSettingsPage();
+    void BuildLogPage();
+    void BuildAboutPage();
+    void BuildMenus();
+    wxListCtrl* MakeFileList(wxWindow* page, const char* name);
+    void ShowPopup(wxMenu* menu, wxContextMenuEvent& event);
+    void PopupShortcut(wxMenu* menu, wxKeyEvent& event);
+    void FocusIgnoringFailure(wxWindow* window);
+
+    CP2KApi* p2kApi = nullptr;
+    LookComponent sSkinManager1;
+    LogDocument logDocument;
+    bool shown = false;
+};
+
+extern TForm1* Form1;
+
+// The phone library's connect callback; may run on the library's thread and
+// hands the state to the UI thread.
+void PhoneConnectCallback(int connected);

@@ -1,0 +1,85 @@
+#include "string_form.h"
+
+#include "cp1251.h"
+#include "dialogs_seam.h"
+
+TfrmString* frmString = nullptr;
+
+TfrmString::TfrmString(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "frmString", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "frmString")
+{
+    SetClientSize(253, 97);
+    Label1 = new wxStaticText(this, wxID_ANY, "Label1", wxPoint(8, 12), wxDefaultSize, 0, "Label1");
+    Edit1 = new wxTextCtrl(this, wxID_ANY, "Edit1", wxPoint(8, 32), wxSize(237, 21), 0, wxDefaultValidator, "Edit1");
+    Edit1->SetMaxLength(32);
+    BitBtn1 = new wxButton(this, wxID_OK, "&OK", wxPoint(8, 64), wxSize(75, 25), 0, wxDefaultValidator, "BitBtn1");
+    BitBtn2 =
+        new wxButton(this, wxID_CANCEL, "&Cancel", wxPoint(100, 64), wxSize(75, 25), 0, wxDefaultValidator, "BitBtn2");
+    BitBtn1->SetDefault();
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+
+    Bind(wxEVT_SHOW, &TfrmString::FormShow, this);
+    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(Edit1), static_cast<wxWindow*>(BitBtn1),
+                        static_cast<wxWindow*>(BitBtn2)})
+        w->Bind(wxEVT_KEY_UP, &TfrmString::FormKeyUp, this);
+    BitBtn1->Bind(wxEVT_BUTTON, &TfrmString::BitBtn1Click, this);
+    BitBtn2->Bind(wxEVT_BUTTON, &TfrmString::BitBtn2Click, this);
+}
+
+bool TfrmString::Ask(const wxString& caption, const wxString& prompt, wxString& text)
+{
+    SetTitle(caption);
+    Label1->SetLabel(prompt);
+    Edit1->ChangeValue(text);
+    result = 0;
+    ShowModal();
+    if (result != 1)
+        return false;
+    text = Edit1->GetValue();
+    return true;
+}
+
+void TfrmString::FormShow(wxShowEvent& event)
+{
+    if (event.IsShown()) {
+        Edit1->SetFocus();
+        Edit1->SelectAll();
+    }
+    event.Skip();
+}
+
+void TfrmString::FormKeyUp(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        CloseForm();
+    else
+        event.Skip();
+}
+
+void TfrmString::BitBtn1Click(wxCommandEvent&)
+{
+    result = 1;
+    CloseForm();
+}
+
+void TfrmString::BitBtn2Click(wxCommandEvent&)
+{
+    CloseForm();
+}
+
+void TfrmString::CloseForm()
+{
+    if (IsModal())
+        EndModal(result == 1 ? wxID_OK : wxID_CANCEL);
+    else
+        Hide();
+}
+
+int AskString(TfrmString* form, const std::string& caption, const std::string& prompt, std::string& text)
+{
+    wxString value = Cp1251ToWx(text);
+    if (!CurrentDialogs().AskText(Cp1251ToWx(prompt), Cp1251ToWx(caption), value, form))
+        return 0;
+    text = WxToCp1251(value);
+    return 1;
+}

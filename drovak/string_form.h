@@ -1,0 +1,36 @@
+#pragma once
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+// The one-line text question ("frmString"); AskString fills it anew each time.
+class TfrmString : public wxDialog {
+public:
+    explicit TfrmString(wxWindow* parent);
+
+    // Shows the form modally; true with the edited text after OK.
+    bool Ask(const wxString& caption, const wxString& prompt, wxString& text);
+
+    void FormShow(wxShowEvent& event);
+    void FormKeyUp(wxKeyEvent& event);
+    void BitBtn1Click(wxCommandEvent& event);
+    void BitBtn2Click(wxCommandEvent& event);
+
+    wxStaticText* Label1;
+    wxTextCtrl* Edit1;
+    wxButton* BitBtn1;
+    wxButton* BitBtn2;
+    int result = 0;
+
+private:
+    void CloseForm();
+};
+
+extern TfrmString* frmString;
+
+// 1 and the edited text when confirmed with OK, else 0 with the text as it
+// was. Goes through the dialogs seam, whose program-side answer is the form.
+int AskString(TfrmString* form, const std::string& caption, const std::string& prompt, std::string& text);

@@ -1,0 +1,547 @@
+#include "folder_utils.h"
+#include "main_form.h"
+#include "manager_globals.h"
+
+#include "dialogs_seam.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kNoLibrary[] = "no_such_phone_library.dll";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MainForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        iniPath = GetProgramFolder() + "drovak.ini";
+        fs::remove(iniPath);
+        PhoneConnected = 0;
+        SkinsChanged = 0;
+        AutodetectSkinsPath = 1;
+        std::strcpy(ManualSkinsPath, "/x/mobile/skins/");
+        FolderAttributes = 2;
+        FileAttributes = 2;
+        PictureFileAttributes = 0;
+        ScriptList.Clear();
+    }
+    void TearDown() override
+    {
+        if (form) {
+            form->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ScriptList.Clear();
+    }
+    TForm1* Open(const char* library = kNoLibrary)
+    {
+        form = new TForm1(library);
+        return form;
+    }
+    // The form goes through its close query; true when it closed.
+    bool CloseForm()
+    {
+        bool closed = form->Close();
+        if (closed) {
+            wxTheApp->ProcessIdle();
+            form = nullptr;
+        }
+        return closed;
+    }
+    void AddScript(const char* path, bool enabled)
+    {
+        SCRIPT* script = ScriptList.AddNew();
+        ASSERT_NE(script, nullptr);
+        std::snprintf(script->path, sizeof script->path, "%s", path);
+        script->enabled = enabled;
+    }
+    std::vector<std::string> LogTexts()
+    {
+        std::vector<std::string> texts;
+        for (const LogDocument::Entry& e : form->LogLines().Entries())
+            texts.push_back(e.text);
+        return texts;
+    }
+
+    ScopedScriptedDialogs dialogs;
+    TForm1* form = nullptr;
+    std::string iniPath;
+};
+
+TEST_F(MainForm, ControlsAndCaptions)
+{
+    Open();
+    EXPECT_EQ(form->GetTitle(), "Drovak v0.41.05A");
+    EXPECT_EQ(form->GetClientSize(), wxSize(520, 244));
+    EXPECT_FALSE(form->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(form->HasFlag(wxMAXIMIZE_BOX));
+
+    const char* pages[] = {"Skins", "Pictures", "Menu files", "Settings", "Log", "About"};
+    ASSERT_EQ(form->PageControl1->GetPageCount(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(form->PageControl1->GetPageText(i), pages[i]);
+
+    for (wxListCtrl* list : {form->lv2, form->lv}) {
+        ASSERT_EQ(list->GetColumnCount(), 2);
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        list->GetColumn(0, column);
+        EXPECT_EQ(column.GetText(), "Name");
+        EXPECT_EQ(column.GetWidth(), 385);
+        list->GetColumn(1, column);
+        EXPECT_EQ(column.GetText(), "Size, KB");
+        EXPECT_EQ(column.GetWidth(), 105);
+        EXPECT_FALSE(list->HasFlag(wxLC_SINGLE_SEL));
+        EXPECT_EQ(list->GetPosition(), wxPoint(0, 0));
+        EXPECT_EQ(list->GetSize(), wxSize(512, 157));
+    }
+    EXPECT_NE(form->lv2->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(form->lv->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+
+    struct ButtonCase {
+        wxButton* button;
+        wxWindow* page;
+        const char* label;
+        wxPoint at;
+    };
+    const ButtonCase buttons[] = {
+        {form->BitBtn1, form->TabSkins, "Install", {4, 164}},
+        {form->BitBtn2, form->TabSkins, "Save", {100, 164}},
+        {form->BitBtn3, form->TabSkins, "Delete", {196, 164}},
+        {form->BitBtn8, form->TabSkins, "More...", {292, 164}},
+        {form->BitBtn5, form->TabPictures, "Upload", {4, 164}},
+        {form->BitBtn6, form->TabPictures, "Download", {100, 164}},
+        {form->BitBtn7, form->TabPictures, "Delete", {196, 164}},
+        {form->BitBtn9, form->TabPictures, "Rename", {292, 164}},
+        {form->BitBtn10, form->TabMenuFiles, "Upload", {20, 24}},
+        {form->BitBtn11, form->TabMenuFiles, "Download", {20, 68}},
+        {form->BitBtn12, form->TabMenuFiles, "Delete", {20, 112}},
+    };
+    for (const ButtonCase& b : buttons) {
+        SCOPED_TRACE(b.label);
+        EXPECT_EQ(b.button->GetLabel(), b.label);
+        EXPECT_EQ(b.button->GetParent(), b.page);
+        EXPECT_EQ(b.button->GetPosition(), b.at);
+    }
+
+    EXPECT_EQ(form->Label3->GetLabel(), "Free space: 0 KB");
+    EXPECT_EQ(form->Label4->GetLabel(), "Free space: 0 KB");
+    EXPECT_TRUE(form->Label3->HasFlag(wxALIGN_RIGHT));
+    EXPECT_EQ(form->sLabel1->GetLabel(), "WARNING: You must use mma_ucp file from your phone model!");
+    EXPECT_EQ(form->sLabel2->GetLabel(), "If you load invalid mma_ucp, delete it and after restart phone.");
+    EXPECT_EQ(form->sLabel3->GetLabel(), "This file will be restored from mma_dcp.");
+    EXPECT_EQ(form->sLabel3->GetPosition(), wxPoint(119, 125));
+
+    EXPECT_EQ(form->sRadioGroup1->GetLabel(), "Skins path  (need restart)");
+    ASSERT_EQ(form->sRadioGroup1->GetCount(), 2u);
+    EXPECT_EQ(form->sRadioGroup1->GetString(0), "autodetect");
+    EXPECT_EQ(form->sRadioGroup1->GetString(1), "manual");
+    EXPECT_EQ(form->sRadioGroup1->GetSelection(), 0);
+
+    EXPECT_TRUE(form->log->IsMultiLine());
+    EXPECT_FALSE(form->log->IsEditable());
+    EXPECT_EQ(form->log->GetParent(), form->TabLog);
+    EXPECT_EQ(form->sb->GetFieldsCount(), 1);
+    EXPECT_TRUE(form->Timer1.IsRunning());
+    EXPECT_EQ(form->Timer1.GetInterval(), 50);
+}
+
+TEST_F(MainForm, ContextMenus)
+{
+    Open();
+    struct MenuCase {
+        wxMenuItem* item;
+        const char* label;
+        const char* shortcut;
+    };
+    const MenuCase items[] = {
+        {form->sm1, "Install...", "F3"},
+        {form->sm2, "Save...", "F5"},
+        {form->sm3, "Delete...", "Del"},
+        {form->sm4, "Rename...", "F2"},
+        {form->sm7, "Load only SKI file...", "F4"},
+        {form->sm5, "Patch SKI in phone...", "F6"},
+        {form->sm6, "Patch SKI on hard disk...", "F7"},
+        {form->sm8, "Restart phone", "F10"},
+        {form->pm1, "Upload...", "F3"},
+        {form->pm2, "Download...", "F5"},
+        {form->pm3, "Delete...", "Del"},
+        {form->pm4, "Rename...", "F2"},
+        {form->pm5, "View...", "Enter"},
+        {form->Savelog1, "Save log...", "F2"},
+    };
+    for (const MenuCase& m : items) {
+        SCOPED_TRACE(m.label);
+        EXPECT_EQ(m.item->GetItemLabelText(), m.label);
+        wxAcceleratorEntry* accel = m.item->GetAccel();
+        ASSERT_NE(accel, nullptr);
+        wxAcceleratorEntry expected;
+        ASSERT_TRUE(expected.FromString(m.shortcut));
+        EXPECT_EQ(accel->GetKeyCode(), expected.GetKeyCode());
+        delete accel;
+    }
+    // Separators stand after Rename, after Load only SKI file and before Restart.
+    wxMenuItemList& entries = form->PopupMenu1->GetMenuItems();
+    ASSERT_EQ(entries.GetCount(), 11u);
+    EXPECT_TRUE(entries[4]->IsSeparator());
+    EXPECT_TRUE(entries[6]->IsSeparator());
+    EXPECT_TRUE(entries[9]->IsSeparator());
+    EXPECT_EQ(form->PopupMenu2->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(form->PopupMenu2->GetMenuItems()[4]->IsSeparator());
+}
+
+TEST_F(MainForm, WithoutPhoneLibraryTheErrorBoxShowsOnce)
+{
+    Open();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::MessageBox);
+    EXPECT_EQ(dialogs.requests[0].text, "P2KAPI initialization failed.");
+    EXPECT_EQ(dialogs.requests[0].caption, "Error");
+    EXPECT_TRUE(dialogs.requests[0].style & wxICON_ERROR);
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"p2kapi.Init: " + std::string(kNoLibrary), "p2kapi.Init: failed"}));
+    EXPECT_STREQ(PhonePictureDir, "/c/mobile/picture/");
+}
+
+TEST_F(MainForm, WithPhoneLibraryTheMonitorStarts)
+{
+    Open("p2kapi2.dll");
+    EXPECT_TRUE(dialogs.requests.empty());
+    std::vector<std::string> texts = LogTexts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "p2kapi.Init: ok");
+    EXPECT_EQ(texts[2].rfind("p2kapi.InitMonitor: 0x", 0), 0u);
+    EXPECT_EQ(texts[3], "p2kapi.InitMonitor: ok");
+}
+
+TEST_F(MainForm, FirstShowReadsAttributesAndLogsReady)
+{
+    std::ofstream(iniPath, std::ios::binary)
+        << "[Settings]\r\nFolderAttributes = 1 6\r\nFileAttributes=x\r\n; PictureFileAttributes = 9\r\n";
+    Open();
+    std::strcpy(CurrentSkinName, "left over");
+    form->Show();
+    EXPECT_EQ(FolderAttributes, 16);
+    EXPECT_EQ(FileAttributes, 0);
+    EXPECT_EQ(PictureFileAttributes, 0);
+    EXPECT_STREQ(CurrentSkinName, "");
+    EXPECT_EQ(form->PageControl1->GetSelection(), 0);
+    ASSERT_FALSE(form->LogLines().Entries().empty());
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    EXPECT_EQ(form->LogLines().Entries().back().colour, LogBlack);
+    EXPECT_EQ(form->sb->GetStatusText(), "Ready");
+
+    // A second show does not run the first-show steps again.
+    size_t lines = form->LogLines().Entries().size();
+    form->Hide();
+    form->Show();
+    EXPECT_EQ(form->LogLines().Entries().size(), lines);
+}
+
+TEST_F(MainForm, MissingSettingsKeepAttributeDefaults)
+{
+    Open();
+    fs::remove(iniPath);
+    FolderAttributes = 5;
+    form->Show();
+    EXPECT_EQ(FolderAttributes, 5);
+    EXPECT_EQ(FileAttributes, 2);
+    EXPECT_FALSE(fs::exists(iniPath)) << "the first show opens the settings without creating them";
+}
+
+TEST_F(MainForm, TimerEnableTable)
+{
+    Open();
+    form->lv2->InsertItem(0, "skin");
+    form->lv->InsertItem(0, "picture.gif");
+    struct Case {
+        bool connected, skinSelected, pictureSelected, scripts;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {false, true, true, true},  {true, false, false, false},
+        {true, true, false, false},   {true, true, false, true},  {true, false, true, false},
+        {false, false, false, true},  {true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connected << c.skinSelected << c.pictureSelected << c.scripts);
+        PhoneConnected = c.connected;
+        form->lv2->SetItemState(0, c.skinSelected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        form->lv->SetItemState(0, c.pictureSelected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        ScriptList.Clear();
+        if (c.scripts)
+            AddScript("./scripts/a.c", true);
+        wxTimerEvent tick(form->Timer1);
+        form->Timer1Timer(tick);
+
+        for (wxWindow* w : {(wxWindow*)form->BitBtn1, (wxWindow*)form->BitBtn5, (wxWindow*)form->BitBtn10,
+                            (wxWindow*)form->BitBtn11, (wxWindow*)form->BitBtn12})
+            EXPECT_EQ(w->IsEnabled(), c.connected) << w->GetName();
+        for (wxMenuItem* m : {form->sm1, form->sm7, form->sm8, form->pm1})
+            EXPECT_EQ(m->IsEnabled(), c.connected) << m->GetItemLabelText();
+        EXPECT_EQ(form->sm6->IsEnabled(), c.scripts);
+        bool skin = c.connected && c.skinSelected;
+        EXPECT_EQ(form->BitBtn2->IsEnabled(), skin);
+        EXPECT_EQ(form->BitBtn3->IsEnabled(), skin);
+        for (wxMenuItem* m : {form->sm2, form->sm3, form->sm4})
+            EXPECT_EQ(m->IsEnabled(), skin) << m->GetItemLabelText();
+        EXPECT_EQ(form->sm5->IsEnabled(), skin && c.scripts);
+        bool picture = c.connected && c.pictureSelected;
+        for (wxWindow* w : {(wxWindow*)form->BitBtn6, (wxWindow*)form->BitBtn7, (wxWindow*)form->BitBtn9})
+            EXPECT_EQ(w->IsEnabled(), picture) << w->GetName();
+        for (wxMenuItem* m : {form->pm2, form->pm3, form->pm4, form->pm5})
+            EXPECT_EQ(m->IsEnabled(), picture) << m->GetItemLabelText();
+        // The timer leaves "More..." alone.
+        EXPECT_TRUE(form->BitBtn8->IsEnabled());
+        EXPECT_TRUE(form->Savelog1->IsEnabled());
+    }
+}
+
+TEST_F(MainForm, ConnectCallbackFromAnotherThreadReachesTheForm)
+{
+    Open();
+    SkinsChanged = 1;
+    std::thread([] { PhoneConnectCallback(1); }).join();
+    EXPECT_EQ(PhoneConnected, 0) << "nothing changes before the UI thread runs";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(PhoneConnected, 1);
+    EXPECT_EQ(SkinsChanged, 1);
+    EXPECT_TRUE(form->BitBtn8->IsEnabled());
+
+    std::thread([] { PhoneConnectCallback(0); }).join();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(PhoneConnected, 0);
+    EXPECT_EQ(SkinsChanged, 0) << "a disconnect clears the restart question";
+    EXPECT_FALSE(form->BitBtn8->IsEnabled());
+}
+
+TEST_F(MainForm, LogColoursAndStatusBar)
+{
+    Open();
+    struct Case {
+        int colour;
+        const char* text;
+        wxColour shown;
+    };
+    const Case cases[] = {
+        {LogBlack, "Loading files list...", wxColour(0, 0, 0)},
+        {LogNavy, "script says hello", wxColour(0, 0, 128)},
+        {LogGreen, "p2kapi.FileClose: ok", wxColour(0, 128, 0)},
+        {LogPurple, "Compiling: ./scripts/a.c", wxColour(128, 0, 128)},
+        {LogRed, "p2kapi.FileClose: failed", wxColour(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogLine(c.colour, "%s", c.text);
+        EXPECT_EQ(form->sb->GetStatusText(), c.text);
+        EXPECT_EQ(form->sb->GetForegroundColour(), c.shown);
+        long end = form->log->GetLastPosition();
+        wxTextAttr style;
+        ASSERT_TRUE(form->log->GetStyle(end - 1, style));
+        EXPECT_EQ(style.GetTextColour(), c.shown);
+        EXPECT_TRUE(form->log->GetValue().EndsWith(c.text));
+    }
+    EXPECT_EQ(form->log->GetNumberOfLines(), 7);  // two Init lines before
+}
+
+TEST_F(MainForm, LogShowsCyrillicTextAndLongLinesSafely)
+{
+    Open();
+    LogLine(LogGreen, "Compiled script: %s", "\xcf\xe0\xf2\xf7 \x98");
+    EXPECT_TRUE(form->log->GetValue().EndsWith(wxString::FromUTF8("Патч \xc2\x98")));
+    std::string huge(20000, 'z');
+    LogLine(LogBlack, "%s", huge.c_str());
+    EXPECT_EQ(form->LogLines().Entries().back().text.size(), 9999u);
+}
+
+TEST_F(MainForm, SaveLogAsRtf)
+{
+    Open();
+    LogLine(LogRed, "p2kapi.Init: failed {\\}");
+    LogLine(LogNavy, "\xcf\xf0\xe8\xe2\xe5\xf2");
+    std::string target = GetProgramFolder() + "saved_log";
+    dialogs.fileAnswers.push_back({wxString(target)});
+    wxCommandEvent click;
+    form->Savelog1Click(click);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].kind, ScriptedDialogs::Request::Files);
+    EXPECT_EQ(dialogs.requests[1].text, "RTF files|*.rtf");
+    EXPECT_TRUE(dialogs.requests[1].style & wxFD_SAVE);
+
+    std::string rtf = ReadFile(target + ".rtf");
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251", 0), 0u);
+    EXPECT_NE(rtf.find("\\fcharset204 Courier New;"), std::string::npos);
+    EXPECT_NE(rtf.find("\\fs20"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("\\cf2 p2kapi.Init: failed \\{\\\\\\}\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\cf3 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par"), std::string::npos);
+    EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+    fs::remove(target + ".rtf");
+
+    // Cancelled: nothing written.
+    form->Savelog1Click(click);
+    EXPECT_FALSE(fs::exists(target + ".rtf"));
+}
+
+TEST_F(MainForm, SaveLogIntoMissingFolderReportsTheFailure)
+{
+    Open();
+    std::string target = GetProgramFolder() + "missing/dir/log.rtf";
+    dialogs.fileAnswers.push_back({wxString(target)});
+    wxCommandEvent click;
+    form->Savelog1Click(click);
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].caption, "Error");
+    EXPECT_TRUE(dialogs.requests[2].text.Contains(target));
+}
+
+TEST_F(MainForm, FirstStartCreatesEmptySettingsAndCloseFillsThem)
+{
+    Open();
+    EXPECT_TRUE(fs::exists(iniPath));
+    EXPECT_EQ(ReadFile(iniPath), "");
+    AddScript("./scripts/b.c", false);
+    AddScript("./scripts/a.c", true);
+    ASSERT_TRUE(CloseForm());
+    EXPECT_EQ(ReadFile(iniPath),
+              "\n[Scripts]\n./scripts/a.c = Yes\n./scripts/b.c = No\n"
+              "\n[Settings]\nAutodetect skins path = Yes\nSkins path = /x/mobile/skins/\n"
+              "SkinName = MacMetal (internal)\n");
+}
+
+TEST_F(MainForm, ManualSkinsPathSurvivesARestart)
+{
+    Open();
+    form->sRadioGroup1->SetSelection(1);
+    wxCommandEvent click(wxEVT_RADIOBOX);
+    form->sRadioGroup1Click(click);
+    EXPECT_EQ(AutodetectSkinsPath, 0);
+    EXPECT_TRUE(form->sEdit1->IsEnabled());
+    form->sEdit1->SetValue("/c/my/skins/");
+    EXPECT_STREQ(ManualSkinsPath, "/c/my/skins/");
+    ASSERT_TRUE(CloseForm());
+    std::string saved = ReadFile(iniPath);
+    EXPECT_NE(saved.find("Autodetect skins path = No\n"), std::string::npos);
+    EXPECT_NE(saved.find("Skins path = /c/my/skins/\n"), std::string::npos);
+
+    AutodetectSkinsPath = 1;
+    std::strcpy(ManualSkinsPath, "");
+    Open();
+    EXPECT_EQ(form->sRadioGroup1->GetSelection(), 1);
+    EXPECT_TRUE(form->sEdit1->IsEnabled());
+    EXPECT_EQ(form->sEdit1->GetValue(), "/c/my/skins/");
+    EXPECT_STREQ(ManualSkinsPath, "/c/my/skins/");
+    EXPECT_EQ(AutodetectSkinsPath, 0);
+}
+
+TEST_F(MainForm, SettingsAreReadRawAndWrittenBackInPlace)
+{
+    const std::string before =
+        "; my settings\r\n[Settings]\r\nSkinName =  Deep   Blue  ; chosen look\r\nUse skins = off\r\n"
+        "Skins path = /a/x/\r\nAutodetect skins path = yes\r\n[Other]\r\nkeep = me\r\n";
+    std::ofstream(iniPath, std::ios::binary) << before;
+    Open();
+    EXPECT_EQ(form->Look().skinName, "Deep Blue");
+    EXPECT_FALSE(form->Look().active);
+    EXPECT_EQ(UseLook, 0);
+    EXPECT_STREQ(ManualSkinsPath, "/a/x/");
+    EXPECT_EQ(ReadFile(iniPath), before) << "reading changes nothing";
+    ASSERT_TRUE(CloseForm());
+    EXPECT_EQ(ReadFile(iniPath),
+              "; my settings\r\n[Settings]\r\nSkinName =  Deep Blue    ; chosen look\r\nUse skins = off\r\n"
+              "Skins path = /a/x/\nAutodetect skins path = Yes\n[Other]\r\nkeep = me\r\n");
+}
+
+TEST_F(MainForm, CloseQuery)
+{
+    struct Case {
+        int skinsChanged;
+        int answer;  // 0: no question expected
+        bool closes;
+    };
+    const Case cases[] = {{0, 0, true}, {1, wxCANCEL, false}, {1, wxNO, true}, {1, wxYES, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.skinsChanged << " " << c.answer);
+        fs::remove(iniPath);
+        dialogs.requests.clear();
+        Open();
+        fs::remove(iniPath);
+        dialogs.requests.clear();
+        SkinsChanged = c.skinsChanged;
+        if (c.answer)
+            dialogs.messageAnswers.push_back(c.answer);
+        EXPECT_EQ(CloseForm(), c.closes);
+        if (c.answer) {
+            ASSERT_GE(dialogs.requests.size(), 1u);
+            EXPECT_EQ(dialogs.requests[0].text, "Some skins were changed.\nReboot phone?");
+            EXPECT_EQ(dialogs.requests[0].caption, "Quit");
+            EXPECT_EQ(dialogs.requests[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+        } else {
+            EXPECT_TRUE(dialogs.requests.empty());
+        }
+        EXPECT_EQ(fs::exists(iniPath), c.closes) << "settings are saved only when the window closes";
+        if (!c.closes) {
+            form->Destroy();
+            wxTheApp->ProcessIdle();
+            form = nullptr;
+        }
+    }
+}
+
+TEST_F(MainForm, FailedRestartClearsTheQuestion)
+{
+    Open();
+    SkinsChanged = 1;
+    wxCommandEvent click(wxEVT_MENU);
+    form->sm8Click(click);
+    EXPECT_EQ(SkinsChanged, 0);
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    dialogs.requests.clear();
+    EXPECT_TRUE(CloseForm());
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(MainForm, PopupShortcutsFollowTheEnabledItems)
+{
+    Open();
+    fs::remove(GetProgramFolder() + "drovak_log.rtf");
+    dialogs.fileAnswers.push_back({wxString(GetProgramFolder() + "drovak_log.rtf")});
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_F2;
+    key.SetEventObject(form->log);
+    form->log->GetEventHandler()->ProcessEvent(key);
+    EXPECT_TRUE(fs::exists(GetProgramFolder() + "drovak_log.rtf")) << "F2 in the log saves it";
+
+    // F10 on the skin list restarts only while connected.
+    PhoneConnected = 0;
+    form->UpdateEnabledState();
+    SkinsChanged = 1;
+    wxKeyEvent f10(wxEVT_KEY_DOWN);
+    f10.m_keyCode = WXK_F10;
+    f10.SetEventObject(form->lv2);
+    form->lv2->GetEventHandler()->ProcessEvent(f10);
+    EXPECT_EQ(SkinsChanged, 1);
+    PhoneConnected = 1;
+    form->UpdateEnabledState();
+    form->lv2->GetEventHandler()->ProcessEvent(f10);
+    EXPECT_EQ(SkinsChanged, 0) << "the restart ran and failed without a phone library";
+    PhoneConnected = 0;
+    SkinsChanged = 0;
+}
+
+}  // namespace

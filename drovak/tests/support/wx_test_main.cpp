@@ -1,0 +1,50 @@
+// Entry of the manager's window tests: starts wxWidgets on the display that
+// the test command provides, gives the program and the simulated phone their
+// own temporary folders, and runs the tests.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+std::string MakeTempFolder(const char* stem)
+{
+    std::string pattern = std::string("/tmp/") + stem + "XXXXXX";
+    char* made = mkdtemp(&pattern[0]);
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string home = MakeTempFolder("drovak_home_");
+    std::string phone = MakeTempFolder("drovak_phone_");
+    setenv("DROVAK_HOME", home.c_str(), 1);
+    setenv("P2K_PHONE_ROOT", phone.c_str(), 1);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    std::filesystem::remove_all(phone, ignored);
+    return result;
+}
