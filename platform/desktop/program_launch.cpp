@@ -10,9 +10,20 @@
 
 namespace {
 
+bool IsExecutableFile(const wxString& path);
+
+// The child of a program that cannot be executed only exits with a code of
+// its own; a missing program must be told from one that failed.
+bool CanStart(const wxString& program)
+{
+    if (program.empty())
+        return false;
+    return program.Contains("/") ? IsExecutableFile(program) : !FindProgramOnPath(program).empty();
+}
+
 long Execute(const std::vector<wxString>& arguments, int flags)
 {
-    if (arguments.empty() || arguments.front().empty())
+    if (arguments.empty() || !CanStart(arguments.front()))
         return -1;
     std::vector<const wchar_t*> argv;
     argv.reserve(arguments.size() + 1);

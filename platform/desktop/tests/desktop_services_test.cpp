@@ -60,6 +60,11 @@ TEST(ProgramLaunch, MissingProgramsAreNotFound)
     EXPECT_TRUE(FindProgramOnPath("../sh").empty());
     EXPECT_EQ(StartProgram({}), 0);
     EXPECT_EQ(RunProgram({}), -1);
+    for (const wxString& missing : {wxString("/no/such/program"), wxString("surely-no-such-program-here"),
+                                    wxString("")}) {
+        EXPECT_EQ(RunProgram({missing, "x"}), -1) << missing;
+        EXPECT_EQ(StartProgram({missing}), 0) << missing;
+    }
 }
 
 TEST(ProgramLaunch, ProgramBesideTheRunningOneIsPreferred)
