@@ -84,9 +84,9 @@ void ParseClockTime(const std::string& text, int& hours, int& minutes)
 
 void SkinEditorFrame::LoadSettingsAndModels()
 {
-    // Windows built without the start-up (tests) resolve the folder here.
-    if (ProgramDirectory.empty())
-        SetUpProgramDirectory();
+    // The same folder start-up found; windows built without the start-up
+    // (tests, each with a program folder of its own) find it here.
+    SetUpProgramDirectory();
     CreateProgramFolders();
     config = EditorSettings();
     InstallFonts(*config);
