@@ -1,0 +1,102 @@
+#include "cp1251.h"
+#include "log_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+TEST(Cp1251, EveryByteSurvivesTheRoundTrip)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    wxString shown = Cp1251ToWx(all);
+    EXPECT_EQ(shown.length(), all.size());
+    EXPECT_EQ(WxToCp1251(shown), all);
+}
+
+TEST(Cp1251, Characters)
+{
+    struct Case {
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"abc", "abc"},
+        {"\xc0\xff", "\xd0\x90\xd1\x8f"},           // А я
+        {"\xa8\xb8", "\xd0\x81\xd1\x91"},           // Ё ё
+        {"\x88\xb9", "\xe2\x82\xac\xe2\x84\x96"},   // € №
+        {"\x98", "\xc2\x98"},                       // the undefined byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Cp1251ToWx(c.bytes), wxString::FromUTF8(c.utf8));
+        EXPECT_EQ(WxToCp1251(wxString::FromUTF8(c.utf8)), c.bytes);
+    }
+    EXPECT_EQ(WxToCp1251(wxString::FromUTF8("\xc3\xa9\xe4\xb8\xad")), "??");
+}
+
+TEST(LogDocument, RtfOfNoLines)
+{
+    LogDocument log;
+    EXPECT_EQ(log.ToRtf(),
+              "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier New;}}\r\n"
+              "{\\colortbl ;}\r\n\\f0\\fs20 }\r\n");
+}
+
+TEST(LogDocument, RtfEscapesAndColours)
+{
+    struct Case {
+        std::string text;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"{braces} \\slash", "\\{braces\\} \\\\slash"},
+        {"\xcf\xf0\xe8", "\\'cf\\'f0\\'e8"},
+        {"Error! E0001: line(3) x\n", "Error! E0001: line(3) x"},
+        {"two\nlines", "two\\line lines"},
+        {"tab\there", "tab\\tab here"},
+        {std::string("bell\x07", 5), "bell\\'07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogDocument log;
+        log.Add(0x008000, c.text);
+        std::string rtf = log.ToRtf();
+        EXPECT_NE(rtf.find("{\\colortbl ;\\red0\\green128\\blue0;}"), std::string::npos);
+        EXPECT_NE(rtf.find("\\cf1 " + c.body + "\\par\r\n"), std::string::npos) << rtf;
+    }
+}
+
+TEST(LogDocument, ColourTableInOrderOfFirstUse)
+{
+    LogDocument log;
+    log.Add(0xFF0000, "a");
+    log.Add(0x000000, "b");
+    log.Add(0xFF0000, "c");
+    log.Add(0x800080, "d");
+    std::string rtf = log.ToRtf();
+    EXPECT_NE(rtf.find("{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue0;\\red128\\green0\\blue128;}"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("\\cf1 a\\par\r\n\\cf2 b\\par\r\n\\cf1 c\\par\r\n\\cf3 d\\par\r\n"), std::string::npos);
+}
+
+TEST(LogDocument, SaveRtf)
+{
+    std::string path = std::filesystem::temp_directory_path() / ("log_" + std::to_string(::getpid()) + ".rtf");
+    LogDocument log;
+    log.Add(0, "Ready");
+    ASSERT_TRUE(log.SaveRtf(path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), log.ToRtf());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(log.SaveRtf("/no/such/folder/log.rtf"));
+}
+
+}  // namespace
