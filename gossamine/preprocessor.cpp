@@ -48,17 +48,23 @@ bool ReadLibraryName(ScriptCompiler* c, char closing, std::string* name) {
   return false;
 }
 
+// The next token of the directive's line; a line end is left unread, so
+// that messages keep naming the directive's line.
+int NextTokenOnLine(ScriptCompiler* c) {
+  int kind = NextDirectiveToken(c);
+  if (kind == kTokenLineEnd) {
+    UngetToken(c);
+    --c->lineCounter;
+  }
+  return kind;
+}
+
 // Every token before the line end is one too many; the line end itself is
 // left for the caller, so messages keep naming the directive's line.
 void WarnAboutRestOfLine(ScriptCompiler* c) {
   for (;;) {
-    int kind = NextDirectiveToken(c);
-    if (kind == kTokenEnd) return;
-    if (kind == kTokenLineEnd) {
-      UngetToken(c);
-      --c->lineCounter;
-      return;
-    }
+    int kind = NextTokenOnLine(c);
+    if (kind == kTokenEnd || kind == kTokenLineEnd) return;
     ReportWarning(c, 3);
   }
 }
@@ -67,7 +73,7 @@ void WarnAboutRestOfLine(ScriptCompiler* c) {
 void IncludeDirective(ScriptCompiler* c) {
   std::string name;
   std::string path;
-  int kind = NextDirectiveToken(c);
+  int kind = NextTokenOnLine(c);
   if (kind == kTokenLess) {
     if (!ReadLibraryName(c, '>', &name)) ReportError(c, 62);
     path = std::string(c->libraryFolder) + name;
@@ -89,7 +95,7 @@ constexpr int kUnknownDirectiveError = 15;
 
 // directive: "#" ( include | other )
 void Directive(ScriptCompiler* c) {
-  int kind = NextDirectiveToken(c);
+  int kind = NextTokenOnLine(c);
   if (kind == kTokenDirective && DirectiveIndex(c->tokenText) == kDirectiveInclude) {
     IncludeDirective(c);
     return;

@@ -1,0 +1,22 @@
+// A script library for the include-directive tests. It registers one host
+// function and one host variable under the export named by
+// REGISTRATION_EXPORT; built with NO_REGISTRATION it has no such export.
+#include "gossamine.h"
+
+namespace {
+
+int Triple(int value) { return value * 3; }
+
+int libraryCounter = 7;
+
+}  // namespace
+
+#ifdef NO_REGISTRATION
+extern "C" GOSSAMINE_EXPORT int NotARegistration(void) { return 0; }
+#else
+extern "C" GOSSAMINE_EXPORT void REGISTRATION_EXPORT(ScriptCompiler* compiler) {
+  compiler->methods->AddFunction(compiler, reinterpret_cast<HostFunction>(Triple), TypeInt,
+                                 "triple", 1, TypeInt);
+  compiler->methods->AddVariable(compiler, &libraryCounter, TypeInt, "libraryCounter");
+}
+#endif
