@@ -48,31 +48,36 @@ wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, 
     return panel;
 }
 
-// Labels sized in pixels for the fonts they were designed with can be too
-// small for the fonts here; such a control keeps its position and grows to
-// the size its label needs.
+// The labels were sized in pixels for the fonts of another system; a label
+// that needs more room here keeps its place and height and grows to the
+// width it needs rather than being cut off.
+int LabelWidth(wxWindow* control)
+{
+    if (dynamic_cast<wxStaticText*>(control))
+        return control->GetTextExtent(control->GetLabel()).x;
+    return control->GetBestSize().x;  // with the check mark or radio dot
+}
+
 template <typename Control>
 Control* FitToLabel(Control* control)
 {
     const wxSize given = control->GetSize();
-    const wxSize best = control->GetBestSize();
-    const wxSize fitted(std::max(given.x, best.x), std::max(given.y, best.y));
-    if (fitted != given)
-        control->SetSize(fitted);
+    const int needed = LabelWidth(control);
+    if (needed > given.x)
+        control->SetSize(needed, given.y);
     return control;
 }
 
 wxStaticText* MakeText(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
                        const wxString& name, long style = 0)
 {
-    auto* text = new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), style, name);
-    return (style & wxST_NO_AUTORESIZE) ? text : FitToLabel(text);
+    return FitToLabel(new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), style, name));
 }
 
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
                      const wxString& name)
 {
-    return FitToLabel(new wxButton(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name));
+    return new wxButton(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
 }
 
 wxBitmapButton* MakeColourButton(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, const wxString& name)
@@ -177,6 +182,9 @@ void SkinEditorFrame::BuildMainWindow()
 
 void SkinEditorFrame::CreateControls()
 {
+    // The window is laid out in pixels for an 8-point interface font; every
+    // control created below inherits it unless it sets its own.
+    SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "DejaVu Sans Condensed"));
     CreateMainPanelChildren();
     CreateGridArea();
     CreateColourTable();
@@ -238,6 +246,7 @@ void SkinEditorFrame::CreateEditorPanel()
                               323, 20, "txtDescription", wxST_NO_AUTORESIZE);
     txtDescription->SetForegroundColour(wxColour(128, 0, 0));
     txtDescription->SetFont(BoldFont(10, true));
+    FitToLabel(txtDescription);
 
     pnlSwitchesPage = MakePanel(pnlEditor, ID_SWITCHES_PAGE, 0, 35, 580, 304, kLightGrey);
     pnlSwitchesPage->Hide();
@@ -568,9 +577,9 @@ void SkinEditorFrame::LayoutForScreen(int width, int height)
     for (wxGrid* grid : typed)
         grid->SetSize(1, 30, 578, H - 47);
 
-    const wxSize client(W + 595, 2 * H + 35);
-    // The main panel grows with larger screens so that nothing placed past
-    // its first size is cut off.
-    pnlMain->SetSize(std::max(kMainPanelWidth, client.x), std::max(kMainPanelHeight, client.y));
-    SetClientSize(client);
+    SetClientSize(W + 595, 2 * H + 35);
+    // As the frame's only child the main panel covers the client area, also
+    // for screens larger than 240 x 320; done here at once rather than when
+    // the size event arrives.
+    pnlMain->SetSize(GetClientSize());
 }
