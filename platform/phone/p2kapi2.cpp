@@ -12,6 +12,9 @@
 namespace {
 
 struct Library {
+    // Taken before calls, never after it: P2K_Init waits for the monitor,
+    // whose callback may be inside an entry point.
+    std::mutex init;
     std::mutex calls;
     bool configured = false;
     SimulatedPhone phone;
@@ -90,20 +93,19 @@ int P2K_Init(P2K_ConnectCallback callback)
     ConnectionMonitor& monitor = library.monitor;
     if (monitor.OnMonitorThread())
         return -1;
+    std::lock_guard<std::mutex> initialising(library.init);
     monitor.Stop();
+    std::string root;
     {
         std::lock_guard<std::mutex> hold(library.calls);
         library.Configure();
+        root = library.phone.Folder().Root();
     }
-    std::string root = library.phone.Folder().Root();
-    bool failed = false;
-    int result = Serve("P2K_Init", callback ? "callback" : "null", Needs::Nothing,
-                       [&](SimulatedPhone&, bool) { return 0; });
-    if (result == -1)
-        failed = true;
-    else if (callback && !monitor.Start(callback, [root] { return PhoneFolder(root).HasEntry("connected"); }))
-        failed = true;
-    return failed ? -1 : 0;
+    if (Serve("P2K_Init", callback ? "callback" : "null", Needs::Nothing, [](SimulatedPhone&, bool) { return 0; }) == -1)
+        return -1;
+    if (callback && !monitor.Start(callback, [root] { return PhoneFolder(root).HasEntry("connected"); }))
+        return -1;
+    return 0;
 }
 
 int P2K_GetStatus(void)

@@ -451,7 +451,7 @@ struct Reports {
     std::vector<int> states;
     std::atomic<int> statusSeenInCallback{-2};
     std::atomic<int> initFromCallback{-2};
-    bool callIntoLibrary = false;
+    std::atomic<bool> callIntoLibrary{false};
 
     static Reports& Get()
     {
