@@ -312,6 +312,7 @@ bool IsDefined(const FuncDesc& fn) { return fn.isHost || fn.defined != 0; }
 
 // function: name parameter-list ( ";" | body )
 void CompileFunction(ScriptCompiler* c, int qualifier, int storage, int type) {
+  ParseDepthGuard guard(c);
   FuncDesc fn;
   CopyName(fn.name, c->tokenText);
   fn.storage = storage;
@@ -419,6 +420,9 @@ int ParseTypeSpecifier(ScriptCompiler* c) {
 void CompileTranslationUnit(ScriptCompiler* c) {
   c->parseDepth = 0;
   c->labelTarget = nullptr;
+  c->peeking = false;
+  c->nesting = kInitialNesting;
+  c->inLoop = false;
   for (;;) {
     NextSignificantToken(c);
     if (TokenIs(c, kTokenEnd)) return;
