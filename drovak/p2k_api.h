@@ -36,8 +36,9 @@ constexpr int kSeemBufferSize = 20000;
 // connect-callback refresh could otherwise start a second command in the
 // middle of a transfer. A command holds a PhoneCommandGuard for its whole run
 // and gives up when it cannot get one; a refresh asked for meanwhile goes
-// through DeferUntilIdle. A wrapper entered from inside another wrapper (from
-// the log sink) fails with -1 without reaching the library.
+// through DeferUntilIdle, and holds a guard itself while it runs. A wrapper
+// entered from inside another wrapper (from the log sink) fails with -1
+// without reaching the library.
 class CP2KApi {
 public:
     explicit CP2KApi(LogSink* log = nullptr);
@@ -50,6 +51,7 @@ public:
     // program, then in the system's search order; a name with a "/" is
     // loaded from there alone.
     bool Init(const char* libraryName);
+    // A null callback stops the library's monitor: no more calls come.
     int InitMonitor(P2K_ConnectCallback callback);
     int GetStatus();
     // The buffer holds P2K_VOLUME_LIST_MAX bytes; null uses the default one.
