@@ -25,17 +25,22 @@ wxString CurrentExceptionText()
 
 }  // namespace
 
+TForm1* StartManager(const char* phoneLibrary)
+{
+    TForm1* form = new TForm1(phoneLibrary);
+    frmString = new TfrmString(form);
+    Form3 = new TForm3(form);
+    form->Show();
+    return form;
+}
+
 bool DrovakApp::OnInit()
 {
     SetAppDisplayName("Drovak");
     wxInitAllImageHandlers();
     dialogs.reset(new ManagerDialogs(CurrentDialogs()));
     SetDialogs(dialogs.get());
-    TForm1* form = new TForm1();
-    frmString = new TfrmString(form);
-    Form3 = new TForm3(form);
-    SetTopWindow(form);
-    form->Show();
+    SetTopWindow(StartManager("p2kapi2.dll"));
     return true;
 }
 

@@ -1,0 +1,118 @@
+#include "drovak_app.h"
+#include "folder_utils.h"
+#include "main_form.h"
+#include "manager_globals.h"
+#include "patches_form.h"
+#include "string_form.h"
+
+#include "dialogs_seam.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Lets the UI thread run until the condition holds; false when it never did.
+// The phone library looks for the phone every 50 ms, so this is generous.
+template <typename Condition>
+bool RunUntil(Condition condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        iniPath = GetProgramFolder() + "drovak.ini";
+        fs::remove(iniPath);
+        phoneRoot = std::getenv("P2K_PHONE_ROOT");
+        fs::remove(phoneRoot + "/connected");
+        PhoneConnected = 0;
+        SkinsChanged = 0;
+        ScriptList.Clear();
+    }
+    void TearDown() override
+    {
+        if (Form1) {
+            Form1->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        fs::remove(phoneRoot + "/connected");
+    }
+
+    ScopedScriptedDialogs dialogs;
+    std::string iniPath;
+    std::string phoneRoot;
+};
+
+TEST_F(StartUp, WithoutPhoneLibrary)
+{
+    TForm1* form = StartManager("no_such_phone_library.dll");
+    ASSERT_EQ(form, Form1);
+    ASSERT_NE(frmString, nullptr);
+    ASSERT_NE(Form3, nullptr);
+    EXPECT_EQ(frmString->GetParent(), form);
+    EXPECT_EQ(Form3->GetParent(), form);
+    EXPECT_TRUE(form->IsShown());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text, "P2KAPI initialization failed.");
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    form->UpdateEnabledState();
+    EXPECT_FALSE(form->BitBtn1->IsEnabled());
+    EXPECT_FALSE(form->sm6->IsEnabled()) << "no scripts yet";
+
+    EXPECT_TRUE(form->Close());
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(ReadFile(iniPath),
+              "\n[Settings]\nAutodetect skins path = Yes\nSkins path = /x/mobile/skins/\n"
+              "SkinName = MacMetal (internal)\n");
+}
+
+TEST_F(StartUp, WithPhoneLibraryThePhoneConnectsAndGoes)
+{
+    fs::create_directories(phoneRoot + "/a/mobile/skins");
+    TForm1* form = StartManager("p2kapi2.dll");
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+
+    std::ofstream(phoneRoot + "/connected") << "";
+    ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
+    form->UpdateEnabledState();
+    EXPECT_TRUE(form->BitBtn1->IsEnabled());
+    EXPECT_TRUE(form->BitBtn8->IsEnabled());
+
+    SkinsChanged = 1;
+    fs::remove(phoneRoot + "/connected");
+    ASSERT_TRUE(RunUntil([] { return PhoneConnected == 0; }));
+    EXPECT_EQ(SkinsChanged, 0);
+    form->UpdateEnabledState();
+    EXPECT_FALSE(form->BitBtn1->IsEnabled());
+
+    EXPECT_TRUE(form->Close()) << "no restart question after the phone went away";
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_NE(ReadFile(iniPath).find("SkinName = MacMetal (internal)\n"), std::string::npos);
+}
+
+}  // namespace
