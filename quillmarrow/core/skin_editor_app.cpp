@@ -1,6 +1,7 @@
 #include "skin_editor_app.h"
 
 #include "dialogs_seam.h"
+#include "editor_fonts.h"
 #include "editor_program_directory.h"
 #include "file_associations.h"
 #include "instance_registry.h"
@@ -71,6 +72,8 @@ bool SkinEditorApp::OnInit()
                                  "Program folder!", wxOK | wxICON_INFORMATION, nullptr);
         return false;
     }
+
+    RegisterEditorFonts();
 
     auto* frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench", wxDefaultPosition, wxDefaultSize,
                                       wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);

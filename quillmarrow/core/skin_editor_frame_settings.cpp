@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "dialogs_seam.h"
+#include "editor_fonts.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
 #include "file_associations.h"
@@ -9,7 +10,6 @@
 #include "gui_translator.h"
 #include "model_modules.h"
 #include "object_list_ctrl.h"
-#include "private_fonts.h"
 #include "shared_colour_data.h"
 #include "windows1252.h"
 
@@ -44,21 +44,11 @@ wxString DataTablePath(const wxString& name)
     return FindFileIgnoringCase(ProgramDirectory + "Data", name);
 }
 
-// The stand-in for "Impact" is registered with this process once; the phone
-// font goes into the user's font folder once per user, like a font the
-// system had installed.
+// The phone font goes into the user's font folder once per user, as it went
+// into the system's font folder once.
 void InstallFonts(wxConfigBase& config)
 {
-    static bool registered = false;
-    if (!registered) {
-        for (const char* folder : {"fonts", "Data", ""}) {
-            wxString file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
-            if (wxFileName::FileExists(file)) {
-                registered = RegisterPrivateFont(file);
-                break;
-            }
-        }
-    }
+    RegisterEditorFonts();
     if (config.ReadBool("FontInstalled", false))
         return;
     wxString phoneFont = DataTablePath("moto.ttf");

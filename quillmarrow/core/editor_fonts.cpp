@@ -1,0 +1,24 @@
+#include "editor_fonts.h"
+
+#include "editor_program_directory.h"
+#include "file_name_lookup.h"
+#include "private_fonts.h"
+
+#include <wx/filename.h>
+
+bool RegisterEditorFonts()
+{
+    static bool tried = false;
+    static bool registered = false;
+    if (tried)
+        return registered;
+    tried = true;
+    for (const char* folder : {"fonts", "Data", ""}) {
+        wxString file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
+        if (wxFileName::FileExists(file)) {
+            registered = RegisterPrivateFont(file);
+            break;
+        }
+    }
+    return registered;
+}
