@@ -61,8 +61,8 @@ struct MEMSTR {
     char* text;
 };
 
-typedef void* (*TZC_CreateCompilerFn)();
-typedef void (*TZC_DestroyCompilerFn)(void* compiler);
+typedef ScriptCompiler* (*TZC_CreateCompilerFn)();
+typedef void (*TZC_DestroyCompilerFn)(ScriptCompiler* compiler);
 typedef int (*TZC_GetClassVersionFn)();
 
 // A loaded engine library.
