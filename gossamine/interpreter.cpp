@@ -44,15 +44,12 @@ uintptr_t CurrentStackLimit() {
   return limit;
 }
 
-inline int32_t ReadInt(ScriptProgram& p) {
-  int32_t value = LoadInt32(p.pc);
-  p.pc += 4;
-  return value;
-}
-
+// The walk over one host call's code; pc and the variable table sit here,
+// next to each other, so the hot paths reach them in one step.
 class Interpreter {
  public:
-  explicit Interpreter(ScriptProgram& program) : p(program) {}
+  explicit Interpreter(ScriptProgram& program)
+      : p(program), vars(program.VarRecords), pc(nullptr) {}
 
   double Evaluate();
   Flow RunStatements(int length, int offset);
@@ -67,6 +64,11 @@ class Interpreter {
   };
 
   Flow ExecStatement();
+  double Expression();
+  bool Condition();
+  double Operand();
+  double Leaf();
+  double Simple();
   double EvalOperator(int op);
   LValue GetLValue();
   double CallFunction();
@@ -74,7 +76,17 @@ class Interpreter {
   unsigned char* ElementAddress(int var, double index);
   double RunCode(int length);
 
+  int32_t ReadInt() {
+    int32_t value = LoadInt32(pc);
+    pc += 4;
+    return value;
+  }
+
   ScriptProgram& p;
+  VarRecord* const vars;
+
+ public:
+  const unsigned char* pc;
 };
 
 // The frame of one activation. Leaving it, normally or by a RunFailure,
@@ -138,14 +150,14 @@ void Interpreter::PointFrame(FuncRecord& record, unsigned char* frame) {
     const FrameSlot& slot = record.slots[i];
     unsigned char* address = frame + slot.offset;
     if (slot.kind == kSlotArrayParam) std::memcpy(&address, address, sizeof address);
-    p.VarRecords[slot.var].address = address;
+    vars[slot.var].address = address;
   }
 }
 
 void Interpreter::RestoreFrame(FuncRecord& record) { PointFrame(record, record.frameBase); }
 
 unsigned char* Interpreter::ElementAddress(int var, double index) {
-  unsigned char* base = p.VarRecords[var].address;
+  unsigned char* base = vars[var].address;
   unsigned char* address = reinterpret_cast<unsigned char*>(
       reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(TruncateToInt64(index)));
   // Arrays in the program's own memory stay inside it; a host's arrays are
@@ -157,84 +169,220 @@ unsigned char* Interpreter::ElementAddress(int var, double index) {
   return address;
 }
 
-Interpreter::LValue Interpreter::GetLValue() {
-  int cls = p.pc[0];
-  int type = p.pc[1];
-  p.pc += 2;
-  int var = ReadInt(p);
+inline __attribute__((always_inline)) Interpreter::LValue Interpreter::GetLValue() {
+  int cls = pc[0];
+  int type = pc[1];
+  pc += 2;
+  int var = ReadInt();
   if (cls == kClassLoadElement || cls == kClassAddressOfElement)
-    return {ElementAddress(var, Evaluate()), type};
-  return {p.VarRecords[var].address, type};
+    return {ElementAddress(var, Operand()), type};
+  return {vars[var].address, type};
 }
 
 double Interpreter::Evaluate() {
-  int cls = p.pc[0];
-  int sub = p.pc[1];
-  p.pc += 2;
+  int cls = pc[0];
+  int sub = pc[1];
+  pc += 2;
+  if (cls == kClassOperator) return EvalOperator(sub);
   switch (cls) {
-    case kClassOperator:
-      return EvalOperator(sub);
     case kClassLoadVariable:
-      return TypedLoad(p.VarRecords[ReadInt(p)].address, sub);
+      return TypedLoad(vars[ReadInt()].address, sub);
     case kClassLoadElement: {
-      int var = ReadInt(p);
-      return TypedLoad(ElementAddress(var, Evaluate()), sub);
+      int var = ReadInt();
+      return TypedLoad(ElementAddress(var, Operand()), sub);
     }
     case kClassCall:
       return CallFunction();
     case kClassConstant: {
       double value = 0.0;
       switch (sub) {
-        case kTypeChar: value = static_cast<int8_t>(p.pc[0]); p.pc += 1; break;
-        case kTypeUnsignedChar: value = p.pc[0]; p.pc += 1; break;
-        case kTypeShort: { int16_t v; std::memcpy(&v, p.pc, 2); value = v; p.pc += 2; break; }
-        case kTypeUnsignedShort: { uint16_t v; std::memcpy(&v, p.pc, 2); value = v; p.pc += 2; break; }
-        case kTypeInt: value = LoadInt32(p.pc); p.pc += 4; break;
-        case kTypeUnsignedInt: value = static_cast<uint32_t>(LoadInt32(p.pc)); p.pc += 4; break;
-        case kTypeFloat: { float v; std::memcpy(&v, p.pc, 4); value = v; p.pc += 4; break; }
-        case kTypeDouble: std::memcpy(&value, p.pc, 8); p.pc += 8; break;
+        case kTypeChar: value = static_cast<int8_t>(pc[0]); pc += 1; break;
+        case kTypeUnsignedChar: value = pc[0]; pc += 1; break;
+        case kTypeShort: { int16_t v; std::memcpy(&v, pc, 2); value = v; pc += 2; break; }
+        case kTypeUnsignedShort: { uint16_t v; std::memcpy(&v, pc, 2); value = v; pc += 2; break; }
+        case kTypeInt: value = LoadInt32(pc); pc += 4; break;
+        case kTypeUnsignedInt: value = static_cast<uint32_t>(LoadInt32(pc)); pc += 4; break;
+        case kTypeFloat: { float v; std::memcpy(&v, pc, 4); value = v; pc += 4; break; }
+        case kTypeDouble: std::memcpy(&value, pc, 8); pc += 8; break;
         default: break;
       }
       return value;
     }
     case kClassAddressOfVariable:
-      return static_cast<double>(reinterpret_cast<uintptr_t>(p.VarRecords[ReadInt(p)].address));
+      return static_cast<double>(reinterpret_cast<uintptr_t>(vars[ReadInt()].address));
     case kClassAddressOfElement: {
-      int var = ReadInt(p);
-      return static_cast<double>(reinterpret_cast<uintptr_t>(ElementAddress(var, Evaluate())));
+      int var = ReadInt();
+      return static_cast<double>(reinterpret_cast<uintptr_t>(ElementAddress(var, Operand())));
     }
     default:
       throw kBadInstruction;
   }
 }
 
-double Interpreter::EvalOperator(int op) {
+// An operand: constants and plain variables, the most common ones, are read
+// here at each use, so that their dispatch does not share one branch.
+// Constants and plain variables, the most common operands, are read where
+// they are used, so that their dispatch does not share one branch.
+inline bool IsLeaf(const unsigned char* at) {
+  return (at[0] == kClassConstant && at[1] == kTypeDouble) || at[0] == kClassLoadVariable;
+}
+
+inline int LeafSize(const unsigned char* at) {
+  return at[0] == kClassConstant ? kConstantSize : kVariableOperandSize;
+}
+
+inline __attribute__((always_inline)) double Interpreter::Leaf() {
+  const unsigned char* at = pc;
+  if (at[0] == kClassConstant) {
+    double value;
+    std::memcpy(&value, at + 2, 8);
+    pc = at + kConstantSize;
+    return value;
+  }
+  const unsigned char* address = vars[LoadInt32(at + 2)].address;
+  pc = at + kVariableOperandSize;
+  if (at[1] == kTypeInt) {
+    int32_t value;
+    std::memcpy(&value, address, 4);
+    return value;
+  }
+  if (at[1] == kTypeDouble) {
+    double value;
+    std::memcpy(&value, address, 8);
+    return value;
+  }
+  return TypedLoad(address, at[1]);
+}
+
+inline bool IsArithmetic(int op) { return op == kOpAdd || op == kOpSubtract || op == kOpMultiply; }
+
+inline double Arithmetic(int op, double a, double b) {
+  return op == kOpAdd ? a + b : op == kOpSubtract ? a - b : a * b;
+}
+
+// A leaf, or a sum, difference or product of two leaves.
+inline bool IsSimple(const unsigned char* at) {
+  if (IsLeaf(at)) return true;
+  return at[0] == kClassOperator && IsArithmetic(at[1]) && IsLeaf(at + kHeaderSize) &&
+         IsLeaf(at + kHeaderSize + LeafSize(at + kHeaderSize));
+}
+
+inline int SimpleSize(const unsigned char* at) {
+  if (IsLeaf(at)) return LeafSize(at);
+  int first = LeafSize(at + kHeaderSize);
+  return kHeaderSize + first + LeafSize(at + kHeaderSize + first);
+}
+
+inline __attribute__((always_inline)) double Interpreter::Simple() {
+  if (IsLeaf(pc)) return Leaf();
+  int op = pc[1];
+  pc += kHeaderSize;
+  double a = Leaf();
+  return Arithmetic(op, a, Leaf());
+}
+
+// An operand: simple ones and arithmetic of two simple ones (index
+// expressions such as i * 400 + k * 8) are worked out here; anything else
+// goes through the full dispatch.
+inline __attribute__((always_inline)) double Interpreter::Operand() {
+  const unsigned char* at = pc;
+  if (IsLeaf(at)) return Leaf();
+  if (at[0] == kClassOperator && IsArithmetic(at[1]) && IsSimple(at + kHeaderSize) &&
+      IsSimple(at + kHeaderSize + SimpleSize(at + kHeaderSize))) {
+    int op = at[1];
+    pc = at + kHeaderSize;
+    double a = Simple();
+    return Arithmetic(op, a, Simple());
+  }
+  return Evaluate();
+}
+
+// The truth of a loop's or an if's condition; a comparison of leaves is
+// answered without making a double of it first.
+inline __attribute__((always_inline)) bool Interpreter::Condition() {
+  const unsigned char* at = pc;
+  if (at[0] == kClassOperator && at[1] >= kOpLess && at[1] <= kOpNotEqual) {
+    int op = at[1];
+    pc = at + kHeaderSize;
+    double a = Operand();
+    double b = Operand();
+    if (op == kOpLess) return a < b;
+    if (op == kOpGreater) return a > b;
+    if (op == kOpLessEqual) return a <= b;
+    if (op == kOpGreaterEqual) return a >= b;
+    if (op == kOpEqual) return a == b;
+    return a != b;
+  }
+  return Expression() != 0.0;
+}
+
+// A whole expression as statements hold it (conditions, expression
+// statements, increments): comparisons, and stores and increments of plain
+// variables, run here without a further call.
+inline __attribute__((always_inline)) double Interpreter::Expression() {
+  const unsigned char* at = pc;
+  if (at[0] != kClassOperator) return Evaluate();
+  int op = at[1];
+  if (op >= kOpLess && op <= kOpNotEqual) {
+    pc = at + kHeaderSize;
+    double a = Operand();
+    double b = Operand();
+    if (op == kOpLess) return a < b ? 1.0 : 0.0;
+    if (op == kOpGreater) return a > b ? 1.0 : 0.0;
+    if (op == kOpLessEqual) return a <= b ? 1.0 : 0.0;
+    if (op == kOpGreaterEqual) return a >= b ? 1.0 : 0.0;
+    if (op == kOpEqual) return a == b ? 1.0 : 0.0;
+    return a != b ? 1.0 : 0.0;
+  }
+  if (at[2] != kClassLoadVariable) return Evaluate();
+  unsigned char* address = vars[LoadInt32(at + 4)].address;
+  int type = at[3];
+  if (op == kOpAssign) {
+    pc = at + kHeaderSize + kVariableOperandSize;
+    double value = Operand();
+    if (type != kTypeInt) return TypedStore(address, type, value);
+    int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(TruncateToInt64(value)));
+    std::memcpy(address, &stored, 4);
+    return stored;
+  }
+  if ((op == kOpPostIncrement || op == kOpPreIncrement) && type == kTypeInt) {
+    pc = at + kHeaderSize + kVariableOperandSize;
+    int32_t old;
+    std::memcpy(&old, address, 4);
+    int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(old) + 1u);
+    std::memcpy(address, &stored, 4);
+    return op == kOpPostIncrement ? old : static_cast<double>(old) + 1.0;
+  }
+  return Evaluate();
+}
+
+inline __attribute__((always_inline)) double Interpreter::EvalOperator(int op) {
   switch (op) {
     case kOpOne: return 1.0;
-    case kOpAdd: { double a = Evaluate(); return a + Evaluate(); }
-    case kOpSubtract: { double a = Evaluate(); return a - Evaluate(); }
-    case kOpMultiply: { double a = Evaluate(); return a * Evaluate(); }
-    case kOpDivide: { double a = Evaluate(); return a / Evaluate(); }
-    case kOpNegate: return -Evaluate();
-    case kOpPlus: return Evaluate();
-    case kOpNot: return Evaluate() == 0.0 ? 1.0 : 0.0;
-    case kOpLess: { double a = Evaluate(); return a < Evaluate() ? 1.0 : 0.0; }
-    case kOpGreater: { double a = Evaluate(); return a > Evaluate() ? 1.0 : 0.0; }
-    case kOpLessEqual: { double a = Evaluate(); return a <= Evaluate() ? 1.0 : 0.0; }
-    case kOpGreaterEqual: { double a = Evaluate(); return a >= Evaluate() ? 1.0 : 0.0; }
-    case kOpEqual: { double a = Evaluate(); return a == Evaluate() ? 1.0 : 0.0; }
-    case kOpNotEqual: { double a = Evaluate(); return a != Evaluate() ? 1.0 : 0.0; }
+    case kOpAdd: { double a = Operand(); return a + Operand(); }
+    case kOpSubtract: { double a = Operand(); return a - Operand(); }
+    case kOpMultiply: { double a = Operand(); return a * Operand(); }
+    case kOpDivide: { double a = Operand(); return a / Operand(); }
+    case kOpNegate: return -Operand();
+    case kOpPlus: return Operand();
+    case kOpNot: return Operand() == 0.0 ? 1.0 : 0.0;
+    case kOpLess: { double a = Operand(); return a < Operand() ? 1.0 : 0.0; }
+    case kOpGreater: { double a = Operand(); return a > Operand() ? 1.0 : 0.0; }
+    case kOpLessEqual: { double a = Operand(); return a <= Operand() ? 1.0 : 0.0; }
+    case kOpGreaterEqual: { double a = Operand(); return a >= Operand() ? 1.0 : 0.0; }
+    case kOpEqual: { double a = Operand(); return a == Operand() ? 1.0 : 0.0; }
+    case kOpNotEqual: { double a = Operand(); return a != Operand() ? 1.0 : 0.0; }
     // Both operands always run: the language does not short-circuit.
-    case kOpAnd: { double a = Evaluate(); double b = Evaluate(); return a != 0.0 && b != 0.0 ? 1.0 : 0.0; }
-    case kOpOr: { double a = Evaluate(); double b = Evaluate(); return a != 0.0 || b != 0.0 ? 1.0 : 0.0; }
+    case kOpAnd: { double a = Operand(); double b = Operand(); return a != 0.0 && b != 0.0 ? 1.0 : 0.0; }
+    case kOpOr: { double a = Operand(); double b = Operand(); return a != 0.0 || b != 0.0 ? 1.0 : 0.0; }
     case kOpAssign: {
       LValue target = GetLValue();
-      return TypedStore(target.address, target.type, Evaluate());
+      return TypedStore(target.address, target.type, Operand());
     }
     case kOpMultiplyAssign: case kOpDivideAssign: case kOpAddAssign: case kOpSubtractAssign: {
       LValue target = GetLValue();
       double old = TypedLoad(target.address, target.type);
-      double v = Evaluate();
+      double v = Operand();
       double result = op == kOpMultiplyAssign ? old * v
                       : op == kOpDivideAssign ? old / v
                       : op == kOpAddAssign    ? old + v
@@ -254,52 +402,52 @@ double Interpreter::EvalOperator(int op) {
       return old;
     }
     case kOpComma: {
-      int n = ReadInt(p);
+      int n = ReadInt();
       double value = 0.0;
-      for (int i = 0; i < n; ++i) value = Evaluate();
+      for (int i = 0; i < n; ++i) value = Operand();
       return value;
     }
     case kOpConditional: {
-      int endOffset = ReadInt(p);
-      int elseOffset = ReadInt(p);
-      const unsigned char* base = p.pc;
-      if (Evaluate() != 0.0) {
-        double value = Evaluate();
-        p.pc = base + endOffset;
+      int endOffset = ReadInt();
+      int elseOffset = ReadInt();
+      const unsigned char* base = pc;
+      if (Operand() != 0.0) {
+        double value = Operand();
+        pc = base + endOffset;
         return value;
       }
-      p.pc = base + elseOffset;
-      return Evaluate();
+      pc = base + elseOffset;
+      return Operand();
     }
     default:
       return 0.0;
   }
 }
 
-Flow Interpreter::RunStatements(int length, int offset) {
-  const unsigned char* start = p.pc;
-  p.pc += offset;
-  while (p.pc - start < length - 1) {
-    if (p.pc[0] == kClassStatement) {
+inline __attribute__((always_inline)) Flow Interpreter::RunStatements(int length, int offset) {
+  const unsigned char* start = pc;
+  pc += offset;
+  while (pc - start < length - 1) {
+    if (pc[0] == kClassStatement) {
       Flow flow = ExecStatement();
       if (flow != kFlowNormal) return flow;
     } else {
-      Evaluate();
+      Expression();
     }
   }
   return kFlowNormal;
 }
 
 Flow Interpreter::ExecStatement() {
-  int code = p.pc[1];
-  p.pc += 2;
+  int code = pc[1];
+  pc += 2;
   switch (code) {
     case kStmtBlockCopy: {
-      int dst = ReadInt(p);
-      int src = ReadInt(p);
-      int bytes = ReadInt(p);
-      unsigned char* to = p.VarRecords[dst].address;
-      const unsigned char* from = p.VarRecords[src].address;
+      int dst = ReadInt();
+      int src = ReadInt();
+      int bytes = ReadInt();
+      unsigned char* to = vars[dst].address;
+      const unsigned char* from = vars[src].address;
       if (bytes > 0 && (!p.arena->Contains(to, static_cast<size_t>(bytes)) ||
                         !p.arena->Contains(from, static_cast<size_t>(bytes))))
         throw kOutOfRange;
@@ -307,83 +455,83 @@ Flow Interpreter::ExecStatement() {
       return kFlowNormal;
     }
     case kStmtBlock: {
-      int len = ReadInt(p);
+      int len = ReadInt();
       return RunStatements(len, 0);
     }
     case kStmtWhile: {
-      int len = ReadInt(p);
-      const unsigned char* start = p.pc;
+      int len = ReadInt();
+      const unsigned char* start = pc;
       for (;;) {
-        p.pc = start;
-        if (Evaluate() == 0.0) break;
-        Flow flow = RunStatements(len - static_cast<int>(p.pc - start), 0);
+        pc = start;
+        if (!Condition()) break;
+        Flow flow = RunStatements(len - static_cast<int>(pc - start), 0);
         if (flow == kFlowBreak) break;
         if (flow == kFlowReturn) return flow;
       }
-      p.pc = start + len;
+      pc = start + len;
       return kFlowNormal;
     }
     case kStmtDoWhile: {
-      int bodyLen = ReadInt(p);
-      int len = ReadInt(p);
-      const unsigned char* start = p.pc;
+      int bodyLen = ReadInt();
+      int len = ReadInt();
+      const unsigned char* start = pc;
       for (;;) {
-        p.pc = start;
+        pc = start;
         Flow flow = RunStatements(bodyLen, 0);
         if (flow == kFlowBreak) break;
         if (flow == kFlowReturn) return flow;
-        p.pc = start + bodyLen;
-        if (Evaluate() == 0.0) break;
+        pc = start + bodyLen;
+        if (!Condition()) break;
       }
-      p.pc = start + len;
+      pc = start + len;
       return kFlowNormal;
     }
     case kStmtFor: {
-      int bodyLen = ReadInt(p);
-      int len = ReadInt(p);
-      Evaluate();
-      const unsigned char* condStart = p.pc;
+      int bodyLen = ReadInt();
+      int len = ReadInt();
+      Expression();
+      const unsigned char* condStart = pc;
       for (;;) {
-        if (Evaluate() == 0.0) break;
-        const unsigned char* bodyStart = p.pc;
+        if (!Condition()) break;
+        const unsigned char* bodyStart = pc;
         Flow flow = RunStatements(bodyLen, 0);
         if (flow == kFlowBreak) break;
         if (flow == kFlowReturn) return flow;
-        p.pc = bodyStart + bodyLen;
-        Evaluate();
-        p.pc = condStart;
+        pc = bodyStart + bodyLen;
+        Expression();
+        pc = condStart;
       }
-      p.pc = condStart + len;
+      pc = condStart + len;
       return kFlowNormal;
     }
     case kStmtIf: {
-      int thenLen = ReadInt(p);
-      int elseLen = ReadInt(p);
-      if (Evaluate() != 0.0) {
-        const unsigned char* thenStart = p.pc;
+      int thenLen = ReadInt();
+      int elseLen = ReadInt();
+      if (Condition()) {
+        const unsigned char* thenStart = pc;
         Flow flow = RunStatements(thenLen, 0);
-        p.pc = thenStart + thenLen + elseLen;
+        pc = thenStart + thenLen + elseLen;
         return flow;
       }
-      p.pc += thenLen;
-      const unsigned char* elseStart = p.pc;
+      pc += thenLen;
+      const unsigned char* elseStart = pc;
       Flow flow = RunStatements(elseLen, 0);
-      p.pc = elseStart + elseLen;
+      pc = elseStart + elseLen;
       return flow;
     }
     case kStmtReturn:
-      p.returnValue = Evaluate();
+      p.returnValue = Expression();
       return kFlowReturn;
     case kStmtContinue:
       return kFlowContinue;
     case kStmtBreak:
       return kFlowBreak;
     case kStmtSwitch: {
-      int32_t selector = static_cast<int32_t>(TruncateToInt64(Evaluate()));
-      int bodyLen = ReadInt(p);
-      int offset = ReadInt(p);
-      int n = ReadInt(p);
-      const unsigned char* pairs = p.pc;
+      int32_t selector = static_cast<int32_t>(TruncateToInt64(Expression()));
+      int bodyLen = ReadInt();
+      int offset = ReadInt();
+      int n = ReadInt();
+      const unsigned char* pairs = pc;
       const unsigned char* bodyStart = pairs + 8 * static_cast<ptrdiff_t>(n);
       for (int i = 0; i < n; ++i) {
         if (LoadInt32(pairs + 8 * i) == selector) {
@@ -391,10 +539,10 @@ Flow Interpreter::ExecStatement() {
           break;
         }
       }
-      p.pc = bodyStart;
+      pc = bodyStart;
       Flow flow = RunStatements(bodyLen, offset);
       if (flow == kFlowBreak) flow = kFlowNormal;
-      if (flow == kFlowNormal) p.pc = bodyStart + bodyLen;
+      if (flow == kFlowNormal) pc = bodyStart + bodyLen;
       return flow;
     }
     default:
@@ -409,7 +557,7 @@ double Interpreter::RunCode(int length) {
 double Interpreter::RunFunction(FuncRecord& record) {
   if (record.isHost) return CallNative(record);
   p.code = static_cast<const unsigned char*>(record.code);
-  p.pc = p.code;
+  pc = p.code;
   return RunCode(record.codeLength);
 }
 
@@ -418,22 +566,22 @@ void Interpreter::BindArguments(FuncRecord& record, unsigned char* frame) {
   // are still in place; the frame fills from its start upward.
   for (int i = record.paramCount - 1; i >= 0; --i) {
     const FrameSlot& slot = record.slots[i];
-    StoreArgument(frame + slot.offset, slot, Evaluate());
+    StoreArgument(frame + slot.offset, slot, Expression());
   }
   PointFrame(record, frame);
 }
 
 double Interpreter::CallFunction() {
-  int index = ReadInt(p);
+  int index = ReadInt();
   if (index < 0 || index >= p.functionCount) throw kBadInstruction;
   FuncRecord& record = *p.FunctionRecords[index];
   ActiveFrame active(*this, p, record);
   const unsigned char* callerCode = p.code;
   BindArguments(record, active.frame());
-  const unsigned char* resume = p.pc;
+  const unsigned char* resume = pc;
   double result = RunFunction(record);
   p.code = callerCode;
-  p.pc = resume;
+  pc = resume;
   return result;
 }
 
@@ -510,7 +658,6 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   if (functionIndex < 0 || functionIndex >= functionCount) return 0.0;
   FuncRecord& record = *FunctionRecords[functionIndex];
   const unsigned char* savedCode = code;
-  const unsigned char* savedPc = pc;
   uintptr_t savedLimit = stackLimit;
   if (activeCalls == 0) stackLimit = CurrentStackLimit();
   ++activeCalls;
@@ -528,6 +675,5 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   --activeCalls;
   stackLimit = savedLimit;
   code = savedCode;
-  pc = savedPc;
   return result;
 }

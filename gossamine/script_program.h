@@ -91,8 +91,9 @@ struct ScriptProgram {
 
   const ScriptProgramMethods* methods;
   int functionCount = 0;
+  // Code of the function now running; the position within it belongs to
+  // the walk of each host call.
   const unsigned char* code = nullptr;
-  const unsigned char* pc = nullptr;
   EngineList<void*> libraries;
   VarRecord* VarRecords = nullptr;
   int* TypeSizes = nullptr;
