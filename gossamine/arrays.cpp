@@ -1,6 +1,8 @@
 // Array declarators: dimensions, brace and string initialisers, and the
 // static and automatic array variables they declare.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "compiler.h"
 #include "diagnostics.h"
@@ -43,12 +45,24 @@ void ParseDimensions(ScriptCompiler* c, TypeDesc* type, int depth) {
 
 namespace {
 
-// Where element number position goes while the initialiser is read: above
-// the arena's top, which must have room for it.
-unsigned char* ElementAddress(ScriptCompiler* c, long long position, int elementSize) {
-  if ((position + 1) * elementSize > ArenaFreeBytes(c)) throw kFatalOutOfMemory;
-  return ArenaTop(c) + position * elementSize;
-}
+// The initial values of an array while its initialiser is read. They are
+// gathered apart from the arena, so that strings reserved by sizeof inside
+// the initialiser cannot overlap them, and copied in once the array's own
+// storage is reserved.
+struct Initialiser {
+  TypeDesc* type;
+  bool isChar;
+  int elementSize;
+  std::vector<unsigned char> image;
+
+  // Where element number position goes; it must fit in the arena's room.
+  unsigned char* Element(ScriptCompiler* c, long long position, long long elements = 1) {
+    long long end = (position + elements) * elementSize;
+    if (end > ArenaFreeBytes(c)) throw kFatalOutOfMemory;
+    if (static_cast<std::size_t>(end) > image.size()) image.resize(static_cast<std::size_t>(end));
+    return image.data() + position * elementSize;
+  }
+};
 
 // Passes over the rest of a declarator up to its "," or ";", so that one
 // mistake is reported once.
@@ -73,9 +87,10 @@ void SkipToClosingBrace(ScriptCompiler* c) {
 }
 
 // initializer: "{" item { "," item } "}", item: "{" ... "}" | string | values
-void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position, bool isChar,
+void InitArray(ScriptCompiler* c, Initialiser* init, int depth, long long position,
                bool singleItem) {
   ParseDepthGuard guard(c);
+  TypeDesc* type = init->type;
   int stride = depth < type->dimCount() ? ElementStride(*type, depth) : 0;
   if (depth >= type->dimCount() || stride < 1) {
     ReportError(c, depth >= type->dimCount() ? 31 : 26);
@@ -85,21 +100,20 @@ void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position,
   }
   int dim = type->Dim(depth);
   int limit = dim == kUnknownDimension ? kUnlimitedItems : dim;
-  int elementSize = TypeSize(c, type->base);
   bool innermost = depth == type->dimCount() - 1;
   long long items = 0;
   do {
     NextSignificantToken(c);
     if (TokenIs(c, kTokenLeftBrace)) {
-      InitArray(c, type, depth + 1, position, isChar, false);
+      InitArray(c, init, depth + 1, position, false);
       if (!TokenIs(c, kTokenRightBrace)) ReportError(c, 25);
       position += stride;
       ++items;
       NextSignificantToken(c);
-    } else if (isChar && TokenIs(c, kTokenQuote)) {
-      if (position > kUnlimitedItems) throw kFatalOutOfMemory;
-      int start = static_cast<int>(position);
-      int length = ReadStringLiteral(c, start) - start;
+    } else if (init->isChar && TokenIs(c, kTokenQuote)) {
+      int length = ReadStringLiteral(c, 0);
+      std::memcpy(init->Element(c, position, length + 1), ArenaTop(c),
+                  static_cast<std::size_t>(length + 1));
       if (innermost) {
         long long counted = length + (dim == kUnknownDimension ? 1 : 0);
         if (items + counted > limit) ReportError(c, 31);
@@ -116,7 +130,7 @@ void InitArray(ScriptCompiler* c, TypeDesc* type, int depth, long long position,
       for (int i = 0; i < stride; ++i) {
         NextSignificantToken(c);
         double value = EvalConstExpression(c);
-        TypedStore(ElementAddress(c, position, elementSize), type->base, value);
+        TypedStore(init->Element(c, position), type->base, value);
         ++position;
         if (!TokenIs(c, kTokenComma)) break;
       }
@@ -138,7 +152,7 @@ void ExpectClosingBrace(ScriptCompiler* c) {
 }
 
 // array-declarator: name dimensions [ "=" initializer ]; the element count.
-int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
+int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type, Initialiser* init) {
   NextSignificantToken(c);
   try {
     ParseDimensions(c, type, 0);
@@ -155,14 +169,14 @@ int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
       case kTypeChar:
         NextSignificantToken(c);
         if (TokenIs(c, kTokenLeftBrace)) {
-          InitArray(c, type, 0, 0, true, false);
+          InitArray(c, init, 0, 0, false);
           ExpectClosingBrace(c);
         } else if (TokenIs(c, kTokenQuote)) {
           if (type->dimCount() > 1) ReportError(c, 38);
           UngetToken(c);
           // Without braces the string is the whole initialiser; a comma
           // after it starts the next declarator.
-          InitArray(c, type, 0, 0, true, true);
+          InitArray(c, init, 0, 0, true);
         } else {
           count = 0;
           break;
@@ -175,7 +189,7 @@ int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
       case kTypeDouble:
         NextSignificantToken(c);
         if (TokenIs(c, kTokenLeftBrace)) {
-          InitArray(c, type, 0, 0, false, false);
+          InitArray(c, init, 0, 0, false);
           ExpectClosingBrace(c);
         } else {
           ReportError(c, 27);
@@ -191,12 +205,15 @@ int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type) {
   return count;
 }
 
-// The array's storage, reserved where its initial values were written.
-unsigned char* ReserveArray(ScriptCompiler* c, const TypeDesc& type, int count) {
-  long long bytes = count > 0 ? static_cast<long long>(count) * TypeSize(c, type.base) : 0;
+// The array's storage with its initial values; bytes that no value
+// reached keep the arena's zero.
+unsigned char* ReserveArray(ScriptCompiler* c, const Initialiser& init, int count) {
+  long long bytes = count > 0 ? static_cast<long long>(count) * init.elementSize : 0;
   if (bytes > ArenaFreeBytes(c)) throw kFatalOutOfMemory;
   unsigned char* address = c->arena->Alloc(static_cast<int>(bytes));
   if (!address) throw kFatalOutOfMemory;
+  std::size_t filled = std::min(init.image.size(), static_cast<std::size_t>(bytes));
+  if (filled > 0) std::memcpy(address, init.image.data(), filled);
   return address;
 }
 
@@ -212,8 +229,9 @@ DeclaredArray DeclareArray(ScriptCompiler* c, int qualifier, int storage, int el
   TypeDesc type;
   type.kind = kKindArray;
   type.base = elementType;
-  int count = CompileArrayDeclarator(c, &type);
-  result.var.address = ReserveArray(c, type, count);
+  Initialiser init{&type, elementType == kTypeChar, TypeSize(c, elementType), {}};
+  int count = CompileArrayDeclarator(c, &type, &init);
+  result.var.address = ReserveArray(c, init, count);
   result.bytes = count > 0 ? count * TypeSize(c, elementType) : 0;
   result.typeId = DeclareType(c, type);
   result.var.storage = storage;
