@@ -1,0 +1,178 @@
+#pragma once
+#include <wx/image.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TextMaskFont;
+struct TextMask;
+
+struct RgbColour {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+
+    bool operator==(const RgbColour& other) const {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+    bool operator!=(const RgbColour& other) const { return !(*this == other); }
+};
+
+// x = left, y = top, width and height from inclusive right and bottom.
+struct PreviewRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PreviewRect& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+PreviewRect MakeRect(int left, int top, int right, int bottom);
+
+// How the phone draws one text: the ink colour and up to two one-pixel
+// outline rings, each with a transparency 0 (opaque) to 255 (invisible).
+struct TextStyle {
+    std::array<RgbColour, 3> colours{};
+    std::array<int, 3> transparencies{};
+    int outlineCount = 0;
+    bool outlineOn = false;
+};
+
+struct TextPlacement {
+    PreviewRect rect;
+    // 0 centre, 16 right, 32 left.
+    int alignment = 0;
+};
+
+constexpr int kAlignCentre = 0;
+constexpr int kAlignRight = 16;
+constexpr int kAlignLeft = 32;
+
+// Index 0 of the pairs is the normal state, 1 the alternate state that the
+// preview shows while the matching check box is checked.
+enum PreviewVariant { kNormal = 0, kAlternate = 1 };
+
+// What the preview keeps of the first screens of the screen list.
+struct PreviewState {
+    TextStyle titleStyle;
+    TextStyle secondTextStyle;
+    TextStyle digitalClockStyle;
+    std::array<TextStyle, 2> softkeyStyle;
+
+    TextPlacement title;
+    TextPlacement secondText;
+    TextPlacement digitalClock;
+    std::array<TextPlacement, 2> leftSoftkeyText;
+    std::array<TextPlacement, 2> rightSoftkeyText;
+
+    std::array<PreviewRect, 2> leftSoftkeyPicture;
+    std::array<PreviewRect, 2> rightSoftkeyPicture;
+    std::array<PreviewRect, 2> middleSoftkeyPicture;
+    std::array<PreviewRect, 2> joyUp;
+    std::array<PreviewRect, 2> joyDown;
+    std::array<PreviewRect, 2> joyLeft;
+    std::array<PreviewRect, 2> joyRight;
+
+    RgbColour backgroundColour;
+
+    RgbColour hourColour;
+    RgbColour hourShadowColour;
+    RgbColour minuteColour;
+    RgbColour minuteShadowColour;
+    // Kept for the property controls; the renderer draws the hands opaque.
+    int hourTransparency = 0;
+    int hourShadowTransparency = 0;
+    int minuteTransparency = 0;
+    int minuteShadowTransparency = 0;
+    int hourLength = 0;
+    int minuteLength = 0;
+    PreviewRect clockRect;
+};
+
+// Pictures the preview draws; a null or empty picture is not drawn.
+struct PreviewPictures {
+    const wxImage* wallpaper = nullptr;
+    const wxImage* softkeyLeft = nullptr;
+    const wxImage* softkeyMiddle = nullptr;
+    const wxImage* softkeyRight = nullptr;
+    const wxImage* symbols = nullptr;
+    const wxImage* clockFace = nullptr;
+    std::array<const wxImage*, 2> joyUp{};
+    std::array<const wxImage*, 2> joyDown{};
+    std::array<const wxImage*, 2> joyLeft{};
+    std::array<const wxImage*, 2> joyRight{};
+};
+
+// The preview options of the main window's check boxes and spins.
+struct PreviewOptions {
+    bool softLeft = false;
+    bool softMiddle = false;
+    bool softRight = false;
+    bool layout = false;
+    bool analogClock = false;
+    bool showSoftkeys = false;
+    bool joyUp = false;
+    bool joyDown = false;
+    bool joyLeft = false;
+    bool joyRight = false;
+    bool borders = false;
+    int hours = 0;
+    int minutes = 0;
+    RgbColour borderColour;
+};
+
+// Sample texts as Windows-1252 bytes, and the model's font sizes in points.
+struct PreviewTexts {
+    std::string title;
+    std::string secondText;
+    std::string leftSoftkey;
+    std::string rightSoftkey;
+    int textFontSize = 0;
+    int softkeyFontSize = 0;
+};
+
+struct PreviewScene {
+    int width = 0;
+    int height = 0;
+    PreviewState state;
+    PreviewPictures pictures;
+    PreviewOptions options;
+    PreviewTexts texts;
+};
+
+// d / 2 + 0.5 truncated toward zero.
+int Half(int d);
+
+// One channel of a text pixel: m is the mask's red value (0 = ink).
+int BlendChannel(int m, int b, int t, int c);
+
+// Blends colour c with transparency t into the picture through the ink of
+// the mask placed at (x, y); mask pixels off the picture are dropped.
+void BlendTextIntoBitmap(wxImage& picture, int x, int y, const TextMask& mask, int t, RgbColour c);
+
+// The text in its style: ink first, then ring 1 at (x - 1, y - 1) and ring 2
+// at (x - 2, y - 2) when the outline is on and has that many rings.
+void DrawOutlinedText(wxImage& picture, const TextMask& mask, int x, int y, const TextStyle& style);
+
+// Draws a picture with its top-left corner at (x, y), leaving out the pixels
+// of its mask colour and blending by its alpha channel; clipped.
+void DrawPicture(wxImage& picture, const wxImage* source, int x, int y);
+
+// A one-pixel line including both end points; clipped.
+void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour);
+
+// The outline of the rectangle (its outermost pixels) in a dot-dash pattern
+// that runs clockwise from the top-left corner; clipped, nothing for an
+// empty rectangle.
+void DrawDotDashRect(wxImage& picture, const PreviewRect& rect, RgbColour colour);
+
+// The whole preview picture, width x height, RGB.
+wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font);
+
+// The first free screenshot file for base (folder and skin name): base +
+// ".jpg", else base + "1.jpg", base + "2.jpg", ...
+wxString NextScreenshotPath(const wxString& base);
