@@ -173,7 +173,8 @@ void CharConstantToken(ScriptCompiler* c) {
   int n = 1;
   for (;;) {
     unsigned char ch = Peek(c, n);
-    if (ch == '\'' || ch == '\r' || ch == 0) break;
+    bool lineFeedEnd = ch == '\n' && c->cursor[n - 1] != '\r';
+    if (ch == '\'' || ch == '\r' || ch == 0 || lineFeedEnd) break;
     if (ch == '\\' && Peek(c, n + 1) != 0) ++n;
     ++n;
   }

@@ -136,6 +136,14 @@ TEST(LexerTest, LineFeedAfterCarriageReturnOfBrokenCharacterIsUnknown) {
   EXPECT_EQ(NextToken(&h.c), kTokenUnknown);
 }
 
+TEST(LexerTest, BrokenCharacterStopsAtLineFeedLineEnd) {
+  LexerHarness h("'a\nb");
+  EXPECT_EQ(NextToken(&h.c), kTokenCharConstant);
+  EXPECT_STREQ(h.c.tokenText, "'a\n");
+  EXPECT_EQ(NextToken(&h.c), kTokenIdentifier);
+  EXPECT_STREQ(h.c.tokenText, "b");
+}
+
 TEST(LexerTest, OpenBlockCommentReportsAndEnds) {
   LexerHarness h("a /* never closed");
   EXPECT_EQ(NextToken(&h.c), kTokenIdentifier);
