@@ -135,3 +135,64 @@ INSTANTIATE_TEST_SUITE_P(Compiler, DiagnosticTest, ::testing::ValuesIn(kDiagnost
                          });
 
 }  // namespace
+
+namespace {
+
+int Twice(int value) { return value * 2; }
+int Sum(int* values) { return values[0] + values[1]; }
+
+class HostSymbolTest : public CompileFixture {
+ protected:
+  void Register() {
+    ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(Twice),
+                                              TypeInt, "twice", 1, TypeInt),
+              0);
+    ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(Sum),
+                                              TypeInt, "sum", 1, TypeIntPtr),
+              0);
+    ASSERT_GE(compiler_->methods->AddVariable(compiler_, &hostValue_, TypeInt, "hostValue"), 0);
+  }
+
+  int hostValue_ = 20;
+};
+
+TEST_F(HostSymbolTest, ScriptUsesHostFunctionsAndVariables) {
+  Load(CrLf({"int f() { int a[2] = {3, 4}; hostValue = hostValue + 1;",
+             " return twice(hostValue) + sum(a); }"}));
+  Register();
+  ASSERT_NE(Compile(), nullptr) << CapturedMessages();
+  EXPECT_EQ(Call("f"), 49.0);
+  EXPECT_EQ(hostValue_, 21);
+  EXPECT_EQ(compiler_->methods->FindFunction(compiler_, "f"), 2);
+}
+
+struct HostDiagnosticCase {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* codes;
+};
+
+class HostDiagnosticTest : public HostSymbolTest,
+                           public ::testing::WithParamInterface<HostDiagnosticCase> {};
+
+TEST_P(HostDiagnosticTest, ReportsTheseCodesAndLines) {
+  Load(CrLf(GetParam().lines));
+  Register();
+  EXPECT_EQ(Compile(), nullptr);
+  EXPECT_EQ(Codes(CapturedMessages()), GetParam().codes) << CapturedMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compiler, HostDiagnosticTest,
+    ::testing::Values(
+        HostDiagnosticCase{"DefinesHostFunction", {"int twice(int v) { return v; }"}, "E20@1"},
+        HostDiagnosticCase{"DeclaresHostFunction", {"int x;", "int twice(int v);"}, "E20@2"},
+        HostDiagnosticCase{"HostArgumentCount", {"int f() { return twice(1, 2); }"}, "E44@1"},
+        HostDiagnosticCase{"HostArrayArgument", {"int f() { return sum(5); }"}, "E45@1"},
+        HostDiagnosticCase{"HostVariableTwice", {"int hostValue;"}, "E3@1"},
+        HostDiagnosticCase{"VariableNamedLikeHostFunction", {"int sum;"}, "E19@1"}),
+    [](const ::testing::TestParamInfo<HostDiagnosticCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
