@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <linux/capability.h>
 #include <string>
 #include <sys/syscall.h>
@@ -327,6 +328,54 @@ TEST_F(IniFile, FindKeyAndSection)
     EXPECT_EQ(ini->FindKey(5, "B", "k"), 5);
     EXPECT_EQ(ini->FindKey(0, "A", "missing"), -1);
     INIFILE::Close(&ini);
+}
+
+}  // namespace
+
+namespace {
+
+// Files made of the bytes that matter to the parser, in random order.
+std::string RandomSettingsFile(std::mt19937& random)
+{
+    static const char pieces[][12] = {"[", "]", "=", ";", "\"", " ", "\t", "\r", "\n", "\r\n", "\n\r",
+                                      "Settings", "SkinName", "a", "Z", "\xe9", "\xff"};
+    std::uniform_int_distribution<int> count(0, 400);
+    std::uniform_int_distribution<int> pick(0, sizeof pieces / sizeof pieces[0]);
+    std::string bytes;
+    for (int n = count(random); n > 0; --n) {
+        int p = pick(random);
+        if (p == sizeof pieces / sizeof pieces[0])
+            bytes += '\0';
+        else
+            bytes += pieces[p];
+    }
+    return bytes;
+}
+
+TEST_F(IniFile, RandomFilesRoundTripAndTakeChanges)
+{
+    std::mt19937 random(20240917);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = RandomSettingsFile(random);
+        SCOPED_TRACE(round);
+        INIFILE* ini = OpenWith(bytes);
+        ASSERT_NE(ini, nullptr);
+        char out[600];
+        INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1);
+        INIFILE::GetBool(ini, "Settings", "a", 0);
+        INIFILE::Close(&ini);
+        ASSERT_EQ(Read(), bytes);
+
+        // A value written is the value read back, wherever the file put it.
+        ini = OpenWith(bytes);
+        ASSERT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "Value One"), 1);
+        INIFILE::Close(&ini);
+        ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), false));
+        std::string written = Read();
+        EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1), "Value One")
+            << written;
+        INIFILE::Close(&ini);
+    }
 }
 
 }  // namespace
