@@ -35,3 +35,16 @@ public:
 private:
     std::vector<Row> rows_;
 };
+
+// The texts of four neighbouring grdSki cells of a row.
+struct GridCellQuad {
+    std::array<std::string, 4> cells;
+};
+
+// The same four cells read as decimal integers: a rectangle.
+struct GridRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};

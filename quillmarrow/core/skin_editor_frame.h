@@ -1,4 +1,10 @@
 #pragma once
+#include "picture_extraction.h"
+#include "preview_renderer.h"
+#include "screen_table.h"
+#include "ski_file.h"
+#include "skin_document.h"
+#include "skin_element_tables.h"
 #include "text_table.h"
 
 #include <wx/arrstr.h>
@@ -31,6 +37,7 @@ class wxTextCtrl;
 class wxToolBar;
 class GuiTranslator;
 class ObjectListCtrl;
+class SkinGridTable;
 
 // Control ids of the main window. Several Parts of the editor refer to
 // panels and unnamed controls by these numbers.
@@ -234,11 +241,27 @@ public:
                       bool fitPictures);
     void PrepareLoadedSkin();
     void BuildSkiListIndex();
+    uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit);
+    GridCellQuad ReadGridCellQuad(int row, int offset);
+    GridRect ReadGridRect(int row, int offset);
 
-    // Screens and preview.
-    void RefreshPreview();
-    void OnPaintPreview(wxPaintEvent& event);
+    // Screens (skin_editor_frame_screens.cpp).
+    void BuildScreenSlotTable();
+    void SelectScreen(int index, bool loadControls, bool applyToPreview, bool keepCurrent, bool showPanel);
+    void LoadScreenObjectProperties(bool loadControls, bool applyToPreview, int index);
+    void LoadWallpaperSettings(bool loadControls, bool applyToPreview, int index);
+    void SetWallpaperLocationRadios();
+    void StoreWallpaperPhonePath();
+    void ApplyStandardPartition(wxString& path);
+    void PrepareScreens();
+    void SelectScreenOfRow(int row);
+    void RefreshCurrentScreen();
     void OnScreenListFocused(wxListEvent& event);
+
+    // Preview (skin_editor_frame_preview.cpp).
+    void RefreshPreview();
+    void RenderPreview();
+    void OnPaintPreview(wxPaintEvent& event);
 
     // Controls, in the reverse of their creation order.
     wxStaticBitmap* phonePictureBitmap = nullptr;
@@ -461,6 +484,21 @@ public:
     wxArrayString modelNames;
     wxArrayString modelFolders;
     int32_t currentScreen = 0;
+    ScreenSlotTable screenSlots;
+    ScreenSlots currentSlots{};
+    PreviewState previewState;
+    // The clock face "7.gif" of the working folder.
+    wxBitmap picture7;
+
+    // The rows behind grdSki, shown through skinGridTable (owned by the
+    // grid), and the element row, SkiList row, picture checksum and picture
+    // type tables (skin loading).
+    SkinDocument skinDocument;
+    SkinGridTable* skinGridTable = nullptr;
+    SkinElementTables elementTables;
+    // Fits pictures imported with fitting to the size of those they replace;
+    // without one they are taken at their own size.
+    PictureFitter pictureFitter;
 
 private:
     void BuildMainWindow();

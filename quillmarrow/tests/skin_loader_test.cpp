@@ -1,3 +1,4 @@
+#include "dialogs_seam.h"
 #include "skin_loader.h"
 #include "ski_file.h"
 #include "skin_test_support.h"

@@ -1,6 +1,5 @@
 #pragma once
 // Helpers shared by the skin file and loading tests.
-#include "dialogs_seam.h"
 #include "text_table.h"
 
 #include <gd.h>
@@ -34,10 +33,10 @@ private:
     std::string path_;
 };
 
-// A table read from text already in memory; a line-end box is answered.
+// A table read from text already in memory, given in the line-end style
+// expected, so no box is shown.
 inline TextTable TableFromText(const std::string& text, char separator = ' ', bool expectUnix = true,
                                int skipLines = 0) {
-    ScopedScriptedDialogs dialogs;
     TextTable table;
     table.LoadText(text, separator, expectUnix, skipLines);
     return table;

@@ -1,0 +1,265 @@
+#include "skin_editor_frame.h"
+
+#include "data_tables.h"
+#include "dialogs_seam.h"
+#include "editor_program_directory.h"
+#include "error_items_report.h"
+#include "gui_translator.h"
+#include "object_list_ctrl.h"
+#include "skin_grid_table.h"
+#include "skin_loader.h"
+#include "windows1252.h"
+
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+#include <wx/slider.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileSystemPath(const wxString& path) {
+    return std::string(path.fn_str());
+}
+
+// The folder "gifs" beside a skin file, ending in a separator.
+wxString WorkingFolderOf(const wxString& skinPath) {
+    wxFileName folder(skinPath);
+    folder.SetFullName(wxString());
+    folder.AppendDir("gifs");
+    return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+// Empties the working folder, or creates it. A "gifs" that is a link is
+// replaced by a real folder, so emptying it never reaches files elsewhere.
+void PrepareWorkingFolder(const wxString& folder) {
+    const fs::path path = fs::path(FileSystemPath(folder)).parent_path();
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+        fs::remove(path, error);
+    if (!fs::is_directory(fs::symlink_status(path, error))) {
+        fs::create_directories(path, error);
+        return;
+    }
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        std::error_code removeError;
+        if (!fs::remove(it->path(), removeError) || removeError)
+            wxBell();
+    }
+}
+
+// Shows a load's progress and copies its pictures. The dialog is updated
+// a few times a second only: thousands of lines pass in a moment, and each
+// update lets the window system run.
+class FrameLoadObserver : public SkinLoadObserver {
+public:
+    FrameLoadObserver(SkinEditorFrame& frame, const wxString& title, const wxString& message, int maximum,
+                      int style)
+        : frame_(frame),
+          dialog_(new wxProgressDialog(title, message, maximum > 0 ? maximum : 1, &frame,
+                                       wxPD_APP_MODAL | wxPD_AUTO_HIDE | style)),
+          maximum_(maximum) {}
+    ~FrameLoadObserver() override { dialog_->Destroy(); }
+
+    void Progress(int position, const std::string& message) override {
+        if (position < maximum_ && clock_.Time() < kUpdateIntervalMs)
+            return;
+        clock_.Start();
+        dialog_->Update(position < maximum_ ? position : maximum_, FromWindows1252(message));
+    }
+    uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) override {
+        return frame_.ExtractPictureFromDat(fields, takeChecksum, fit);
+    }
+
+private:
+    static constexpr long kUpdateIntervalMs = 50;
+    SkinEditorFrame& frame_;
+    wxProgressDialog* dialog_;
+    int maximum_;
+    wxStopWatch clock_;
+};
+
+void ShowInformation(wxWindow* parent, const wxString& caption, const wxString& text) {
+    CurrentDialogs().Message(text, caption, wxOK | wxICON_INFORMATION, parent);
+}
+
+}  // namespace
+
+bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances) {
+    wxBusyCursor busy;
+    const wxString skinName = path.empty() ? stockSkinPath : path;
+    if (checkInstances && !IsSkinFreeOfOtherInstances(wxFileName(skinName))) {
+        const int answer = CurrentDialogs().Message(
+            "This skin is already opened in another instance of quillmarrow!\r\n"
+            "Gifs will be overwritten and changing gifs would affect both skins!\r\n\r\nOpen anyway?",
+            "Warning! Skin is opened several times!", wxYES_NO | wxICON_QUESTION, this);
+        if (answer != wxYES)
+            return false;
+    }
+    RemoveWorkingFolder(workingFolder);
+
+    skinFile = wxFileName(stockSkinPath);
+    lastSkiFile = wxFileName(stockSkinPath);
+    UpdateTitle();
+
+    workingFolder = WorkingFolderOf(skinName);
+    if (path.empty())
+        RegisterInstanceSkin();
+    PrepareWorkingFolder(workingFolder);
+
+    TextTable types;
+    TextTable groupTypes;
+    LoadDataTable(ProgramDirectory, DataTable::Types, types);
+    LoadDataTable(ProgramDirectory, DataTable::GroupTypes, groupTypes);
+    const SkinNameTables names{types, groupTypes, skiListTable, groupsTable, translator ? translator->GetLanguage() : 1};
+
+    TextTable stockSkin;
+    stockSkin.Load(stockSkinPath, ' ', true, 0);
+    if (!skinGridTable) {
+        skinGridTable = new SkinGridTable(skinDocument);
+        grdSki->SetTable(skinGridTable, true);
+    }
+    grdSki->BeginBatch();
+    {
+        FrameLoadObserver observer(*this, "Loading default skin!", "Loading default skin!",
+                                   stockSkin.GetLineCount(), 0);
+        LoadSkinTemplate(stockSkin, names, skinDocument, elementTables, observer);
+        skinGridTable->SyncRowCount();
+    }
+    grdSki->EndBatch();
+    programmaticUpdate = 0;
+    return true;
+}
+
+void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool importMode,
+                                   const wxString& importType, bool fitPictures) {
+    wxBusyCursor busy;
+    lastSkiFile = wxFileName(path);
+    const wxFileName previousSkinFile = skinFile;
+    skinFile = wxFileName(path);
+    const bool opening = !keepCurrent && !importMode;
+    if (opening) {
+        workingFolder = WorkingFolderOf(path);
+        RegisterInstanceSkin();
+        UpdateTitle();
+    }
+
+    TextTable ski;
+    ski.Load(path, ' ', true, 0);
+    MergeOptions options;
+    options.importMode = importMode;
+    options.importType = ToWindows1252(importType);
+    options.fitPictures = fitPictures;
+    MergeResult result;
+    grdSki->BeginBatch();
+    {
+        FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME);
+        result = MergeSkin(ski, options, skinDocument, elementTables, observer);
+        skinGridTable->SyncRowCount();
+
+        if (!result.reported.empty() && !importMode)
+            ShowInformation(this, "Could not load some items!",
+                            "See \"ErrorItems.txt\" for not loadable items!\r\n"
+                            "This is normal when loading a Skin of different phone model.\r\nJust gnore it!");
+        const std::string report = FormatErrorItems(result.reported, result.lineCount, importMode);
+        if (!WriteErrorItems(FileSystemPath(ProgramDirectory), report))
+            ShowInformation(this, "Error", "Could not write \"" + ProgramDirectory + kErrorItemsFileName + "\"!");
+    }
+    if (!opening)
+        skinFile = previousSkinFile;
+    grdSki->EndBatch();
+    programmaticUpdate = 0;
+}
+
+uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit) {
+    const PictureExtractResult result =
+        ExtractPicture(FileSystemPath(skinFile.GetFullPath()), FileSystemPath(workingFolder), fields, takeChecksum,
+                       fit && pictureFitter ? &pictureFitter : nullptr, elementTables.pictureType);
+    const wxString id = FromWindows1252(fields[1]);
+    const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
+    switch (result.status) {
+    case PictureExtractStatus::Ok:
+        break;
+    case PictureExtractStatus::NotInArchive:
+        ShowInformation(this, "Gif is not yet in Dat-File!", "GifNr: " + id + "\r\nDatNr: " + FromWindows1252(fields[4]));
+        break;
+    case PictureExtractStatus::ArchiveError:
+        ShowInformation(this, "Error in Dat or Ski", "GifNr: " + id + "\r\nDatNr: " + suffix);
+        break;
+    case PictureExtractStatus::NotAPicture:
+        ShowInformation(this, "Error in Dat or Ski",
+                        "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is neither GIF nor JPEG!");
+        break;
+    case PictureExtractStatus::WriteFailed:
+        ShowInformation(this, "Error", "Could not write the picture " + id + " into \"" + workingFolder + "\"!");
+        break;
+    case PictureExtractStatus::FitFailed:
+        ShowInformation(this, "Error", "Could not fit the picture " + id + "!\r\nThe old picture is kept.");
+        break;
+    }
+    return result.checksum;
+}
+
+void SkinEditorFrame::BuildSkiListIndex() {
+    ::BuildSkiListIndex(skiListTable, elementTables);
+}
+
+GridCellQuad SkinEditorFrame::ReadGridCellQuad(int row, int offset) {
+    GridCellQuad quad;
+    for (int i = 0; i < 4; ++i)
+        quad.cells[static_cast<size_t>(i)] = skinDocument.GetCell(row, offset + 1 + i);
+    return quad;
+}
+
+GridRect SkinEditorFrame::ReadGridRect(int row, int offset) {
+    const GridCellQuad quad = ReadGridCellQuad(row, offset);
+    return {ParseDecimal(quad.cells[0]), ParseDecimal(quad.cells[1]), ParseDecimal(quad.cells[2]),
+            ParseDecimal(quad.cells[3])};
+}
+
+void SkinEditorFrame::PrepareLoadedSkin() {
+    wallpaperFile.Clear();
+
+    // Missing or unreadable element pictures leave their preview picture empty.
+    {
+        wxLogNull quiet;
+        const struct {
+            const char* name;
+            wxBitmap* bitmap;
+        } pictures[] = {
+            {"630.gif", &picture630}, {"634.gif", &picture634}, {"632.gif", &picture632},
+            {"877.gif", &picture877}, {"873.gif", &picture873}, {"869.gif", &picture869},
+            {"865.gif", &picture865}, {"928.gif", &picture928}, {"924.gif", &picture924},
+            {"920.gif", &picture920}, {"916.gif", &picture916},
+        };
+        for (const auto& picture : pictures) {
+            wxImage image;
+            const wxString file = workingFolder + picture.name;
+            *picture.bitmap = wxFileExists(file) && image.LoadFile(file, wxBITMAP_TYPE_GIF) ? wxBitmap(image)
+                                                                                             : wxNullBitmap;
+        }
+    }
+
+    if (lstScreens && lstScreens->GetItemCount() > 0) {
+        lstScreens->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        lstScreens->SetFocus();
+    }
+    currentScreen = 0;
+    grdSki->SetColSize(6, 60);
+    grdSki->SetColSize(7, 155);
+    grdSki->SetColSize(8, 100);
+    if (grdSki->GetNumberRows() > 0) {
+        grdSki->SelectRow(0);
+        grdSki->MakeCellVisible(0, 0);
+    }
+    programmaticUpdate = 0;
+}

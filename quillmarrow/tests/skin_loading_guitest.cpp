@@ -1,0 +1,358 @@
+#include "crc32.h"
+#include "dialogs_seam.h"
+#include "editor_program_directory.h"
+#include "editor_settings.h"
+#include "instance_slots.h"
+#include "other_instance_process.h"
+#include "ski_file.h"
+#include "skin_editor_frame.h"
+#include "skin_grid_table.h"
+#include "skin_test_support.h"
+#include "temp_program_folder.h"
+#include "windows1252.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/confbase.h>
+#include <wx/grid.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines of a .ski file as the editor keeps them.
+std::vector<std::string> SkiLines(const std::string& path) {
+    const std::string text = ReadFileBytes(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+class SkinLoadingTest : public ::testing::Test {
+protected:
+    SkinLoadingTest() {
+        ProgramDirectory = SetUpProgramDirectory();
+        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
+        frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench");
+        dialogs.requests.clear();
+        e240 = frame->modelNames.Index("E240 (240x320)");
+        v176 = frame->modelNames.Index("V176 (176x220)");
+    }
+    ~SkinLoadingTest() override {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        ProgramDirectory.clear();
+    }
+
+    std::vector<wxString> TakeCaptions() {
+        std::vector<wxString> captions;
+        for (const auto& request : dialogs.requests)
+            captions.push_back(request.caption);
+        dialogs.requests.clear();
+        return captions;
+    }
+    std::string Model(const std::string& name, const std::string& file) const {
+        return folder.File("qmrSkins/" + name + "/" + file);
+    }
+    // A user skin "skins/<name>.ski" made of a model's stock skin files.
+    std::string CopyStockSkin(const std::string& model, const std::string& name) {
+        const std::string skins = folder.File("skins/");
+        fs::create_directories(skins);
+        for (const auto& entry : fs::directory_iterator(folder.File("qmrSkins/" + model))) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("Moto", 0) == 0)
+                fs::copy_file(entry.path(), skins + name + file.substr(4));
+        }
+        return skins + name + ".ski";
+    }
+    // Every kept line of the file, cell by cell, is what grdSki shows in its
+    // row; text lines hold their text in one cell.
+    void ExpectGridShows(const std::vector<std::string>& lines) {
+        ASSERT_EQ(frame->grdSki->GetNumberRows(), static_cast<int>(lines.size()));
+        ASSERT_EQ(frame->grdSki->GetNumberCols(), 9);
+        for (size_t r = 0; r < lines.size(); ++r) {
+            const TextTable line = TableFromText(lines[r] + "\n");
+            const SkiFields fields = ReadSkiFields(line, 0);
+            for (int c = 0; c < kSkiFieldCount; ++c)
+                EXPECT_EQ(frame->grdSki->GetCellValue(static_cast<int>(r), c),
+                          FromWindows1252(fields[static_cast<size_t>(c)]))
+                    << "row " << r << " column " << c;
+        }
+    }
+
+    TempProgramFolder folder;
+    ScopedScriptedDialogs dialogs;
+    SkinEditorFrame* frame = nullptr;
+    int e240 = -1;
+    int v176 = -1;
+};
+
+TEST_F(SkinLoadingTest, NewSkinShowsTheStockSkinAndFillsItsWorkingFolder) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", true));
+    frame->PrepareLoadedSkin();
+    EXPECT_TRUE(TakeCaptions().empty());
+
+    const std::vector<std::string> lines = SkiLines(Model("E240", "Moto.ski"));
+    ExpectGridShows(lines);
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(Model("E240", "Moto.ski")));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("qmrSkins/E240/gifs/")));
+
+    // One picture per picture line, byte for byte, with its checksum.
+    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    std::set<std::string> expectedFiles;
+    for (int r = 1; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock, r);
+        if (fields[0] != "5" || fields[2] == "-1")
+            continue;
+        int id = 0;
+        ASSERT_TRUE(ParseElementId(fields[1], id));
+        std::string archive;
+        ASSERT_TRUE(DatArchivePath(Model("E240", "Moto.ski"), fields[4], archive));
+        const std::string bytes = ReadFileBytes(archive).substr(std::stoul(fields[2]), std::stoul(fields[3]));
+        const std::string name = fields[1] + PictureExtension(DetectPictureKind(bytes));
+        expectedFiles.insert(name);
+        EXPECT_EQ(ReadFileBytes(folder.File("qmrSkins/E240/gifs/" + name)), bytes) << name;
+        EXPECT_EQ(frame->elementTables.pictureChecksum[static_cast<size_t>(id)],
+                  Crc32Update(0, bytes.data(), bytes.size()));
+        EXPECT_EQ(frame->elementTables.pictureType[static_cast<size_t>(id)], PictureExtension(DetectPictureKind(bytes)));
+        EXPECT_EQ(frame->skinDocument.GetCell(frame->elementTables.elementRow[static_cast<size_t>(id)], 1), fields[1]);
+    }
+    EXPECT_FALSE(expectedFiles.empty());
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.File("qmrSkins/E240/gifs")))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, expectedFiles);
+
+    EXPECT_EQ(frame->grdSki->GetColSize(6), 60);
+    EXPECT_EQ(frame->grdSki->GetColSize(7), 155);
+    EXPECT_EQ(frame->grdSki->GetColSize(8), 100);
+    EXPECT_TRUE(frame->grdSki->IsInSelection(0, 0));
+    EXPECT_EQ(frame->programmaticUpdate, 0);
+    // Named rows: every element the data tables know has its type name.
+    for (int r = 1; r < frame->grdSki->GetNumberRows(); ++r)
+        EXPECT_FALSE(frame->grdSki->GetCellValue(r, 6).empty()) << r;
+}
+
+TEST_F(SkinLoadingTest, OwnUserSkinOpensWithoutErrorsAndWritesBackTheSameBytes) {
+    ASSERT_TRUE(frame->SelectMobileModel(v176, false));
+    std::string text = ReadFileBytes(Model("V176", "Moto.ski"));
+    const std::string skin = CopyStockSkin("V176", "My Skin");
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    frame->MergeSkiFile(skin, false, false, "", false);
+    frame->PrepareLoadedSkin();
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(skin));
+    EXPECT_EQ(frame->lastSkiFile.GetFullPath(), wxString(skin));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("skins/gifs/")));
+    EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
+    ExpectGridShows(SkiLines(skin));
+    const char partition = frame->partition.length() > 1 ? static_cast<char>(frame->partition[1].GetValue()) : 'a';
+    EXPECT_EQ(FormatSkiText(frame->skinDocument, partition), text);
+}
+
+TEST_F(SkinLoadingTest, UserSkinOfAnotherModelShowsWhatTheModelHasAndReportsTheRest) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("V176", "Other");
+    const std::vector<std::string> userLines = SkiLines(skin);
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    frame->MergeSkiFile(skin, false, false, "", false);
+    frame->PrepareLoadedSkin();
+
+    // The template fixes the rows: the E240 stock skin's, with structures
+    // sized as the user skin has them.
+    const TextTable user = TableFromText(ReadFileBytes(skin));
+    const std::string report = ReadFileBytes(folder.File("ErrorItems.txt"));
+    const std::string rowCount = "RowCount: " + std::to_string(user.GetLineCount()) + "\r\n";
+    int pending = 0;
+    int placed = 0;
+    int reported = 0;
+    int structureRow = -1;
+    for (int r = 1; r < user.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(user, r);
+        if (pending > 0) {
+            --pending;
+            continue;  // checked with their structure below
+        }
+        int id = 0;
+        ASSERT_TRUE(ParseElementId(fields[1], id));
+        const int row = frame->elementTables.elementRow[static_cast<size_t>(id)];
+        if (fields[0] == "0")
+            pending = std::stoi(fields[2]);
+        if (row > 0 && frame->skinDocument.GetCell(row, 0) == fields[0]) {
+            ++placed;
+            for (int c = 0; c < kSkiFieldCount; ++c)
+                EXPECT_EQ(frame->grdSki->GetCellValue(row, c), FromWindows1252(fields[static_cast<size_t>(c)]))
+                    << "id " << id << " column " << c;
+            if (fields[0] == "0") {
+                structureRow = row;
+                for (int s = 1; s <= pending; ++s) {
+                    const TextTable sub = TableFromText(userLines[static_cast<size_t>(r + s)] + "\n");
+                    const SkiFields subFields = ReadSkiFields(sub, 0);
+                    for (int c = 0; c < kSkiFieldCount; ++c)
+                        EXPECT_EQ(frame->skinDocument.GetCell(structureRow + s, c), subFields[static_cast<size_t>(c)]);
+                }
+            }
+        } else {
+            ++reported;
+            EXPECT_NE(report.find("  ID: " + fields[1] + "  SubID: 0  Item: "), std::string::npos) << "id " << id;
+        }
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(reported, 0);
+    EXPECT_EQ(report.compare(0, rowCount.size(), rowCount), 0);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Could not load some items!"});
+    // No row is left half-filled.
+    for (int r = 0; r < frame->grdSki->GetNumberRows(); ++r)
+        EXPECT_FALSE(frame->grdSki->GetCellValue(r, 0).empty()) << r;
+    // The pictures came from the user skin's archive into its own folder.
+    for (const auto& entry : fs::directory_iterator(folder.File("skins/gifs")))
+        EXPECT_TRUE(entry.is_regular_file());
+    EXPECT_FALSE(fs::exists(folder.File("qmrSkins/E240/gifs")));
+}
+
+TEST_F(SkinLoadingTest, ImportsKeepTheOpenSkinAndItsWorkingFolder) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string mine = CopyStockSkin("E240", "Mine");
+    ASSERT_TRUE(frame->OpenSkinTemplate(mine, true));
+    frame->MergeSkiFile(mine, false, false, "", false);
+    TakeCaptions();
+
+    // Another skin whose colours and pictures differ.
+    fs::create_directories(folder.File("other"));
+    std::string text = ReadFileBytes(Model("E240", "Moto.ski"));
+    const TextTable stock = TableFromText(text);
+    std::string changed;
+    std::string colourId;
+    std::string pictureId;
+    const std::string gif = MakePicture(true, 7, 3);
+    const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
+    for (int r = 0; r < stock.GetLineCount(); ++r) {
+        SkiFields fields = ReadSkiFields(stock, r);
+        std::string line = stock.GetLine(r);
+        if (r > 0 && fields[0] == "4" && colourId.empty()) {
+            colourId = fields[1];
+            line = "4 " + fields[1] + " 1 2 3 4";
+        } else if (r > 0 && fields[0] == "5" && pictureId.empty()) {
+            pictureId = fields[1];
+            line = "5 " + fields[1] + " " + std::to_string(archive.size()) + " " + std::to_string(gif.size()) + " 0";
+        }
+        changed += line + "\n";
+    }
+    ASSERT_FALSE(colourId.empty());
+    ASSERT_FALSE(pictureId.empty());
+    WriteFileBytes(folder.File("other/Other.ski"), changed);
+    WriteFileBytes(folder.File("other/Other.dat"), archive + gif);
+    fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
+    const std::string other = folder.File("other/Other.ski");
+
+    frame->MergeSkiFile(other, false, true, "4", false);
+    int colourIdNumber = 0;
+    ASSERT_TRUE(ParseElementId(colourId, colourIdNumber));
+    const int colourRow = frame->elementTables.elementRow[static_cast<size_t>(colourIdNumber)];
+    EXPECT_EQ(frame->grdSki->GetCellValue(colourRow, 2), "1");
+    EXPECT_EQ(frame->grdSki->GetCellValue(colourRow, 5), "4");
+    EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(mine));
+    EXPECT_EQ(frame->lastSkiFile.GetFullPath(), wxString(other));
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs/" + pictureId + ".gif")) &&
+                 ReadFileBytes(folder.File("skins/gifs/" + pictureId + ".gif")) == gif);
+
+    frame->MergeSkiFile(other, false, true, "5", false);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + pictureId + ".gif")), gif);
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs/" + pictureId + ".jpg")));
+    EXPECT_FALSE(fs::exists(folder.File("other/gifs")));
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(mine));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("skins/gifs/")));
+}
+
+TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Broken");
+    const TextTable stock = TableFromText(ReadFileBytes(skin));
+    std::string text;
+    std::vector<std::string> pictureIds;
+    for (int r = 0; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock, r);
+        std::string line = stock.GetLine(r);
+        if (r > 0 && fields[0] == "5" && pictureIds.size() < 3) {
+            pictureIds.push_back(fields[1]);
+            const char* const broken[] = {" -1 10 0", " 5 99999999 0", " 0 10 ../../x"};
+            line = "5 " + fields[1] + broken[pictureIds.size() - 1];
+        }
+        text += line + "\n";
+    }
+    ASSERT_EQ(pictureIds.size(), 3u);
+    WriteFileBytes(skin, text);
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    const std::string firstBefore = ReadFileBytes(folder.File("skins/gifs/" + pictureIds[0] + ".gif"));
+    frame->MergeSkiFile(skin, false, false, "", false);
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Gif is not yet in Dat-File!");
+    EXPECT_EQ(dialogs.requests[0].text, "GifNr: " + pictureIds[0] + "\r\nDatNr: 0");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error in Dat or Ski");
+    EXPECT_EQ(dialogs.requests[1].text, "GifNr: " + pictureIds[1] + "\r\nDatNr: ");
+    EXPECT_EQ(dialogs.requests[2].caption, "Error in Dat or Ski");
+    // The stock picture stays in the working folder; nothing lands elsewhere.
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + pictureIds[0] + ".gif")), firstBefore);
+    EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
+    EXPECT_FALSE(fs::exists(folder.File("x.dat")));
+}
+
+TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    const std::string skin = CopyStockSkin("V176", "Shared");
+    const wxString workingFolder = frame->workingFolder;
+    const int rows = frame->grdSki->GetNumberRows();
+    TakeCaptions();
+
+    OtherInstanceProcess other(wxString(InstanceSlots::DefaultFolder("quillmarrow")), 7);
+    ASSERT_TRUE(other.Started());
+    EditorSettings()->Write(InstanceRecordKey(7), wxString(skin));
+    dialogs.messageAnswers.push_back(wxNO);
+    EXPECT_FALSE(frame->OpenSkinTemplate(skin, true));
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Warning! Skin is opened several times!"});
+    EXPECT_EQ(frame->workingFolder, workingFolder);
+    EXPECT_EQ(frame->grdSki->GetNumberRows(), rows);
+    EXPECT_TRUE(fs::exists(folder.File("qmrSkins/E240/gifs")));
+
+    dialogs.messageAnswers.push_back(wxYES);
+    EXPECT_TRUE(frame->OpenSkinTemplate(skin, true));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("skins/gifs/")));
+    EditorSettings()->Write(InstanceRecordKey(7), "None");
+}
+
+TEST_F(SkinLoadingTest, GridEditsReachTheDocumentAsBytes) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    const int rows = frame->grdSki->GetNumberRows();
+    frame->grdSki->SetCellValue(rows - 1, 2, wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"));
+    EXPECT_EQ(frame->skinDocument.GetCell(rows - 1, 2), "Gr\xFC\xDF \x80");
+    frame->grdSki->InsertRows(2, 2);
+    EXPECT_EQ(frame->skinDocument.GetRowCount(), rows + 2);
+    EXPECT_EQ(frame->grdSki->GetNumberRows(), rows + 2);
+    EXPECT_EQ(frame->skinDocument.GetCell(2, 0), "");
+    frame->grdSki->DeleteRows(2, 2);
+    EXPECT_EQ(frame->grdSki->GetNumberRows(), rows);
+    const GridCellQuad quad = frame->ReadGridCellQuad(1, 1);
+    EXPECT_EQ(quad.cells[0], frame->skinDocument.GetCell(1, 2));
+    EXPECT_EQ(quad.cells[3], frame->skinDocument.GetCell(1, 5));
+    // The first rectangle line of the stock skin: "1 2 2 22 237 46".
+    const GridRect rect = frame->ReadGridRect(frame->elementTables.elementRow[2], 1);
+    EXPECT_EQ(rect.left, 2);
+    EXPECT_EQ(rect.top, 22);
+    EXPECT_EQ(rect.right, 237);
+    EXPECT_EQ(rect.bottom, 46);
+    frame->grdSki->SetColLabelValue(7, "Name");
+    EXPECT_EQ(frame->grdSki->GetColLabelValue(7), "Name");
+}
+
+}  // namespace
