@@ -1,0 +1,3 @@
+#include "skin_editor_app.h"
+
+wxIMPLEMENT_APP(SkinEditorApp);

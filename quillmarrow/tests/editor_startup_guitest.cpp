@@ -1,0 +1,178 @@
+#include "dialogs_seam.h"
+#include "editor_program_directory.h"
+#include "editor_settings.h"
+#include "file_associations.h"
+#include "file_version.h"
+#include "instance_registry.h"
+#include "other_instance_process.h"
+#include "skin_editor_app.h"
+#include "skin_editor_frame.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Start-up as the program runs it, with the command line given; other
+// editors are separate processes holding their slots.
+class EditorStartupTest : public ::testing::Test {
+protected:
+    EditorStartupTest()
+    {
+        // Creating an application object makes it the running one; the
+        // test program's own stays in charge.
+        wxApp::SetInstance(running);
+        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
+        EditorSettings()->Write("VersionInfo", ProgramVersionString());
+        // The desktop's cache tools may still be writing there.
+        std::error_code ignored;
+        fs::remove_all(std::string(UserDataHome().fn_str()) + "/applications", ignored);
+        fs::remove_all(std::string(UserDataHome().fn_str()) + "/mime", ignored);
+    }
+    ~EditorStartupTest() override
+    {
+        DestroyFrames();
+        if (started)
+            app->OnExit();
+        EditorInstanceSlots().Release();
+        ProgramDirectory.clear();
+        // Destroying an application object forgets the running one.
+        app.reset();
+        wxApp::SetInstance(running);
+    }
+
+    bool Start(std::vector<std::string> arguments = {})
+    {
+        arguments.insert(arguments.begin(), "quillmarrow");
+        commandLine = arguments;
+        pointers.clear();
+        for (std::string& argument : commandLine)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        app->argc = static_cast<int>(commandLine.size());
+        app->argv.Init(app->argc, pointers.data());
+        started = app->OnInit();
+        return started;
+    }
+    SkinEditorFrame* Frame() { return frameClosed ? nullptr : dynamic_cast<SkinEditorFrame*>(app->GetTopWindow()); }
+    // A failed start leaves its window to the framework, which destroys it.
+    static void DestroyFrames()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<SkinEditorFrame*>(window))
+                window->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    std::vector<wxString> Captions() const
+    {
+        std::vector<wxString> captions;
+        for (const auto& request : dialogs.requests)
+            captions.push_back(request.caption);
+        return captions;
+    }
+    wxString SlotFolder() const { return InstanceSlots::DefaultFolder("quillmarrow"); }
+    bool AssociationsWritten() const
+    {
+        return fs::exists(std::string(UserDataHome().fn_str()) + "/applications/quillmarrow.desktop") &&
+               fs::exists(std::string(UserDataHome().fn_str()) + "/mime/packages/quillmarrow.xml");
+    }
+
+    TempProgramFolder folder;
+    ScopedScriptedDialogs dialogs;
+    wxAppConsole* running = wxApp::GetInstance();
+    std::unique_ptr<SkinEditorApp> app = std::make_unique<SkinEditorApp>();
+    bool started = false;
+    bool frameClosed = false;
+    std::vector<std::string> commandLine;
+    std::vector<char*> pointers;
+};
+
+TEST_F(EditorStartupTest, EleventhInstanceIsRefusedBeforeAnyWindow)
+{
+    std::vector<std::unique_ptr<OtherInstanceProcess>> others;
+    for (int slot = 0; slot < kInstanceSlotCount; ++slot) {
+        others.push_back(std::make_unique<OtherInstanceProcess>(SlotFolder(), slot));
+        ASSERT_TRUE(others.back()->Started());
+    }
+    const size_t windowsBefore = wxTopLevelWindows.size();
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Captions(), std::vector<wxString>{"To many instances!"});
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text,
+              "There are to many instances of quillmarrow running!\r\nApplication will be closed!");
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
+    EXPECT_EQ(EditorInstanceSlots().Held(), -1);
+}
+
+TEST_F(EditorStartupTest, LowestFreeSlotIsTakenAndOnlyTheOnlyInstanceWritesAssociations)
+{
+    OtherInstanceProcess one(SlotFolder(), 1), two(SlotFolder(), 2);
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Frame()->instanceSlot, 0);
+    EXPECT_EQ(EditorInstanceSlots().Held(), 0);
+    EXPECT_FALSE(AssociationsWritten());
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_EQ(Frame()->GetTitle().BeforeFirst(':'), "quillmarrow");
+}
+
+TEST_F(EditorStartupTest, OnlyInstanceRegistersTheFileTypes)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(AssociationsWritten());
+    std::string entry = ReadFileBytes(std::string(UserDataHome().fn_str()) + "/applications/quillmarrow.desktop");
+    EXPECT_NE(entry.find(" %f\n"), std::string::npos);
+    EXPECT_NE(entry.find("application/x-quillmarrow-skin;"), std::string::npos);
+}
+
+TEST_F(EditorStartupTest, ExitFreesTheSlotForTheNextEditor)
+{
+    ASSERT_TRUE(Start());
+    InstanceSlots probe(SlotFolder(), "quillmarrow_");
+    EXPECT_TRUE(probe.IsTaken(0));
+    Frame()->Close();
+    frameClosed = true;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(EditorSettings()->Read(InstanceRecordKey(0), "?"), "None");
+    app->OnExit();
+    started = false;
+    EXPECT_FALSE(probe.IsTaken(0));
+}
+
+TEST_F(EditorStartupTest, WithoutModulesOnlyTheInstallMessageIsShown)
+{
+    fs::remove_all(folder.File("qmrSkins"));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"/skins/My.SKI"}, {"/skins/notes.txt"}}) {
+        dialogs.requests.clear();
+        EXPECT_FALSE(Start(arguments));
+        ASSERT_EQ(Captions(), std::vector<wxString>{"Install module!"});
+        EXPECT_TRUE(dialogs.requests[0].text.StartsWith("There is no module installed!\r\n"));
+        EXPECT_TRUE(dialogs.requests[0].text.EndsWith("\r\n\r\nquillmarrow will be closed"));
+        DestroyFrames();
+    }
+}
+
+TEST_F(EditorStartupTest, OtherFileTypesEndWithTheInstallMessage)
+{
+    EXPECT_FALSE(Start({"/skins/picture.gif"}));
+    EXPECT_EQ(Captions(), std::vector<wxString>{"Install module!"});
+}
+
+TEST_F(EditorStartupTest, SkinNamedOnTheCommandLineIsOpened)
+{
+    const std::string stock = TempProgramFolder::SourceDataFolder() + "/qmrSkins/E240/Moto.ski";
+    const std::string skin = folder.File("My Skins/blue one.ski");
+    WriteFileBytes(skin, ReadFileBytes(stock));
+    // The shell split the unquoted path at its blanks.
+    ASSERT_TRUE(Start({folder.File("My"), "Skins/blue", "one.ski"}));
+    EXPECT_EQ(Frame()->skinFile.GetFullPath(), wxString(skin));
+}
+
+}  // namespace
