@@ -225,7 +225,7 @@ struct DeclaredArray {
 
 DeclaredArray DeclareArray(ScriptCompiler* c, int qualifier, int storage, int elementType) {
   DeclaredArray result;
-  std::strncpy(result.var.name, c->tokenText, kNameSize - 1);
+  TakeTokenAsName(c, result.var.name);
   TypeDesc type;
   type.kind = kKindArray;
   type.base = elementType;

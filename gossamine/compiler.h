@@ -261,6 +261,10 @@ int CharValue(const char* text, int* error);
 int ReadStringLiteral(ScriptCompiler* c, int start);
 bool TokenIs(const ScriptCompiler* c, int kind);
 bool TokenIsKeyword(const ScriptCompiler* c, int keyword);
+// Reports code when the current token is not of that kind.
+void ExpectToken(ScriptCompiler* c, int kind, int code);
+// The current token's text as a symbol name.
+void TakeTokenAsName(const ScriptCompiler* c, char* name);
 
 // preprocessor.cpp
 void Preprocess(ScriptCompiler* c);

@@ -34,15 +34,6 @@ int PeekNextKind(ScriptCompiler* c) {
   return next;
 }
 
-void CopyName(char* dest, const char* name) {
-  std::strncpy(dest, name, kNameSize - 1);
-  dest[kNameSize - 1] = 0;
-}
-
-void Expect(ScriptCompiler* c, int kind, int code) {
-  if (!TokenIs(c, kind)) ReportError(c, code);
-}
-
 bool IsStorageOrQualifierOrType(const ScriptCompiler* c) {
   return c->tokenKind == kTokenKeyword &&
          (StorageClassIndex(c->tokenText) >= 0 || QualifierIndex(c->tokenText) >= 0 ||
@@ -104,7 +95,7 @@ void DeclareStaticScalar(ScriptCompiler* c, int qualifier, int storage, int type
   VarEntry var;
   var.storage = storage;
   var.qualifier = qualifier;
-  CopyName(var.name, c->tokenText);
+  TakeTokenAsName(c, var.name);
   var.type = type;
   double value = ReadInitializer(c);
   var.address = c->arena->Alloc(TypeSize(c, type));
@@ -120,7 +111,7 @@ void DeclareLocalScalar(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function,
   VarEntry var;
   var.storage = kStorageAuto;
   var.qualifier = qualifier;
-  CopyName(var.name, c->tokenText);
+  TakeTokenAsName(c, var.name);
   var.type = type;
   int index = DeclareVariable(c, var);
   if (NextSignificantToken(c) == kTokenAssign) {
@@ -241,7 +232,7 @@ void CompileParameter(ScriptCompiler* c, FuncDesc* fn) {
       NextSignificantToken(c);
       return;
     }
-    CopyName(name, c->tokenText);
+    TakeTokenAsName(c, name);
     if (IsArrayDeclarator(c)) {
       NextSignificantToken(c);
       TypeDesc array;
@@ -304,7 +295,7 @@ void CompileParameterList(ScriptCompiler* c, FuncDesc* fn) {
     if (!TokenIs(c, kTokenEnd)) ReportError(c, 8);
     break;
   }
-  Expect(c, kTokenRightParen, 5);
+  ExpectToken(c, kTokenRightParen, 5);
   NextSignificantToken(c);
 }
 
@@ -314,7 +305,7 @@ bool IsDefined(const FuncDesc& fn) { return fn.isHost || fn.defined != 0; }
 void CompileFunction(ScriptCompiler* c, int qualifier, int storage, int type) {
   ParseDepthGuard guard(c);
   FuncDesc fn;
-  CopyName(fn.name, c->tokenText);
+  TakeTokenAsName(c, fn.name);
   fn.storage = storage;
   fn.qualifier = qualifier;
   fn.returnType = type;
@@ -437,7 +428,7 @@ void CompileTranslationUnit(ScriptCompiler* c) {
     }
     if (!starts) continue;
     CompileDeclaration(c);
-    Expect(c, kTokenSemicolon, 8);
+    ExpectToken(c, kTokenSemicolon, 8);
     // A declaration stopped by the end of the text ends the unit too.
     if (TokenIs(c, kTokenEnd)) return;
   }
@@ -452,7 +443,7 @@ void CompileLocalDeclarations(ScriptCompiler* c, CodeBuffer* code, FuncDesc* fun
     }
     if (!IsStorageOrQualifierOrType(c) && !NamesType(c)) return;
     CompileDeclarators(c, code, function, false);
-    Expect(c, kTokenSemicolon, 8);
+    ExpectToken(c, kTokenSemicolon, 8);
     if (TokenIs(c, kTokenEnd)) return;
     NextSignificantToken(c);
   }

@@ -267,6 +267,15 @@ bool TokenIsKeyword(const ScriptCompiler* c, int keyword) {
   return c->tokenKind == kTokenKeyword && KeywordIndex(c->tokenText) == keyword;
 }
 
+void ExpectToken(ScriptCompiler* c, int kind, int code) {
+  if (c->tokenKind != kind) ReportError(c, code);
+}
+
+void TakeTokenAsName(const ScriptCompiler* c, char* name) {
+  static_assert(kTokenTextSize == kNameSize, "token texts are names");
+  std::memcpy(name, c->tokenText, kNameSize);
+}
+
 int KeywordIndex(const char* text) {
   for (int i = 0; i < kKeywordCount; ++i) {
     if (std::strcmp(text, kKeywords[i]) == 0) return i;

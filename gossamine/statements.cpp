@@ -22,10 +22,6 @@ void EmitOne(CodeBuffer* code) {
   code->WriteBlock(header, kHeaderSize);
 }
 
-void Expect(ScriptCompiler* c, int kind, int code) {
-  if (!TokenIs(c, kind)) ReportError(c, code);
-}
-
 // A required token, then the token after it; a missing one is reported and
 // the current token is taken as what follows it.
 void ExpectAndNext(ScriptCompiler* c, int kind, int code) {
@@ -121,7 +117,7 @@ void CompileDoWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   NextSignificantToken(c);
   if (!TokenIsKeyword(c, kKeywordWhile)) ReportError(c, 47);
   CompileCondition(c, &condition);
-  Expect(c, kTokenSemicolon, 8);
+  ExpectToken(c, kTokenSemicolon, 8);
   c->inLoop = inLoop;
   EmitStatementHeader(code, kStmtDoWhile);
   code->WriteInt(body.Length());
@@ -137,7 +133,7 @@ void CompileForPart(ScriptCompiler* c, CodeBuffer* part, int end, int missingCod
     return;
   }
   CompileFullExpression(c, part);
-  Expect(c, end, missingCode);
+  ExpectToken(c, end, missingCode);
 }
 
 // for: "for" "(" [expr] ";" [expr] ";" [expr] ")" body
@@ -195,7 +191,7 @@ void CompileReturn(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
     info.exprClass = kExprValue;
   } else {
     info = CompileFullExpression(c, &value);
-    Expect(c, kTokenSemicolon, 8);
+    ExpectToken(c, kTokenSemicolon, 8);
   }
   ExprInfo result;
   result.type = function->returnType;
@@ -210,7 +206,7 @@ void CompileReturn(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
 void CompileJump(ScriptCompiler* c, CodeBuffer* code, bool isBreak) {
   if (isBreak ? !c->inLoop && c->nesting > 1 : !c->inLoop) ReportError(c, isBreak ? 49 : 50);
   NextSignificantToken(c);
-  Expect(c, kTokenSemicolon, 8);
+  ExpectToken(c, kTokenSemicolon, 8);
   EmitStatementHeader(code, isBreak ? kStmtBreak : kStmtContinue);
 }
 
@@ -280,7 +276,7 @@ void CompileLabel(ScriptCompiler* c, CodeBuffer* code, bool isDefault) {
   CaseRecord record;
   record.kind = isDefault ? kDefaultLabel : kCaseLabel;
   if (!isDefault) record.value = CaseValue(EvalConstExpression(c));
-  Expect(c, kTokenColon, 4);
+  ExpectToken(c, kTokenColon, 4);
   record.position = code->Length();
   if (allowed && AddCase(c, record) < 0) ReportError(c, isDefault ? 58 : 57);
 }
@@ -325,7 +321,7 @@ bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   ParseDepthGuard guard(c);
   if (StartsExpression(c->tokenKind)) {
     ExprInfo info = CompileFullExpression(c, code);
-    Expect(c, kTokenSemicolon, 8);
+    ExpectToken(c, kTokenSemicolon, 8);
     if (info.exprClass == kExprConstant || info.exprClass == kExprLvalue ||
         info.exprClass == kExprArray)
       ReportWarning(c, 2);
@@ -339,7 +335,7 @@ bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
     ++c->nesting;
     CompileBlock(c, code, function);
     --c->nesting;
-    Expect(c, kTokenRightBrace, 25);
+    ExpectToken(c, kTokenRightBrace, 25);
     return false;
   }
   return !TokenIs(c, kTokenSemicolon);
@@ -353,7 +349,7 @@ void CompileFunctionBody(ScriptCompiler* c, FuncDesc* function) {
   CodeBuffer body;
   CompileBlockContents(c, &body, function);
   function->code.AppendBuffer(&body);
-  Expect(c, kTokenRightBrace, 25);
+  ExpectToken(c, kTokenRightBrace, 25);
   if (!c->returnSeen && function->returnType != kTypeVoid) ReportWarning(c, 1);
   function->code.Seek(0);
   c->tokenKind = kTokenSemicolon;
