@@ -19,15 +19,19 @@ constexpr std::array<uint32_t, 256> MakeTable() {
 
 constexpr std::array<uint32_t, 256> kTable = MakeTable();
 
+inline uint32_t Step(uint32_t value, uint8_t byte) {
+    return (value >> 8) ^ kTable[(value ^ byte) & 0xFF];
+}
+
 }  // namespace
 
 uint32_t Crc32UpdateByte(uint32_t value, uint8_t byte) {
-    return (value >> 8) ^ kTable[(value ^ byte) & 0xFF];
+    return Step(value, byte);
 }
 
 uint32_t Crc32Update(uint32_t value, const void* bytes, size_t length) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     for (size_t i = 0; i < length; ++i)
-        value = Crc32UpdateByte(value, p[i]);
+        value = Step(value, p[i]);
     return value;
 }

@@ -2,7 +2,8 @@
 
 #include "ski_file.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -51,22 +52,24 @@ DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
     if (!ParseOffset(length, size) || size < 0)
         return DatReadStatus::OutOfRange;
 
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     int64_t archiveSize = 0;
-    if (in) {
-        const std::streamoff end = in.tellg();
-        archiveSize = end < 0 ? 0 : static_cast<int64_t>(end);
-    }
+    if (file && std::fseek(file, 0, SEEK_END) == 0)
+        archiveSize = std::max<int64_t>(0, std::ftell(file));
     // Both values are below 10^18, so the comparison cannot overflow.
-    if (start > archiveSize || size > archiveSize - start)
+    if (start > archiveSize || size > archiveSize - start) {
+        if (file)
+            std::fclose(file);
         return DatReadStatus::OutOfRange;
+    }
     bytes.resize(static_cast<size_t>(size));
-    if (size > 0) {
-        in.seekg(start);
-        if (!in.read(&bytes[0], size)) {
-            bytes.clear();
-            return DatReadStatus::OutOfRange;
-        }
+    const bool read = size == 0 || (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
+                                    std::fread(&bytes[0], 1, bytes.size(), file) == bytes.size());
+    if (file)
+        std::fclose(file);
+    if (!read) {
+        bytes.clear();
+        return DatReadStatus::OutOfRange;
     }
     return DatReadStatus::Ok;
 }

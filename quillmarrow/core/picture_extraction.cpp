@@ -19,11 +19,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool FileExists(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
-}
-
 }  // namespace
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
@@ -47,18 +42,16 @@ bool ReadPictureSize(const std::string& path, int& width, int& height) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // The old file goes first: truncating or renaming over an existing file
+    // makes ext4 flush the new data at once, which would slow a load of
+    // hundreds of pictures many times over.
+    std::remove(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());
         return false;
     }
     return true;
@@ -109,8 +102,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
         result.status = PictureExtractStatus::WriteFailed;
         return result;
     }
-    if (FileExists(other))
-        std::remove(other.c_str());
+    std::remove(other.c_str());
     pictureType[static_cast<size_t>(id)] = extension;
     if (takeChecksum)
         result.checksum = Crc32Update(0, bytes.data(), bytes.size());

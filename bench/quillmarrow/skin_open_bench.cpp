@@ -1,0 +1,203 @@
+// Opening a large skin headless (stock skin template, merge of the user
+// skin, pictures copied out of the archive twice) against copying the same
+// files with cp in the same run.
+#include "picture_extraction.h"
+#include "ski_file.h"
+#include "skin_document.h"
+#include "skin_element_tables.h"
+#include "skin_loader.h"
+#include "text_table.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kElementLines = 2048;
+constexpr int kPictures = 400;
+constexpr size_t kArchiveBytes = 4u << 20;
+constexpr int kRuns = 9;
+constexpr double kMaxMilliseconds = 300.0;
+constexpr double kMaxRatioToCopy = 5.0;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A skin of kElementLines element lines (ids from 1 on, one structure of 16
+// sub-rows among them) with kPictures pictures filling a 4 MB archive.
+// valueSeed varies the values, so the merge has something to place.
+void WriteSkin(const std::string& folder, const std::string& name, int valueSeed) {
+    std::mt19937 random(12345);
+    std::string archive;
+    std::string ski = "SKIN 1 BENCH 240 320 bench\n";
+    const size_t pictureSize = kArchiveBytes / kPictures;
+    int lines = 0;
+    for (int id = 1; lines < kElementLines; ++id) {
+        const std::string idText = std::to_string(id);
+        const int v = (id * 7 + valueSeed) % 256;
+        if (id <= kPictures) {
+            std::string picture = id % 2 ? std::string("GIF89a") : std::string("\xFF\xD8\xFF\xE0", 4);
+            while (picture.size() < pictureSize)
+                picture += static_cast<char>(random());
+            ski += "5 " + idText + " " + std::to_string(archive.size()) + " " + std::to_string(picture.size()) + " 0\n";
+            archive += picture;
+        } else if (id == kPictures + 1) {
+            ski += "0 " + idText + " 16\n";
+            for (int s = 0; s < 16; ++s)
+                ski += "4 " + std::to_string(v) + " " + std::to_string(s) + " 0 0\n";
+            lines += 16;
+        } else {
+            switch (id % 5) {
+            case 0: ski += "1 " + idText + " 0 " + std::to_string(v) + " 100 " + std::to_string(v + 20) + "\n"; break;
+            case 1: ski += "2 " + idText + " " + std::to_string(v) + "\n"; break;
+            case 2: ski += "3 " + idText + (v % 2 ? " true\n" : " false\n"); break;
+            case 3: ski += "4 " + idText + " " + std::to_string(v) + " 10 20 0\n"; break;
+            default: ski += "6 " + idText + " /a/mobile/picture/bench " + std::to_string(v) + ".jpg\n"; break;
+            }
+        }
+        ++lines;
+    }
+    archive += "Created with Brellmar's quillmarrow(Lacquerbench)";
+    WriteFile(folder + name + ".ski", ski);
+    WriteFile(folder + name + ".dat", archive);
+}
+
+class ExtractingObserver : public SkinLoadObserver {
+public:
+    ExtractingObserver(std::string skinFile, std::string workingFolder, SkinElementTables& tables)
+        : skinFile_(std::move(skinFile)), workingFolder_(std::move(workingFolder)), tables_(tables) {}
+    void Progress(int, const std::string&) override {}
+    uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool) override {
+        const auto start = std::chrono::steady_clock::now();
+        const PictureExtractResult result =
+            ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr, tables_.pictureType);
+        pictureTime += std::chrono::steady_clock::now() - start;
+        if (result.status != PictureExtractStatus::Ok) {
+            std::fprintf(stderr, "picture %s not extracted\n", fields[1].c_str());
+            std::exit(1);
+        }
+        return result.checksum;
+    }
+    std::string skinFile_;
+    std::chrono::steady_clock::duration pictureTime{};
+
+private:
+    std::string workingFolder_;
+    SkinElementTables& tables_;
+};
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct OpenTimes {
+    double total;
+    double pictures;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What opening does: the stock skin as template, then the user skin merged
+// over it, pictures copied into the user skin's working folder each time.
+OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder, const TextTable& names) {
+    const std::string gifs = userFolder + "gifs/";
+    fs::remove_all(gifs);
+    const auto start = std::chrono::steady_clock::now();
+    fs::create_directories(gifs);
+    SkinDocument document;
+    SkinElementTables tables;
+    BuildSkiListIndex(names, tables);
+    const SkinNameTables nameTables{names, names, names, names, 1};
+    ExtractingObserver observer(stockFolder + "Moto.ski", gifs, tables);
+    TextTable stock;
+    stock.Load(stockFolder + "Moto.ski", ' ', true, 0);
+    LoadSkinTemplate(stock, nameTables, document, tables, observer);
+    observer.skinFile_ = userFolder + "User.ski";
+    TextTable user;
+    user.Load(userFolder + "User.ski", ' ', true, 0);
+    const MergeResult result = MergeSkin(user, MergeOptions(), document, tables, observer);
+    const auto end = std::chrono::steady_clock::now();
+    if (!result.reported.empty() || document.GetRowCount() != kElementLines + 1) {
+        std::fprintf(stderr, "the open went wrong: %zu lines reported, %d rows\n", result.reported.size(),
+                     document.GetRowCount());
+        std::exit(1);
+    }
+    return {Milliseconds(end - start), Milliseconds(observer.pictureTime)};
+}
+
+double TimeCopy(const std::string& from, const std::string& to) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    std::vector<std::string> args = {"cp", from + "User.ski", from + "User.dat", from + "../stock/Moto.ski",
+                                     from + "../stock/Moto.dat", to};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        status != 0) {
+        std::fprintf(stderr, "cp failed\n");
+        std::exit(1);
+    }
+    return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace
+
+int main() {
+    std::string base = (fs::temp_directory_path() / "bench-skin-open-XXXXXX").string();
+    if (!mkdtemp(base.data()))
+        return 1;
+    base += "/";
+    const std::string stock = base + "stock/";
+    const std::string user = base + "user/";
+    fs::create_directories(stock);
+    fs::create_directories(user);
+    WriteSkin(stock, "Moto", 0);
+    WriteSkin(user, "User", 3);
+    TextTable names;  // no names: the benchmark is about the files
+
+    std::vector<double> open;
+    std::vector<double> pictures;
+    std::vector<double> copy;
+    for (int run = 0; run < kRuns; ++run) {
+        const OpenTimes times = TimeOpen(stock, user, names);
+        open.push_back(times.total);
+        pictures.push_back(times.pictures);
+        copy.push_back(TimeCopy(user, base + "copy/"));
+    }
+    fs::remove_all(base);
+
+    const double openMs = Median(open);
+    const double copyMs = Median(copy);
+    std::printf("skin: %d element lines, %d pictures, %zu byte archive\n", kElementLines, kPictures, kArchiveBytes);
+    std::printf("open (template + merge + pictures): %.2f ms (median of %d)\n", openMs, kRuns);
+    std::printf("  of which pictures:                %.2f ms\n", Median(pictures));
+    std::printf("cp of the same files:               %.2f ms (median of %d)\n", copyMs, kRuns);
+    std::printf("ratio open / cp: %.2f (bar %.1f); open bar %.0f ms\n", openMs / copyMs, kMaxRatioToCopy,
+                kMaxMilliseconds);
+    const bool met = openMs < kMaxMilliseconds && openMs <= kMaxRatioToCopy * copyMs;
+    std::printf("%s\n", met ? "bars met" : "bars NOT met");
+    return met ? 0 : 2;
+}
