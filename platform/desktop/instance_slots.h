@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
+
 // Numbered instance slots of a program, so that a fixed number of copies can
 // run side by side and each can tell which others run. Slot n is the lock file
 // <name>n in the slot folder, held with flock for the life of the holder; the
