@@ -1,9 +1,11 @@
 #include "instance_slots.h"
+#include "program_directory.h"
 
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <csignal>
@@ -21,10 +23,10 @@ namespace {
 
 const char* const kName = "quillmarrow_";
 
+// Built next to this test.
 std::string HolderProgram()
 {
-    const char* bin = std::getenv("P2K_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/bin/slot_holder";
+    return std::string(wxFileName(RunningProgramPath()).GetPath().fn_str()) + "/slot_holder";
 }
 
 // A separate process holding (or failing to take) a slot until it is let go.
