@@ -1,5 +1,6 @@
 #include "file_associations.h"
 
+#include "program_directory.h"
 #include "program_launch.h"
 
 #include <wx/filename.h>
@@ -85,10 +86,7 @@ void RefreshCacheWith(const wxString& tool, const wxString& folder)
 
 wxString UserDataHome()
 {
-    wxString dataHome;
-    if (wxGetEnv("XDG_DATA_HOME", &dataHome) && dataHome.StartsWith("/"))
-        return dataHome.EndsWith("/") ? dataHome.RemoveLast() : dataHome;
-    return wxFileName::GetHomeDir() + "/.local/share";
+    return XdgBaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string MimePackageText(const FileAssociations& associations)

@@ -47,6 +47,17 @@ wxString InstalledData(const wxString& appName)
 
 }  // namespace
 
+wxString XdgBaseFolder(const char* variable, const wxString& belowHome)
+{
+    wxString folder;
+    if (wxGetEnv(variable, &folder) && folder.StartsWith("/")) {
+        while (folder.length() > 1 && folder.EndsWith("/"))
+            folder.RemoveLast();
+        return folder;
+    }
+    return wxFileName::GetHomeDir() + "/" + belowHome;
+}
+
 wxString RunningProgramPath()
 {
     std::error_code error;
@@ -84,12 +95,8 @@ bool CopyDataTree(const wxString& from, const wxString& to)
 wxString ResolveProgramDirectory(const ProgramFolderSource& source)
 {
     wxString folder;
-    if (!wxGetEnv(source.environmentVariable, &folder) || folder.empty()) {
-        wxString dataHome;
-        if (!wxGetEnv("XDG_DATA_HOME", &dataHome) || !dataHome.StartsWith("/"))
-            dataHome = wxFileName::GetHomeDir() + "/.local/share";
-        folder = WithSeparator(dataHome) + source.appName;
-    }
+    if (!wxGetEnv(source.environmentVariable, &folder) || folder.empty())
+        folder = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + source.appName;
     wxFileName absolute = wxFileName::DirName(folder);
     absolute.MakeAbsolute();
     folder = WithSeparator(absolute.GetPath());

@@ -20,5 +20,9 @@ wxString ResolveProgramDirectory(const ProgramFolderSource& source);
 // already; symbolic links are not followed. False when a copy failed.
 bool CopyDataTree(const wxString& from, const wxString& to);
 
+// An XDG base folder: $variable when it holds an absolute path, else
+// ~/belowHome. No trailing separator.
+wxString XdgBaseFolder(const char* variable, const wxString& belowHome);
+
 // The full path of the running program file.
 wxString RunningProgramPath();

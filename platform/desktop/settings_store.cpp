@@ -1,5 +1,7 @@
 #include "settings_store.h"
 
+#include "program_directory.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -72,14 +74,6 @@ private:
     int fd;
 };
 
-wxString XdgFolder(const char* variable, const wxString& fallbackBelowHome)
-{
-    wxString folder;
-    if (wxGetEnv(variable, &folder) && wxFileName(folder).IsAbsolute())
-        return folder;
-    return wxFileName::GetHomeDir() + "/" + fallbackBelowHome;
-}
-
 }  // namespace
 
 bool SettingsStore::FileStamp::operator==(const FileStamp& other) const
@@ -106,7 +100,7 @@ SettingsStore::~SettingsStore() = default;
 
 wxString SettingsStore::DefaultUserFile(const wxString& appName)
 {
-    return XdgFolder("XDG_CONFIG_HOME", ".config") + "/" + appName + "/" + appName + ".conf";
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/" + appName + "/" + appName + ".conf";
 }
 
 wxString SettingsStore::DefaultGlobalFile(const wxString& appName)
