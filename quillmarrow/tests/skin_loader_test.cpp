@@ -215,6 +215,37 @@ TEST(SkinMerge, OwnFileReadsBackToTheSameBytes) {
     EXPECT_EQ(loaded.Text(), kTemplate);
 }
 
+// A file written by the editor reads back to the same document and is
+// written out again byte for byte; only the partition of phone paths follows
+// the setting.
+TEST(SkinMerge, WrittenFilesReadBackUnchanged) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string written;
+    } cases[] = {
+        {"every type", kTemplate, kTemplate},
+        {"picture with a kept last field", "H 1\n5 40 0 10 0 x9\n5 41 -1 0\n", "H 1\n5 40 0 10 0 x9\n5 41 -1 0\n"},
+        {"empty structure", "H\n0 20 0\n2 30 7\n", "H\n0 20 0\n2 30 7\n"},
+        {"texts with spaces and partitions", "H\n6 1015 /c/mobile/skins/My Skin/w p.gif\n6 1016 no path here\n6 1017\n",
+         "H\n6 1015 /a/mobile/skins/My Skin/w p.gif\n6 1016 no path here\n6 1017\n"},
+        {"shared picture folder", "H\n6 1015 /motorola/shared/picture/w.jpg\n",
+         "H\n6 1015 /motorola/shared/picture/w.jpg\n"},
+        {"8-bit bytes", "H\n6 900 Gr\xFC\xDF \x80\x81\xFF\n", "H\n6 900 Gr\xFC\xDF \x80\x81\xFF\n"},
+        {"header of more than six fields", "A B C D E F G H\n2 30 1\n", "A B C D E F\n2 30 1\n"},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded(c.file);
+        const MergeResult result = loaded.Merge(c.file);
+        EXPECT_TRUE(result.reported.empty()) << c.name;
+        EXPECT_EQ(loaded.Text(), c.written) << c.name;
+        // And once more: the written file is a fixed point.
+        Loaded again(c.written);
+        again.Merge(c.written);
+        EXPECT_EQ(again.Text(), c.written) << c.name;
+    }
+}
+
 TEST(SkinMerge, PlacesValuesByIdAndTypeAndRebuildsTexts) {
     Loaded loaded;
     const MergeResult result = loaded.Merge(

@@ -330,6 +330,88 @@ TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {
     EditorSettings()->Write(InstanceRecordKey(7), "None");
 }
 
+TEST_F(SkinLoadingTest, OpeningEmptiesTheWorkingFolderButNeverFollowsALink) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Linked");
+    WriteFileBytes(folder.File("skins/gifs/stale.gif"), "old");
+    WriteFileBytes(folder.File("skins/gifs/.hidden"), "old");
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs/stale.gif")));
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs/.hidden")));
+
+    // A "gifs" that points elsewhere is replaced by a folder of its own.
+    fs::remove_all(folder.File("skins/gifs"));
+    WriteFileBytes(folder.File("precious/keep.gif"), "keep");
+    fs::create_directory_symlink(folder.File("precious"), folder.File("skins/gifs"));
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    EXPECT_EQ(ReadFileBytes(folder.File("precious/keep.gif")), "keep");
+    EXPECT_EQ(fs::directory_iterator(folder.File("precious"))->path().filename(), "keep.gif");
+    EXPECT_FALSE(fs::is_symlink(folder.File("skins/gifs")));
+    EXPECT_TRUE(fs::is_directory(folder.File("skins/gifs")));
+}
+
+TEST_F(SkinLoadingTest, MissingSkiFileIsReportedAndLeavesTheTemplate) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    const std::string before = FormatSkiText(frame->skinDocument, 'a');
+    TakeCaptions();
+    frame->MergeSkiFile(folder.File("nowhere/none.ski"), false, false, "", false);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(FormatSkiText(frame->skinDocument, 'a'), before);
+    EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
+    EXPECT_FALSE(fs::exists(folder.File("nowhere")));
+}
+
+TEST_F(SkinLoadingTest, PictureImportWithFittingTakesTheSizeOfThePictureItReplaces) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string mine = CopyStockSkin("E240", "Mine");
+    ASSERT_TRUE(frame->OpenSkinTemplate(mine, true));
+    frame->MergeSkiFile(mine, false, false, "", false);
+
+    // The other skin holds one picture, a GIF of 7 by 3, for the first picture element.
+    const TextTable stock = TableFromText(ReadFileBytes(mine));
+    std::string pictureId;
+    for (int r = 1; r < stock.GetLineCount() && pictureId.empty(); ++r)
+        if (ReadSkiFields(stock, r)[0] == "5")
+            pictureId = ReadSkiFields(stock, r)[1];
+    ASSERT_FALSE(pictureId.empty());
+    const std::string gif = MakePicture(true, 7, 3);
+    WriteFileBytes(folder.File("other/Other.ski"),
+                   "H\n5 " + pictureId + " 0 " + std::to_string(gif.size()) + " 0\n");
+    WriteFileBytes(folder.File("other/Other.dat"), gif);
+
+    int id = 0;
+    ASSERT_TRUE(ParseElementId(pictureId, id));
+    const std::string current = folder.File("skins/gifs/" + pictureId + frame->elementTables.pictureType[static_cast<size_t>(id)]);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadPictureSize(current, width, height));
+    std::vector<std::pair<int, int>> sizes;
+    frame->pictureFitter = [&](PictureKind kind, const std::string& bytes, const std::string& destination, int w,
+                               int h) {
+        EXPECT_EQ(kind, PictureKind::Gif);
+        EXPECT_EQ(bytes, gif);
+        sizes.emplace_back(w, h);
+        WriteFileBytes(destination, MakePicture(true, w, h));
+        return true;
+    };
+    frame->MergeSkiFile(folder.File("other/Other.ski"), false, true, "5", true);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{width, height}}));
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(ReadPictureSize(folder.File("skins/gifs/" + pictureId + ".gif"), w, h));
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(frame->elementTables.pictureType[static_cast<size_t>(id)], ".gif");
+    EXPECT_EQ(current.substr(current.size() - 4) == ".jpg", !fs::exists(current));
+
+    // Without fitting asked, the picture is taken as it is.
+    sizes.clear();
+    frame->MergeSkiFile(folder.File("other/Other.ski"), false, true, "5", false);
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + pictureId + ".gif")), gif);
+}
+
 TEST_F(SkinLoadingTest, GridEditsReachTheDocumentAsBytes) {
     ASSERT_TRUE(frame->SelectMobileModel(e240, false));
     ASSERT_TRUE(frame->OpenSkinTemplate("", false));
