@@ -60,7 +60,7 @@ private:
         bool present = false;      // the template has this structure
     };
 
-    void StartElementLine(int line, const SkiFields& fields);
+    bool StartElementLine(int line, const SkiFields& fields);
     void PlaceLine(int line, const SkiFields& fields);
     bool TypeFits(int target, const std::string& type) const;
     void Resize(int newCount);
@@ -89,18 +89,15 @@ MergeResult Merger::Run() {
     result_.lineCount = lineCount;
     for (int line = 1; line < lineCount; ++line) {
         const SkiFields fields = ReadSkiFields(ski_, line);
-        bool lineHandled = false;
+        bool place = false;
         if (pending_ > 0) {
             --pending_;
             ++subRowIndex_;
-            lineHandled = skipping_;
+            place = !skipping_;
         } else {
-            StartElementLine(line, fields);
-            lineHandled = skipping_ || pending_ < 0;
-            if (pending_ < 0)
-                pending_ = 0;
+            place = StartElementLine(line, fields);
         }
-        if (!lineHandled)
+        if (place)
             PlaceLine(line, fields);
         if (subRowIndex_ > 0 && pending_ == 0 && !skipping_)
             DropUnfilledRows();
@@ -110,22 +107,21 @@ MergeResult Merger::Run() {
 }
 
 // A line that is no sub-row: takes its id and, for a structure, its count;
-// resizes the template's structure to the file's. Sets pending_ to -1 for a
-// line already dealt with (reported).
-void Merger::StartElementLine(int line, const SkiFields& fields) {
+// resizes the template's structure to the file's. False for a structure line
+// already reported, whose sub-rows (if any) are then skipped.
+bool Merger::StartElementLine(int line, const SkiFields& fields) {
     subRowIndex_ = 0;
     skipping_ = false;
     structure_ = Structure();
     idText_ = fields[1];
     idValid_ = ParseElementId(idText_, id_);
     if (fields[0] != kStructureType)
-        return;
+        return true;
 
     const int count = SubRowCount(fields[2], ski_.GetLineCount() - 1 - line);
     if (count < 0) {
         Report(line);
-        pending_ = -1;
-        return;
+        return false;
     }
     pending_ = count;
     structure_.fileCount = count;
@@ -138,12 +134,11 @@ void Merger::StartElementLine(int line, const SkiFields& fields) {
         structure_.present = true;
         if (!options_.importMode && templateCount != count)
             Resize(count);
-    } else {
-        Report(line);
-        skipping_ = count > 0;
-        if (!skipping_)
-            pending_ = -1;
+        return true;
     }
+    Report(line);
+    skipping_ = true;
+    return false;
 }
 
 void Merger::Resize(int newCount) {
