@@ -161,6 +161,7 @@ wxString U(const char* utf8)
 
 wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
     EVT_CLOSE(SkinEditorFrame::OnCloseWindow)
+    EVT_LIST_ITEM_FOCUSED(ID_SCREEN_LIST, SkinEditorFrame::OnScreenListFocused)
 wxEND_EVENT_TABLE()
 
 SkinEditorFrame::SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
@@ -207,6 +208,8 @@ void SkinEditorFrame::CreateMainPanelChildren()
     chkSoftMiddle = MakeCheck(pnlMain, ID_CHKSOFTMIDDLE, "", 118, 327, 14, 14, "chkSoftMiddle");
     chkSoftRight = MakeCheck(pnlMain, ID_CHKSOFTRIGHT, "", 188, 327, 14, 14, "chkSoftRight");
     pnlPreview = MakePanel(pnlMain, ID_PREVIEW_PANEL, 5, 5, 240, 320, kGrey, kAllBorders | wxTAB_TRAVERSAL);
+    // GTK paints only in paint handlers, so the preview is drawn in the panel's own.
+    pnlPreview->Bind(wxEVT_PAINT, &SkinEditorFrame::OnPaintPreview, this);
     pnlGridArea = MakePanel(pnlMain, ID_GRID_AREA_PANEL, 5, 350, 240, 320);
     pnlEditor = MakePanel(pnlMain, ID_EDITOR_PANEL, 250, 332, 580, 348);
     pnlStructure = MakePanel(pnlMain, ID_STRUCTURE_PANEL, 246, 5, 585, 324, kLightGrey);

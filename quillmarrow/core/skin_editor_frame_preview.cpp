@@ -1,0 +1,132 @@
+#include "skin_editor_frame.h"
+
+#include "data_tables.h"
+#include "editor_program_directory.h"
+#include "file_name_lookup.h"
+#include "gui_translator.h"
+#include "preview_text_mask.h"
+#include "private_fonts.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+
+#include <memory>
+
+namespace {
+
+// The shipped stand-in for "Impact", looked up where the program installs
+// its fonts.
+const TextMaskFont& PreviewFont() {
+    static std::unique_ptr<TextMaskFont> font;
+    static wxString loadedFrom;
+    wxString file;
+    for (const char* folder : {"fonts", "Data", ""}) {
+        file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
+        if (wxFileName::FileExists(file))
+            break;
+    }
+    if (!font || file != loadedFrom) {
+        font = std::make_unique<TextMaskFont>(std::string(file.fn_str()));
+        loadedFrom = file;
+    }
+    return *font;
+}
+
+RgbColour ToRgb(const wxColour& colour) {
+    if (!colour.IsOk())
+        return {};
+    return {colour.Red(), colour.Green(), colour.Blue()};
+}
+
+wxImage ImageOf(const wxBitmap& bitmap) {
+    return bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage();
+}
+
+bool Checked(const wxCheckBox* box) {
+    return box && box->GetValue();
+}
+
+}  // namespace
+
+void SkinEditorFrame::RefreshPreview() {
+    RenderPreview();
+    pnlPreview->Refresh(false);
+    pnlPreview->Update();
+}
+
+void SkinEditorFrame::RenderPreview() {
+    const wxImage wallpaper = wallpaperLoaded ? ImageOf(wallpaperPicture) : wxImage();
+    const wxImage left = ImageOf(picture630);
+    const wxImage middle = ImageOf(picture632);
+    const wxImage right = ImageOf(picture634);
+    const wxImage symbols = ImageOf(symbolsPicture);
+    const wxImage clockFace = ImageOf(picture7);
+    const wxImage up[] = {ImageOf(picture877), ImageOf(picture928)};
+    const wxImage down[] = {ImageOf(picture873), ImageOf(picture924)};
+    const wxImage leftArrow[] = {ImageOf(picture869), ImageOf(picture920)};
+    const wxImage rightArrow[] = {ImageOf(picture865), ImageOf(picture916)};
+
+    PreviewScene scene;
+    scene.width = screenWidth;
+    scene.height = screenHeight;
+    scene.state = previewState;
+    scene.pictures.wallpaper = &wallpaper;
+    scene.pictures.softkeyLeft = &left;
+    scene.pictures.softkeyMiddle = &middle;
+    scene.pictures.softkeyRight = &right;
+    scene.pictures.symbols = &symbols;
+    scene.pictures.clockFace = &clockFace;
+    scene.pictures.joyUp = {&up[0], &up[1]};
+    scene.pictures.joyDown = {&down[0], &down[1]};
+    scene.pictures.joyLeft = {&leftArrow[0], &leftArrow[1]};
+    scene.pictures.joyRight = {&rightArrow[0], &rightArrow[1]};
+
+    PreviewOptions& o = scene.options;
+    o.softLeft = Checked(chkSoftLeft);
+    o.softMiddle = Checked(chkSoftMiddle);
+    o.softRight = Checked(chkSoftRight);
+    o.layout = Checked(chkLayout);
+    o.analogClock = Checked(chkClock);
+    o.showSoftkeys = Checked(chkShowSoftkeys);
+    o.joyUp = Checked(chkJoyUp);
+    o.joyDown = Checked(chkJoyDown);
+    o.joyLeft = Checked(chkJoyLeft);
+    o.joyRight = Checked(chkJoyRight);
+    o.borders = Checked(chkUmrandung);
+    o.hours = spnClockHours->GetValue();
+    o.minutes = spnClockMinutes->GetValue();
+    o.borderColour = ToRgb(borderColour);
+
+    const int language = translator ? translator->GetLanguage() : 1;
+    scene.texts.title = PreviewText(textTable, PreviewTextRow::Title, language);
+    scene.texts.secondText = PreviewText(textTable, PreviewTextRow::SecondLine, language);
+    scene.texts.leftSoftkey = PreviewText(textTable, PreviewTextRow::LeftSoftkey, language);
+    scene.texts.rightSoftkey = PreviewText(textTable, PreviewTextRow::RightSoftkey, language);
+    scene.texts.textFontSize = textFontSize;
+    scene.texts.softkeyFontSize = softkeyFontSize;
+
+    wxImage picture = ComposePreview(scene, PreviewFont());
+    previewBitmap = wxBitmap(picture);
+
+    if (!screenshotRequest)
+        return;
+    picture.SetOption(wxIMAGE_OPTION_QUALITY, sldQuali->GetValue());
+    const wxString path = NextScreenshotPath(ProgramDirectory + "ScreenShots/" + skinFile.GetName());
+    wxLogNull quiet;
+    // A package must not name a screenshot that was never written.
+    lastScreenshot = picture.SaveFile(path, wxBITMAP_TYPE_JPEG) ? path : wxString();
+}
+
+void SkinEditorFrame::OnPaintPreview(wxPaintEvent& event) {
+    wxPaintDC dc(pnlPreview);
+    if (previewBitmap.IsOk())
+        dc.DrawBitmap(previewBitmap, 0, 0, false);
+    event.Skip();
+}
