@@ -399,8 +399,8 @@ int ParseTypeSpecifier(ScriptCompiler* c) {
         accept(kKeywordInt);
         return isUnsigned ? kTypeUnsignedShort : kTypeShort;
       }
-      if (accept(kKeywordLong)) accept(kKeywordInt);
-      else accept(kKeywordInt);
+      accept(kKeywordLong);
+      accept(kKeywordInt);
       return isUnsigned ? kTypeUnsignedInt : kTypeInt;
     }
     default: return kTypeInt;

@@ -134,3 +134,46 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptResultTest, ::testing::ValuesIn(kResultC
                          });
 
 }  // namespace
+
+namespace {
+
+struct TypeSpecifierCase {
+  const char* specifier;
+  int size;
+  double minusOneReadsBack;
+};
+
+class TypeSpecifierTest : public CompileFixture,
+                          public ::testing::WithParamInterface<TypeSpecifierCase> {};
+
+TEST_P(TypeSpecifierTest, GivesThisSizeAndSign) {
+  std::string spec = GetParam().specifier;
+  ASSERT_NE(Build(CrLf({spec + " v;", "double size() { return sizeof(v); }",
+                        "double store() { v = -1; return v; }"})),
+            nullptr)
+      << CapturedMessages();
+  EXPECT_EQ(Call("size"), GetParam().size);
+  EXPECT_EQ(Call("store"), GetParam().minusOneReadsBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, TypeSpecifierTest,
+    ::testing::Values(TypeSpecifierCase{"char", 1, -1}, TypeSpecifierCase{"signed char", 1, -1},
+                      TypeSpecifierCase{"unsigned char", 1, 255}, TypeSpecifierCase{"short", 4, -1},
+                      TypeSpecifierCase{"short int", 4, -1}, TypeSpecifierCase{"signed short", 2, -1},
+                      TypeSpecifierCase{"signed short int", 2, -1},
+                      TypeSpecifierCase{"unsigned short", 2, 65535},
+                      TypeSpecifierCase{"unsigned short int", 2, 65535},
+                      TypeSpecifierCase{"int", 4, -1}, TypeSpecifierCase{"long", 4, -1},
+                      TypeSpecifierCase{"long int", 4, -1}, TypeSpecifierCase{"signed", 4, -1},
+                      TypeSpecifierCase{"signed int", 4, -1}, TypeSpecifierCase{"signed long", 4, -1},
+                      TypeSpecifierCase{"unsigned", 4, 4294967295.0},
+                      TypeSpecifierCase{"unsigned int", 4, 4294967295.0},
+                      TypeSpecifierCase{"unsigned long int", 4, 4294967295.0},
+                      TypeSpecifierCase{"float", 4, -1}, TypeSpecifierCase{"double", 8, -1},
+                      TypeSpecifierCase{"long double", 8, -1},
+                      TypeSpecifierCase{"volatile int", 4, -1},
+                      TypeSpecifierCase{"static unsigned char", 1, 255},
+                      TypeSpecifierCase{"extern signed short", 2, -1}));
+
+}  // namespace
