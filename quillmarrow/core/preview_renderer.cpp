@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,9 +38,24 @@ void PutPixel(wxImage& picture, int x, int y, RgbColour colour) {
 void FillBackground(wxImage& picture, RgbColour background) {
     const int w = picture.GetWidth();
     const int h = picture.GetHeight();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            PutPixel(picture, x, y, (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? RgbColour{} : background);
+    const size_t rowBytes = static_cast<size_t>(w) * 3;
+    unsigned char* data = picture.GetData();
+    for (int x = 0; x < w; ++x) {
+        unsigned char* p = data + static_cast<size_t>(x) * 3;
+        p[0] = background.red;
+        p[1] = background.green;
+        p[2] = background.blue;
+    }
+    for (int y = 1; y < h; ++y)
+        std::memcpy(data + rowBytes * static_cast<size_t>(y), data, rowBytes);
+    for (int x = 0; x < w; ++x) {
+        PutPixel(picture, x, 0, RgbColour{});
+        PutPixel(picture, x, h - 1, RgbColour{});
+    }
+    for (int y = 0; y < h; ++y) {
+        PutPixel(picture, 0, y, RgbColour{});
+        PutPixel(picture, w - 1, y, RgbColour{});
+    }
 }
 
 // Horizontal position of a text of width tw in r by the placement rules of
@@ -229,13 +245,23 @@ void DrawPicture(wxImage& picture, const wxImage* source, int x, int y) {
     const int x1 = std::min(x + sw, picture.GetWidth());
     const int y1 = std::min(y + source->GetHeight(), picture.GetHeight());
     for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) {
-            const size_t at = static_cast<size_t>(py - y) * sw + (px - x);
-            const unsigned char* s = data + at * 3;
+        const size_t rowStart = static_cast<size_t>(py - y) * sw;
+        const unsigned char* s = data + (rowStart + (x0 - x)) * 3;
+        unsigned char* p = PixelAt(picture, x0, py);
+        if (!masked && !alpha) {
+            std::memcpy(p, s, static_cast<size_t>(x1 - x0) * 3);
+            continue;
+        }
+        for (int px = x0; px < x1; ++px, s += 3, p += 3) {
             if (masked && s[0] == maskRed && s[1] == maskGreen && s[2] == maskBlue)
                 continue;
-            unsigned char* p = PixelAt(picture, px, py);
-            const int a = alpha ? alpha[at] : 255;
+            if (!alpha) {
+                p[0] = s[0];
+                p[1] = s[1];
+                p[2] = s[2];
+                continue;
+            }
+            const int a = alpha[rowStart + (px - x)];
             for (int k = 0; k < 3; ++k)
                 p[k] = static_cast<unsigned char>((s[k] * a + p[k] * (255 - a)) / 255);
         }
