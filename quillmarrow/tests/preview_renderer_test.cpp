@@ -533,3 +533,74 @@ TEST(ComposePreview, BordersOutlineTextAndArrowRectanglesByTheirBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small scene without text in which every drawing step leaves a mark:
+// frame, wallpaper with a mask, the three softkey pictures, symbols, the
+// analog clock with face and shadows, arrows and borders over all of it.
+// The picture is compared with a golden PNG; set P2K_UPDATE_GOLDEN=1 to
+// write it anew after a deliberate change.
+TEST(ComposePreview, LayeredSceneMatchesTheGoldenPicture) {
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage wallpaper = Filled(30, 20, RgbColour{200, 220, 240});
+    for (int x = 0; x < 30; x += 4)
+        for (int y = 0; y < 20; ++y)
+            wallpaper.SetRGB(x, y, 255, 0, 255);
+    wallpaper.SetMaskColour(255, 0, 255);
+    const wxImage softkey = Filled(6, 3, RgbColour{10, 120, 10});
+    const wxImage symbols = Filled(48, 2, RgbColour{40, 40, 40});
+    wxImage face = Filled(14, 14, RgbColour{250, 250, 0});
+    face.SetRGB(0, 0, 255, 0, 255);
+    face.SetMaskColour(255, 0, 255);
+    const wxImage arrow = Filled(3, 2, RgbColour{0, 0, 160});
+
+    PreviewScene scene;
+    scene.width = 48;
+    scene.height = 40;
+    PreviewState& s = scene.state;
+    s.backgroundColour = {120, 60, 30};
+    s.leftSoftkeyPicture = {MakeRect(1, 34, 6, 36), MakeRect(2, 35, 7, 37)};
+    s.middleSoftkeyPicture = {MakeRect(20, 34, 25, 36), MakeRect(21, 35, 26, 37)};
+    s.rightSoftkeyPicture = {MakeRect(40, 34, 45, 36), MakeRect(41, 35, 46, 37)};
+    s.clockRect = MakeRect(30, 4, 43, 17);
+    s.hourLength = 4;
+    s.minuteLength = 6;
+    s.hourColour = {200, 0, 0};
+    s.hourShadowColour = {90, 90, 90};
+    s.minuteColour = {0, 0, 200};
+    s.minuteShadowColour = {150, 150, 150};
+    s.title.rect = MakeRect(2, 22, 27, 28);
+    s.joyUp = {MakeRect(22, 24, 24, 25), MakeRect(22, 23, 24, 24)};
+    s.joyRight = {MakeRect(26, 27, 28, 28), MakeRect(27, 27, 29, 28)};
+    scene.pictures.wallpaper = &wallpaper;
+    scene.pictures.softkeyLeft = scene.pictures.softkeyMiddle = scene.pictures.softkeyRight = &softkey;
+    scene.pictures.symbols = &symbols;
+    scene.pictures.clockFace = &face;
+    scene.pictures.joyUp = scene.pictures.joyRight = {&arrow, &arrow};
+    scene.options.analogClock = true;
+    scene.options.hours = 7;
+    scene.options.minutes = 40;
+    scene.options.softMiddle = true;
+    scene.options.showSoftkeys = true;
+    scene.options.joyRight = true;
+    scene.options.borders = true;
+    scene.options.borderColour = {255, 255, 255};
+    const wxImage picture = ComposePreview(scene, UnusableFont());
+
+    const char* source = std::getenv("P2K_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const wxString golden = wxString(source) + "/quillmarrow/tests/fixtures/preview/layered_scene.png";
+    const char* update = std::getenv("P2K_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1")
+        ASSERT_TRUE(picture.SaveFile(golden, wxBITMAP_TYPE_PNG));
+    wxImage expected;
+    ASSERT_TRUE(expected.LoadFile(golden, wxBITMAP_TYPE_PNG)) << golden;
+    ASSERT_EQ(expected.GetWidth(), picture.GetWidth());
+    ASSERT_EQ(expected.GetHeight(), picture.GetHeight());
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            ASSERT_EQ(Pixel(picture, x, y), Pixel(expected, x, y)) << x << "," << y;
+}
+
+}  // namespace
