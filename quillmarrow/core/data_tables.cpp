@@ -32,9 +32,14 @@ const char kSeparatorLabel[] = "----------";
 
 }  // namespace
 
+wxString DataFilePath(const wxString& programDirectory, const wxString& name)
+{
+    return FindFileIgnoringCase(FindFileIgnoringCase(programDirectory, "Data"), name);
+}
+
 wxString DataTablePath(const wxString& programDirectory, DataTable table)
 {
-    return FindFileIgnoringCase(FindFileIgnoringCase(programDirectory, "Data"), FileOf(table).name);
+    return DataFilePath(programDirectory, FileOf(table).name);
 }
 
 bool LoadDataTable(const wxString& programDirectory, DataTable which, TextTable& table)

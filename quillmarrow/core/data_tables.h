@@ -9,6 +9,9 @@
 // line ends. Each has a fixed number of leading lines that are not data.
 enum class DataTable { Groups, SkiList, Text, Types, GroupTypes, GuiTranslation };
 
+// A file of the program folder's Data/ folder (tables, the phone font),
+// found ignoring letter case.
+wxString DataFilePath(const wxString& programDirectory, const wxString& name);
 // "Data/Groups.csv" and so on, below the program folder.
 wxString DataTablePath(const wxString& programDirectory, DataTable table);
 // Reads a data table with its own skip count; false (reported, table left

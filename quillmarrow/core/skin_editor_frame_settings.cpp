@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "data_tables.h"
 #include "dialogs_seam.h"
 #include "editor_fonts.h"
 #include "editor_program_directory.h"
@@ -30,6 +31,13 @@ const char* const kCheckOptionsCaption = "Check your options!";
 // Folders below the program folder that the editor writes into.
 const char* const kProgramSubFolders[] = {"ScreenShots/", "qmrSkins/", "qmrTmp/", "Skins/", "qmr/"};
 
+// A setting names a model or language that is not there.
+void AskToCheckOptions(wxWindow* parent)
+{
+    CurrentDialogs().Message("Check your mobile and language settings in the options dialog!", kCheckOptionsCaption,
+                             wxOK | wxICON_INFORMATION, parent);
+}
+
 void CreateProgramFolders()
 {
     for (const char* folder : kProgramSubFolders) {
@@ -39,11 +47,6 @@ void CreateProgramFolders()
     }
 }
 
-wxString DataTablePath(const wxString& name)
-{
-    return FindFileIgnoringCase(ProgramDirectory + "Data", name);
-}
-
 // The phone font goes into the user's font folder once per user, as it went
 // into the system's font folder once.
 void InstallFonts(wxConfigBase& config)
@@ -51,7 +54,7 @@ void InstallFonts(wxConfigBase& config)
     RegisterEditorFonts();
     if (config.ReadBool("FontInstalled", false))
         return;
-    wxString phoneFont = DataTablePath("moto.ttf");
+    wxString phoneFont = DataFilePath(ProgramDirectory, "moto.ttf");
     if (wxFileName::FileExists(phoneFont)) {
         wxString fonts = UserDataHome() + "/fonts";
         wxFileName::Mkdir(fonts, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -60,14 +63,6 @@ void InstallFonts(wxConfigBase& config)
     }
     // Set whether or not the copy worked, so a missing font is not retried.
     config.Write("FontInstalled", true);
-}
-
-// Hours and minutes of a "hh:mm" text; a part without digits gives 0.
-void ParseClockTime(const std::string& text, int& hours, int& minutes)
-{
-    size_t colon = text.find(':');
-    hours = ParseDecimal(text.substr(0, colon));
-    minutes = colon == std::string::npos ? 0 : ParseDecimal(text.substr(colon + 1));
 }
 
 }  // namespace
@@ -96,9 +91,9 @@ void SkinEditorFrame::LoadSettingsAndModels()
     for (int i = 0; i < 16; ++i)
         SharedColourData.SetCustomColour(i, settings.customColours[i]);
 
-    groupsTable.Load(DataTablePath("Groups.csv"), ';', false, 2);
-    skiListTable.Load(DataTablePath("SkiList.csv"), ';', false, 0);
-    textTable.Load(DataTablePath("Text.csv"), ';', false, 1);
+    LoadDataTable(ProgramDirectory, DataTable::Groups, groupsTable);
+    LoadDataTable(ProgramDirectory, DataTable::SkiList, skiListTable);
+    LoadDataTable(ProgramDirectory, DataTable::Text, textTable);
 
     modelNames.clear();
     modelFolders.clear();
@@ -114,11 +109,10 @@ void SkinEditorFrame::LoadSettingsAndModels()
     toolBar = nullptr;
     chkLightSkin = nullptr;
 
-    translator = std::make_unique<GuiTranslator>(DataTablePath("GuiTranslation.csv"), this);
+    translator = std::make_unique<GuiTranslator>(DataTablePath(ProgramDirectory, DataTable::GuiTranslation), this);
     if (language < 0 || language >= translator->GetLanguageCount()) {
         // A hand-edited or foreign settings file; the table has no such column.
-        CurrentDialogs().Message("Check your mobile and language settings in the options dialog!",
-                                 kCheckOptionsCaption, wxOK | wxICON_INFORMATION, this);
+        AskToCheckOptions(this);
         language = translator->GetLanguageCount() > 1 ? 1 : 0;
         config->Write("Language", language);
     }
@@ -128,10 +122,10 @@ void SkinEditorFrame::LoadSettingsAndModels()
         --selectGuard;
     SelectMobileModel(modelIndex, false);
 
-    int hours = 0, minutes = 0;
-    ParseClockTime(textTable.GetCell(2, translator->GetLanguage() + 1), hours, minutes);
-    spnClockHours->SetValue(hours);
-    spnClockMinutes->SetValue(minutes);
+    const ClockTime clock =
+        ParseClockTime(PreviewText(textTable, PreviewTextRow::ClockTime, translator->GetLanguage()));
+    spnClockHours->SetValue(clock.hours);
+    spnClockMinutes->SetValue(clock.minutes);
 
     for (wxGrid* grid : {grdGif, grdColor, grdRect, grdNumber, grdStruct, grdBool, grdMultiColor})
         grid->EndBatch();
@@ -143,8 +137,7 @@ bool SkinEditorFrame::SelectMobileModel(int index, bool checkOpen)
     modelIndex = index;
     if (modelIndex < 0 || modelIndex >= static_cast<int32_t>(modelFolders.size())) {
         modelIndex = 0;
-        CurrentDialogs().Message("Check your mobile and language settings in the options dialog!",
-                                 kCheckOptionsCaption, wxOK | wxICON_INFORMATION, this);
+        AskToCheckOptions(this);
         config->Write("Mobile", 0L);
         if (modelFolders.empty())
             return false;
@@ -192,7 +185,7 @@ bool SkinEditorFrame::SelectMobileModel(int index, bool checkOpen)
 
 void SkinEditorFrame::FillScreenList()
 {
-    groupsTable.Load(DataTablePath("Groups.csv"), ';', false, 2);
+    LoadDataTable(ProgramDirectory, DataTable::Groups, groupsTable);
 
     lstScreens->ClearAll();
     wxString heading = translator ? translator->Translate("gruppierte Elemente", 0) : wxString("gruppierte Elemente");
@@ -200,23 +193,13 @@ void SkinEditorFrame::FillScreenList()
     lstScreens->SetSingleStyle(wxLC_SINGLE_SEL);
 
     // A model may rename or re-kind screens, never add any.
-    for (int row = 2; row < modelSkinTable.GetLineCount(); ++row)
-        groupsTable.SetLine(modelSkinTable.GetNumber(row, 0) - 1, modelSkinTable.GetLine(row));
+    ApplyModelScreenRows(groupsTable, modelSkinTable);
 
     const int language = translator ? translator->GetLanguage() : 1;
     for (int row = 0; row < groupsTable.GetLineCount(); ++row) {
-        const int group = groupsTable.GetNumber(row, 0);
-        std::string label;
-        if (groupsTable.GetCell(row, 1) != "-1") {
-            label = groupsTable.GetCell(row, language + 2);
-            if (label.empty())
-                label = groupsTable.GetCell(row, 3);
-        } else {
-            label = "----------";
-        }
         // A damaged table must not put an item outside the list.
-        const long position = std::clamp<long>(group - 1, 0, lstScreens->GetItemCount());
-        lstScreens->InsertItem(position, FromWindows1252(label));
+        const long position = std::clamp<long>(groupsTable.GetNumber(row, 0) - 1, 0, lstScreens->GetItemCount());
+        lstScreens->InsertItem(position, FromWindows1252(ScreenLabel(groupsTable, row, language)));
     }
 
     if (currentScreen >= 0 && currentScreen < lstScreens->GetItemCount()) {
