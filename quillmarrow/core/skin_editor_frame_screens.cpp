@@ -178,14 +178,15 @@ void SkinEditorFrame::LoadWallpaperSettings(bool loadControls, bool applyToPrevi
     const std::string phonePath = skinDocument.GetCell(slot.row, slot.valueOffset + 1);
     const std::string name = WallpaperFileName(phonePath);
     wxFileName local;
-    if (!name.empty())
+    if (!name.empty() && skinFile.IsOk())
         local = wxFileName(skinFile.GetPath(), FromWindows1252(name));
 
     if (loadControls) {
         wxString path = FromWindows1252(phonePath);
         ApplyStandardPartition(path);
-        edtWallPhone->ChangeValue(path);
-        edtWallLocal->ChangeValue(local.GetFullName());
+        // Set like a user's edit: the text handlers store what is shown.
+        edtWallPhone->SetValue(path);
+        edtWallLocal->SetValue(local.GetFullName());
         SetWallpaperLocationRadios();
     }
 

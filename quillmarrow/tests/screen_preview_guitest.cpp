@@ -11,6 +11,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -394,12 +396,34 @@ TEST_F(ScreenPreviewTest, FailedScreenshotLeavesNoPath) {
 }
 
 TEST_F(ScreenPreviewTest, ThePreviewPanelPaintsTheBitmap) {
+    frame->wallpaperLoaded = false;
+    frame->RefreshPreview();
     frame->Show();
+    frame->Raise();
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
     frame->pnlPreview->Refresh();
     frame->pnlPreview->Update();
-    wxTheApp->ProcessIdle();
-    EXPECT_TRUE(frame->previewBitmap.IsOk());
-    EXPECT_EQ(frame->previewBitmap.GetWidth(), frame->screenWidth);
+    wxTheApp->Yield(true);
+
+    // What the screen shows where the panel is, read back from the display.
+    const wxSize size = frame->pnlPreview->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxClientDC panel(frame->pnlPreview);
+        wxMemoryDC memory(shot);
+        ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
+    }
+    const wxImage shown = shot.ConvertToImage();
+    const wxImage preview = Preview();
+    int same = 0;
+    for (int y = 0; y < std::min(size.y, preview.GetHeight()); y += 3)
+        for (int x = 0; x < std::min(size.x, preview.GetWidth()); x += 3)
+            same += shown.GetRed(x, y) == preview.GetRed(x, y) && shown.GetGreen(x, y) == preview.GetGreen(x, y) &&
+                    shown.GetBlue(x, y) == preview.GetBlue(x, y);
+    EXPECT_GT(same, (size.x / 3) * (size.y / 3) * 9 / 10);
 }
 
 }  // namespace
