@@ -68,7 +68,9 @@ class Interpreter {
   bool Condition();
   double Operand();
   double Leaf();
-  double Simple();
+  bool IntegerSum(int32_t* stored);
+  double Arithmetic();
+  double ArithmeticOperand();
   double EvalOperator(int op);
   LValue GetLValue();
   double CallFunction();
@@ -175,7 +177,7 @@ inline __attribute__((always_inline)) Interpreter::LValue Interpreter::GetLValue
   pc += 2;
   int var = ReadInt();
   if (cls == kClassLoadElement || cls == kClassAddressOfElement)
-    return {ElementAddress(var, Operand()), type};
+    return {ElementAddress(var, ArithmeticOperand()), type};
   return {vars[var].address, type};
 }
 
@@ -256,43 +258,46 @@ inline __attribute__((always_inline)) double Interpreter::Leaf() {
 
 inline bool IsArithmetic(int op) { return op == kOpAdd || op == kOpSubtract || op == kOpMultiply; }
 
-inline double Arithmetic(int op, double a, double b) {
+inline double Apply(int op, double a, double b) {
   return op == kOpAdd ? a + b : op == kOpSubtract ? a - b : a * b;
 }
 
-// A leaf, or a sum, difference or product of two leaves.
-inline bool IsSimple(const unsigned char* at) {
-  if (IsLeaf(at)) return true;
-  return at[0] == kClassOperator && IsArithmetic(at[1]) && IsLeaf(at + kHeaderSize) &&
-         IsLeaf(at + kHeaderSize + LeafSize(at + kHeaderSize));
-}
-
-inline int SimpleSize(const unsigned char* at) {
-  if (IsLeaf(at)) return LeafSize(at);
-  int first = LeafSize(at + kHeaderSize);
-  return kHeaderSize + first + LeafSize(at + kHeaderSize + first);
-}
-
-inline __attribute__((always_inline)) double Interpreter::Simple() {
-  if (IsLeaf(pc)) return Leaf();
+// Sums, differences and products, the stuff of index expressions such as
+// 8 * (50 * i + k), in a function much smaller than the full dispatch.
+__attribute__((noinline)) double Interpreter::Arithmetic() {
   int op = pc[1];
   pc += kHeaderSize;
-  double a = Leaf();
-  return Arithmetic(op, a, Leaf());
+  double a = ArithmeticOperand();
+  return Apply(op, a, ArithmeticOperand());
 }
 
-// An operand: simple ones and arithmetic of two simple ones (index
-// expressions such as i * 400 + k * 8) are worked out here; anything else
-// goes through the full dispatch.
+inline __attribute__((always_inline)) double Interpreter::ArithmeticOperand() {
+  if (IsLeaf(pc)) return Leaf();
+  if (pc[0] == kClassOperator && IsArithmetic(pc[1])) return Arithmetic();
+  return Evaluate();
+}
+
+// An operand: leaves, arithmetic and array elements are worked out without
+// the full dispatch; anything else goes through it.
 inline __attribute__((always_inline)) double Interpreter::Operand() {
   const unsigned char* at = pc;
   if (IsLeaf(at)) return Leaf();
-  if (at[0] == kClassOperator && IsArithmetic(at[1]) && IsSimple(at + kHeaderSize) &&
-      IsSimple(at + kHeaderSize + SimpleSize(at + kHeaderSize))) {
-    int op = at[1];
-    pc = at + kHeaderSize;
-    double a = Simple();
-    return Arithmetic(op, a, Simple());
+  if (at[0] == kClassOperator && IsArithmetic(at[1])) {
+    // Two leaves, as in i + 1, need no call at all.
+    const unsigned char* first = at + kHeaderSize;
+    if (IsLeaf(first) && IsLeaf(first + LeafSize(first))) {
+      int op = at[1];
+      pc = first;
+      double a = Leaf();
+      return Apply(op, a, Leaf());
+    }
+    return Arithmetic();
+  }
+  if (at[0] == kClassLoadElement) {
+    int type = at[1];
+    int var = LoadInt32(at + 2);
+    pc = at + kVariableOperandSize;
+    return TypedLoad(ElementAddress(var, ArithmeticOperand()), type);
   }
   return Evaluate();
 }
@@ -316,6 +321,41 @@ inline __attribute__((always_inline)) bool Interpreter::Condition() {
   return Expression() != 0.0;
 }
 
+// An int variable or a whole-numbered constant of at most 31 bits.
+inline bool IntegerLeaf(const unsigned char* at, VarRecord* vars, int64_t* value) {
+  if (at[0] == kClassLoadVariable && at[1] == kTypeInt) {
+    int32_t v;
+    std::memcpy(&v, vars[LoadInt32(at + 2)].address, 4);
+    *value = v;
+    return true;
+  }
+  if (at[0] == kClassConstant && at[1] == kTypeDouble) {
+    double d;
+    std::memcpy(&d, at + 2, 8);
+    if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != static_cast<double>(static_cast<int64_t>(d)))
+      return false;
+    *value = static_cast<int64_t>(d);
+    return true;
+  }
+  return false;
+}
+
+// The sum or difference of two integer leaves, to be stored in an int: the
+// double arithmetic is exact for them, so the stored value is the 64-bit
+// integer result cut to 32 bits, without the round trip through a double.
+inline __attribute__((always_inline)) bool Interpreter::IntegerSum(int32_t* stored) {
+  const unsigned char* at = pc;
+  if (at[0] != kClassOperator || (at[1] != kOpAdd && at[1] != kOpSubtract)) return false;
+  const unsigned char* first = at + kHeaderSize;
+  const unsigned char* second = first + LeafSize(first);
+  int64_t a, b;
+  if (!IsLeaf(first) || !IntegerLeaf(first, vars, &a) || !IntegerLeaf(second, vars, &b)) return false;
+  int64_t result = at[1] == kOpAdd ? a + b : a - b;
+  *stored = static_cast<int32_t>(static_cast<uint32_t>(result));
+  pc = second + LeafSize(second);
+  return true;
+}
+
 // A whole expression as statements hold it (conditions, expression
 // statements, increments): comparisons, and stores and increments of plain
 // variables, run here without a further call.
@@ -334,18 +374,31 @@ inline __attribute__((always_inline)) double Interpreter::Expression() {
     if (op == kOpEqual) return a == b ? 1.0 : 0.0;
     return a != b ? 1.0 : 0.0;
   }
-  if (at[2] != kClassLoadVariable) return Evaluate();
-  unsigned char* address = vars[LoadInt32(at + 4)].address;
-  int type = at[3];
   if (op == kOpAssign) {
-    pc = at + kHeaderSize + kVariableOperandSize;
+    LValue target;
+    if (at[2] == kClassLoadVariable) {
+      target = {vars[LoadInt32(at + 4)].address, at[3]};
+      pc = at + kHeaderSize + kVariableOperandSize;
+    } else {
+      pc = at + kHeaderSize;
+      target = GetLValue();
+    }
+    if (target.type == kTypeInt) {
+      int32_t stored;
+      if (IntegerSum(&stored)) {
+        std::memcpy(target.address, &stored, 4);
+        return stored;
+      }
+    }
     double value = Operand();
-    if (type != kTypeInt) return TypedStore(address, type, value);
+    if (target.type != kTypeInt) return TypedStore(target.address, target.type, value);
     int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(TruncateToInt64(value)));
-    std::memcpy(address, &stored, 4);
+    std::memcpy(target.address, &stored, 4);
     return stored;
   }
-  if ((op == kOpPostIncrement || op == kOpPreIncrement) && type == kTypeInt) {
+  if ((op == kOpPostIncrement || op == kOpPreIncrement) && at[2] == kClassLoadVariable &&
+      at[3] == kTypeInt) {
+    unsigned char* address = vars[LoadInt32(at + 4)].address;
     pc = at + kHeaderSize + kVariableOperandSize;
     int32_t old;
     std::memcpy(&old, address, 4);

@@ -295,3 +295,45 @@ TEST(Interpreter, UnknownStatementCodesDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stores of sums into int variables, the interpreter's shortest path among
+// them, give what the double arithmetic and the typed store would.
+struct IntSumCase {
+  const char* name;
+  double left;      // held in an int variable
+  int op;
+  double constant;  // the right operand
+  double stored;
+};
+
+class IntSumTest : public ::testing::TestWithParam<IntSumCase> {};
+
+TEST_P(IntSumTest, MatchesTheDoubleArithmetic) {
+  const IntSumCase& t = GetParam();
+  Assembly a;
+  int x = a.Global(kTypeInt), y = a.Global(kTypeInt);
+  int fn = a.Function(kTypeDouble, {}, {},
+                      Block({Op(kOpAssign, Var(kTypeInt, y), Op(t.op, Var(kTypeInt, x), Const(t.constant))),
+                             Return(Var(kTypeInt, y))}));
+  int fromVars = a.Function(kTypeDouble, {}, {},
+                            Return(Op(kOpAssign, Var(kTypeInt, y), Op(t.op, Var(kTypeInt, x), Var(kTypeInt, x)))));
+  a.Link();
+  TypedStore(a.program->VarRecords[x].address, kTypeInt, t.left);
+  EXPECT_EQ(a.Run(fn), t.stored);
+  double doubled = t.op == kOpAdd ? t.left + t.left : 0.0;
+  EXPECT_EQ(a.Run(fromVars), TypedStore(a.program->VarRecords[y].address, kTypeInt, doubled));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, IntSumTest,
+    ::testing::Values(IntSumCase{"plain", 5, kOpAdd, 1, 6}, IntSumCase{"minus", 5, kOpSubtract, 7, -2},
+                      IntSumCase{"wrapsUp", 2147483647, kOpAdd, 1, -2147483648.0},
+                      IntSumCase{"wrapsDown", -2147483648.0, kOpSubtract, 1, 2147483647},
+                      IntSumCase{"fraction", 5, kOpAdd, 1.5, 6}, IntSumCase{"negativeFraction", 5, kOpSubtract, 5.5, 0},
+                      IntSumCase{"bigConstant", 1, kOpAdd, 4294967296.0 * 3, 1},
+                      IntSumCase{"hugeConstant", 1, kOpAdd, 1e300, -1}),
+    [](const ::testing::TestParamInfo<IntSumCase>& info) { return info.param.name; });
+
+}  // namespace
