@@ -6,6 +6,10 @@
 #define GOSSAMINE_COMPILER_H
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "byte_code.h"
 #include "engine_list.h"
@@ -134,6 +138,7 @@ struct TypeDesc {
   char name[kNameSize] = {};
   unsigned char kind = kKindScalar;
   int serial = 0;
+  int tableIndex = -1;  // position in the global table, a lookup shortcut
   int base = 0;  // scalar: the ScriptType code; array: the element type id
   EngineList<int> dims;  // outermost first, kUnknownDimension when open
   int dimCount() const { return dims.Count(); }
@@ -148,6 +153,7 @@ struct VarEntry {
   // Arena place, the host's own address, or null for a frame slot.
   unsigned char* address = nullptr;
   int serial = 0;
+  int tableIndex = -1;  // position in the global table, a lookup shortcut
 };
 
 struct FuncDesc {
@@ -161,6 +167,7 @@ struct FuncDesc {
   EngineList<int> vars;  // parameters, then automatic locals
   CodeBuffer code;
   int serial = 0;
+  int tableIndex = -1;  // position in the global table, a lookup shortcut
   char name[kNameSize] = {};
 };
 
@@ -187,10 +194,22 @@ struct ExprInfo {
   int size = 0;
 };
 
-using VariableScope = EngineList<VarEntry>;
-using TypeScope = EngineList<TypeDesc>;
-using FunctionScope = EngineList<FuncDesc>;
-using CaseList = EngineList<CaseRecord>;
+// The records declared in one scope, in order, with the first record of
+// each name indexed, so that large scopes are searched in constant time.
+template <typename Record>
+struct Scope {
+  EngineList<Record> records;
+  std::unordered_map<std::string, int> byName;
+};
+using VariableScope = Scope<VarEntry>;
+using TypeScope = Scope<TypeDesc>;
+using FunctionScope = Scope<FuncDesc>;
+
+// The labels of one switch, with their kinds and values indexed.
+struct CaseList {
+  EngineList<CaseRecord> records;
+  std::set<std::pair<int, int>> labels;
+};
 
 struct ScriptCompiler {
   const ScriptCompilerMethods* methods = nullptr;

@@ -322,13 +322,17 @@ void CompileFunction(ScriptCompiler* c, int qualifier, int storage, int type) {
       int code = CheckPrototype(c, fn, *found);
       if (code != 0) ReportError(c, code);
       fn.serial = c->SerialCounter++;
+      fn.tableIndex = globalIndex;
       *const_cast<FuncDesc*>(found) = fn;
       if (global) *global = fn;
       index = globalIndex;
     }
   } else {
     index = DeclareFunction(c, fn);
-    if (index >= 0) fn.serial = c->FunctionTable.GetAt(index)->serial;
+    if (index >= 0) {
+      fn.serial = c->FunctionTable.GetAt(index)->serial;
+      fn.tableIndex = index;
+    }
   }
 
   if (TokenIs(c, kTokenLeftBrace)) {

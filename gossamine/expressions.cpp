@@ -39,9 +39,12 @@ bool ArgumentCompatible(const ExprInfo& argument, const ExprInfo& parameter) {
   return AreCompatible(argument, parameter);
 }
 
+using Level = void (*)(ScriptCompiler*, CodeBuffer*, ExprInfo*);
+using HeaderMaker = void (*)(unsigned char*, int);
+
 void Emit(CodeBuffer* code, const unsigned char* bytes, int n) { code->WriteBlock(bytes, n); }
 
-void EmitHeader(CodeBuffer* code, void (*make)(unsigned char*, int), int tokenKind) {
+void EmitHeader(CodeBuffer* code, HeaderMaker make, int tokenKind) {
   unsigned char header[kHeaderSize];
   make(header, tokenKind);
   Emit(code, header, kHeaderSize);
@@ -54,7 +57,7 @@ void EmitVariable(CodeBuffer* code, void (*make)(unsigned char*, int, int), int 
 }
 
 // Replaces code by header + code (+ more): the operator comes first.
-void Prefix(CodeBuffer* code, void (*make)(unsigned char*, int), int tokenKind,
+void Prefix(CodeBuffer* code, HeaderMaker make, int tokenKind,
             CodeBuffer* more = nullptr) {
   CodeBuffer result;
   EmitHeader(&result, make, tokenKind);
@@ -74,9 +77,6 @@ void EmitPlaceholderValue(CodeBuffer* code, ExprInfo* info) {
 
 void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
 
-using Level = void (*)(ScriptCompiler*, CodeBuffer*, ExprInfo*);
-using HeaderMaker = void (*)(unsigned char*, int);
-
 bool IsOneOf(const ScriptCompiler* c, std::initializer_list<int> kinds) {
   for (int k : kinds) {
     if (c->tokenKind == k) return true;
@@ -84,20 +84,42 @@ bool IsOneOf(const ScriptCompiler* c, std::initializer_list<int> kinds) {
   return false;
 }
 
+// Operators of a left-associative chain a op1 b op2 c come out as
+// [op2][op1] a b c: the headers last first, then the operands in order.
+// Collecting them keeps long chains linear in their length.
+struct OperatorChain {
+  EngineList<int> operators;
+  EngineList<CodeBuffer> operands;
+
+  CodeBuffer* Add(int op) {
+    operators.Append(op);
+    int position = operands.Append(CodeBuffer());
+    if (position < 0) throw kFatalOutOfMemory;
+    return operands.GetAt(position);
+  }
+
+  void Emit(CodeBuffer* code, CodeBuffer* first, HeaderMaker make) {
+    for (int i = operators.Count() - 1; i >= 0; --i) EmitHeader(code, make, *operators.GetAt(i));
+    code->AppendBuffer(first);
+    for (int i = 0; i < operands.Count(); ++i) code->AppendBuffer(operands.GetAt(i));
+  }
+};
+
 // A left-associative binary level: operand { op operand }.
 void CompileBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info, Level next,
                    std::initializer_list<int> operators, HeaderMaker make) {
-  next(c, code, info);
+  CodeBuffer first;
+  next(c, &first, info);
+  OperatorChain chain;
   while (IsOneOf(c, operators)) {
-    int op = c->tokenKind;
+    CodeBuffer* right = chain.Add(c->tokenKind);
     NextSignificantToken(c);
-    CodeBuffer right;
     ExprInfo rightInfo;
-    next(c, &right, &rightInfo);
+    next(c, right, &rightInfo);
     if (!AreArithmetic(*info, rightInfo)) ReportError(c, 35);
-    Prefix(code, make, op, &right);
     info->exprClass = kExprValue;
   }
+  chain.Emit(code, &first, make);
 }
 
 void CompileExpressionItem(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
@@ -328,19 +350,19 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     paramTypes.Append(param ? param->type : kTypeInt);
   }
   NextSignificantToken(c);
-  CodeBuffer arguments;
+  EngineList<CodeBuffer> arguments;
   int count = 0;
   for (;;) {
     NextSignificantToken(c);
     if (TokenIs(c, kTokenRightParen)) break;
-    CodeBuffer argument;
+    int position = arguments.Append(CodeBuffer());
+    if (position < 0) throw kFatalOutOfMemory;
+    CodeBuffer* argument = arguments.GetAt(position);
     ExprInfo argumentInfo;
-    CompileAssignment(c, &argument, &argumentInfo);
-    if (argument.Length() == 0) ReportError(c, 33);
+    CompileAssignment(c, argument, &argumentInfo);
+    if (argument->Length() == 0) ReportError(c, 33);
     if (count < paramCount && !ArgumentMatches(c, *paramTypes.GetAt(count), argumentInfo))
       ReportError(c, 45);
-    argument.AppendBuffer(&arguments);
-    arguments.Assign(&argument);
     ++count;
     if (!TokenIs(c, kTokenComma)) break;
   }
@@ -355,7 +377,8 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   MakeCallHeader(header, returnType);
   Emit(code, header, kHeaderSize);
   code->WriteInt(functionIndex);
-  code->AppendBuffer(&arguments);
+  // The arguments follow the call last first.
+  for (int i = arguments.Count() - 1; i >= 0; --i) code->AppendBuffer(arguments.GetAt(i));
   info->exprClass = kExprCall;
   info->type = returnType;
   info->size = TypeSize(c, returnType);
@@ -604,23 +627,24 @@ void CompileExpression(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
 
 // assignment: conditional { ("=" | "+=" | "-=" | "*=" | "/=") conditional }
 void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileConditional(c, code, info);
+  CodeBuffer target;
+  CompileConditional(c, &target, info);
+  OperatorChain chain;
   while (IsOneOf(c, {kTokenAssign, kTokenPlusAssign, kTokenMinusAssign, kTokenStarAssign,
                      kTokenSlashAssign})) {
-    int op = c->tokenKind;
     if (info->exprClass != kExprLvalue) ReportError(c, 34);
+    CodeBuffer* value = chain.Add(c->tokenKind);
     NextSignificantToken(c);
-    CodeBuffer value;
     ExprInfo valueInfo;
-    CompileConditional(c, &value, &valueInfo);
+    CompileConditional(c, value, &valueInfo);
     if (info->qualifier == kQualifierConst) {
       ReportError(c, 46);
     } else if (info->exprClass == kExprLvalue && !IsAssignable(*info, valueInfo)) {
       ReportError(c, 34);
     }
-    Prefix(code, MakeAssignHeader, op, &value);
     info->exprClass = kExprValue;
   }
+  chain.Emit(code, &target, MakeAssignHeader);
 }
 
 double EvalConstExpression(ScriptCompiler* c) { return EvalConditional(c); }

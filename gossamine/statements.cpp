@@ -232,8 +232,8 @@ void CompileSwitch(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   int defaultOffset = body.Length();
   CodeBuffer pairs;
   int count = 0;
-  for (int i = 0; i < cases->Count(); ++i) {
-    const CaseRecord* record = cases->GetAt(i);
+  for (int i = 0; i < cases->records.Count(); ++i) {
+    const CaseRecord* record = cases->records.GetAt(i);
     if (record->kind == kDefaultLabel) {
       defaultOffset = record->position + shift;
     } else {

@@ -11,57 +11,66 @@ namespace {
 
 const int kBuiltinTypeSizes[kBuiltinTypeCount] = {1, 1, 2, 2, 4, 4, 4, 8, 0};
 
-template <typename Record>
-EngineList<Record>* Innermost(EngineList<EngineList<Record>*>& stack) {
-  EngineList<Record>** top = stack.GetAt(stack.Count() - 1);
+template <typename ScopeType>
+ScopeType* Innermost(EngineList<ScopeType*>& stack) {
+  ScopeType** top = stack.GetAt(stack.Count() - 1);
   return top ? *top : nullptr;
 }
 
 template <typename Record>
-const Record* FindByName(EngineList<Record>* scope, const char* name) {
+Record* FindByName(Scope<Record>* scope, const char* name) {
   if (!scope || name[0] == 0) return nullptr;
-  for (int i = 0; i < scope->Count(); ++i) {
-    const Record* r = scope->GetAt(i);
-    if (std::strcmp(r->name, name) == 0) return r;
-  }
-  return nullptr;
+  auto it = scope->byName.find(name);
+  return it == scope->byName.end() ? nullptr : scope->records.GetAt(it->second);
 }
 
 template <typename Record>
-const Record* LookupInScopes(EngineList<EngineList<Record>*>& stack, const char* name) {
+Record* LookupInScopes(EngineList<Scope<Record>*>& stack, const char* name) {
   for (int s = stack.Count() - 1; s >= 0; --s) {
-    if (const Record* r = FindByName(*stack.GetAt(s), name)) return r;
+    if (Record* r = FindByName(*stack.GetAt(s), name)) return r;
   }
   return nullptr;
 }
 
+bool SameRecord(const char* nameA, int serialA, const char* nameB, int serialB) {
+  return serialA == serialB && std::strcmp(nameA, nameB) == 0;
+}
+
+// The record's own shortcut first; records entered some other way are
+// found by walking the table.
 template <typename Record>
 int IndexInTable(EngineList<Record>& table, const Record& record) {
+  const Record* shortcut = table.GetAt(record.tableIndex);
+  if (shortcut && SameRecord(shortcut->name, shortcut->serial, record.name, record.serial))
+    return record.tableIndex;
   for (int i = 0; i < table.Count(); ++i) {
     const Record* r = table.GetAt(i);
-    if (r->serial == record.serial && std::strcmp(r->name, record.name) == 0) return i;
+    if (SameRecord(r->name, r->serial, record.name, record.serial)) return i;
   }
   return -1;
 }
 
 // Enters a copy in the global table and another in the innermost scope.
 template <typename Record>
-int Declare(ScriptCompiler* c, EngineList<Record>& table,
-            EngineList<EngineList<Record>*>& stack, const Record& record) {
-  EngineList<Record>* scope = Innermost(stack);
+int Declare(ScriptCompiler* c, EngineList<Record>& table, EngineList<Scope<Record>*>& stack,
+            const Record& record) {
+  Scope<Record>* scope = Innermost(stack);
   if (!scope || FindByName(scope, record.name)) return -1;
   Record copy = record;
   copy.serial = c->SerialCounter;
+  copy.tableIndex = table.Count();
   int id = table.Append(copy);
   if (id < 0) throw kFatalOutOfMemory;
-  if (scope->Append(copy) < 0) throw kFatalOutOfMemory;
+  int position = scope->records.Append(copy);
+  if (position < 0) throw kFatalOutOfMemory;
+  if (copy.name[0] != 0) scope->byName.emplace(copy.name, position);
   ++c->SerialCounter;
   return id;
 }
 
-template <typename Record>
-bool PushScope(EngineList<EngineList<Record>*>& stack) {
-  auto* scope = new (std::nothrow) EngineList<Record>;
+template <typename ScopeType>
+bool PushScope(EngineList<ScopeType*>& stack) {
+  auto* scope = new (std::nothrow) ScopeType;
   if (!scope) return false;
   if (stack.Append(scope) < 0) {
     delete scope;
@@ -70,16 +79,16 @@ bool PushScope(EngineList<EngineList<Record>*>& stack) {
   return true;
 }
 
-template <typename Record>
-void PopScope(EngineList<EngineList<Record>*>& stack) {
+template <typename ScopeType>
+void PopScope(EngineList<ScopeType*>& stack) {
   int last = stack.Count() - 1;
   if (last < 0) return;
   delete *stack.GetAt(last);
   stack.RemoveAt(last);
 }
 
-template <typename Record>
-void FreeScopes(EngineList<EngineList<Record>*>& stack) {
+template <typename ScopeType>
+void FreeScopes(EngineList<ScopeType*>& stack) {
   while (stack.Count() > 0) PopScope(stack);
 }
 
@@ -104,10 +113,8 @@ bool VariableInInnermostScope(ScriptCompiler* c, const char* name) {
 int FunctionInInnermostScope(ScriptCompiler* c, const char* name) {
   FunctionScope* scope = Innermost(c->FunctionScopes);
   if (!scope || name[0] == 0) return -1;
-  for (int i = 0; i < scope->Count(); ++i) {
-    if (std::strcmp(scope->GetAt(i)->name, name) == 0) return i;
-  }
-  return -1;
+  auto it = scope->byName.find(name);
+  return it == scope->byName.end() ? -1 : it->second;
 }
 
 const VarEntry* LookupVariable(ScriptCompiler* c, const char* name) {
@@ -177,13 +184,10 @@ void FreeAllScopes(ScriptCompiler* c) {
 
 int AddCase(ScriptCompiler* c, const CaseRecord& record) {
   CaseList* list = Innermost(c->caseLists);
-  if (!list) return -1;
-  for (int i = 0; i < list->Count(); ++i) {
-    const CaseRecord* r = list->GetAt(i);
-    if (r->kind == record.kind && r->value == record.value) return -1;
-  }
-  if (list->Append(record) < 0) throw kFatalOutOfMemory;
-  return list->Count() - 1;
+  if (!list || !list->labels.emplace(record.kind, record.value).second) return -1;
+  int position = list->records.Append(record);
+  if (position < 0) throw kFatalOutOfMemory;
+  return position;
 }
 
 ParseDepthGuard::ParseDepthGuard(ScriptCompiler* c) : c_(c) {

@@ -110,3 +110,48 @@ TEST_F(RandomSourceTest, RandomInputNeverCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long but flat sources compile in time proportional to their length.
+class LongSourceTest : public CompileFixture, public ::testing::WithParamInterface<HostileCase> {};
+
+std::string NumberedGlobals(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "int g" + std::to_string(i) + ";\r\n";
+  return text;
+}
+
+std::string NumberedCases(int count) {
+  std::string text = "int f(int x) { int y; switch (x) {";
+  for (int i = 0; i < count; ++i) text += " case " + std::to_string(i) + ": y = 1;";
+  return text + " } return y; }";
+}
+
+const HostileCase kLongCases[] = {
+    {"LongSum", "int f() { return 1" + Repeat(" + 1", 100000) + "; }", ""},
+    {"LongConstantSum", "int k = 1" + Repeat(" + 1", 100000) + ";", ""},
+    {"LongComma", "int f() { int x; x = 1" + Repeat(", x", 100000) + "; return x; }", ""},
+    {"ManyArguments", "double g() { return 0; } int f() { g(" + Repeat("1, ", 50000) + "1); return 0; }",
+     "Error! E0044"},
+    {"ManyGlobals", NumberedGlobals(50000), ""},
+    {"ManyCases", NumberedCases(50000), ""},
+    {"ManyStatements", "int f() { int x; " + Repeat("x = x + 1; ", 50000) + "return x; }", ""},
+    {"LongInitialiser", "int a[] = {" + Repeat("1, ", 50000) + "1};", ""},
+};
+
+TEST_P(LongSourceTest, Compiles) {
+  ScriptProgram* program = Build(GetParam().source);
+  if (GetParam().expectedMessage[0] == 0) {
+    EXPECT_NE(program, nullptr) << CapturedMessages().substr(0, 2000);
+  } else {
+    EXPECT_NE(CapturedMessages().find(GetParam().expectedMessage), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compiler, LongSourceTest, ::testing::ValuesIn(kLongCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
