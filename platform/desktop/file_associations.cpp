@@ -84,11 +84,6 @@ void RefreshCacheWith(const wxString& tool, const wxString& folder)
 
 }  // namespace
 
-wxString UserDataHome()
-{
-    return XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-}
-
 std::string MimePackageText(const FileAssociations& associations)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

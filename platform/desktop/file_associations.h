@@ -30,6 +30,3 @@ bool RegisterFileAssociations(const FileAssociations& associations);
 // The two file texts, for writing and for tests.
 std::string MimePackageText(const FileAssociations& associations);
 std::string DesktopEntryText(const FileAssociations& associations);
-
-// $XDG_DATA_HOME, default ~/.local/share; no trailing separator.
-wxString UserDataHome();

@@ -58,6 +58,11 @@ wxString XdgBaseFolder(const char* variable, const wxString& belowHome)
     return wxFileName::GetHomeDir() + "/" + belowHome;
 }
 
+wxString UserDataHome()
+{
+    return XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
 wxString RunningProgramPath()
 {
     std::error_code error;
@@ -96,7 +101,7 @@ wxString ResolveProgramDirectory(const ProgramFolderSource& source)
 {
     wxString folder;
     if (!wxGetEnv(source.environmentVariable, &folder) || folder.empty())
-        folder = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + source.appName;
+        folder = UserDataHome() + "/" + source.appName;
     wxFileName absolute = wxFileName::DirName(folder);
     absolute.MakeAbsolute();
     folder = WithSeparator(absolute.GetPath());

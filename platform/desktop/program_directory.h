@@ -24,5 +24,8 @@ bool CopyDataTree(const wxString& from, const wxString& to);
 // ~/belowHome. No trailing separator.
 wxString XdgBaseFolder(const char* variable, const wxString& belowHome);
 
+// $XDG_DATA_HOME, default ~/.local/share; no trailing separator.
+wxString UserDataHome();
+
 // The full path of the running program file.
 wxString RunningProgramPath();

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool IsExecutableFile(const wxString& path);
+bool IsExecutableFile(const wxString& path)
+{
+    return wxFileName::FileExists(path) && ::access(path.fn_str(), X_OK) == 0;
+}
 
 // The child of a program that cannot be executed only exits with a code of
 // its own; a missing program must be told from one that failed.
@@ -31,11 +34,6 @@ long Execute(const std::vector<wxString>& arguments, int flags)
         argv.push_back(argument.wc_str());
     argv.push_back(nullptr);
     return wxExecute(argv.data(), flags);
-}
-
-bool IsExecutableFile(const wxString& path)
-{
-    return wxFileName::FileExists(path) && ::access(path.fn_str(), X_OK) == 0;
 }
 
 }  // namespace

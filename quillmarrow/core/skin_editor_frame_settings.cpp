@@ -5,12 +5,12 @@
 #include "editor_fonts.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
-#include "file_associations.h"
 #include "file_name_lookup.h"
 #include "file_version.h"
 #include "gui_translator.h"
 #include "model_modules.h"
 #include "object_list_ctrl.h"
+#include "program_directory.h"
 #include "shared_colour_data.h"
 #include "windows1252.h"
 

@@ -5,6 +5,7 @@
 #include "file_version.h"
 #include "instance_registry.h"
 #include "other_instance_process.h"
+#include "program_directory.h"
 #include "skin_editor_app.h"
 #include "skin_editor_frame.h"
 #include "temp_program_folder.h"
