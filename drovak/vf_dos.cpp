@@ -1,6 +1,7 @@
 #include "vf_dos.h"
 
-#include <cstring>
+#include "file_descriptor.h"
+
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ int OpenFlags(int mode)
         flags |= O_TRUNC;
     if (mode & VFD_EXCL)
         flags |= O_EXCL;
-    return flags | O_CLOEXEC;
+    return flags;
 }
 
 }  // namespace
@@ -33,20 +34,11 @@ VF_DOS::~VF_DOS()
 int VF_DOS::Open(const char* name, int mode, int permission)
 {
     Close();
-    if (!name)
-        return VF_ERR_OPEN;
     mode_t access = (permission & VFD_PERMISSION_WRITE) ? 0666 : 0444;
-    int fd = ::open(name, OpenFlags(mode), access);
+    int fd = OpenRegularFile(name, OpenFlags(mode), access);
     if (fd < 0)
         return VF_ERR_OPEN;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return VF_ERR_OPEN;
-    }
-    size_t n = std::strlen(name) + 1;
-    path = new char[n];
-    std::memcpy(path, name, n);
+    path = CopyPath(name);
     handle = fd;
     return 0;
 }
@@ -64,22 +56,12 @@ int VF_DOS::Close()
 
 int VF_DOS::Read(void* buffer, int count)
 {
-    if (!buffer)
-        return VF_ERR_NULL_BUFFER;
-    if (count < 0)
-        return VF_ERR_IO;
-    ssize_t n = ::read(handle, buffer, static_cast<size_t>(count));
-    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+    return DescriptorRead(handle, buffer, count);
 }
 
 int VF_DOS::Write(const void* buffer, int count)
 {
-    if (!buffer)
-        return VF_ERR_NULL_BUFFER;
-    if (count < 0)
-        return VF_ERR_IO;
-    ssize_t n = ::write(handle, buffer, static_cast<size_t>(count));
-    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+    return DescriptorWrite(handle, buffer, count);
 }
 
 int VF_DOS::Tell()
@@ -90,11 +72,7 @@ int VF_DOS::Tell()
 
 int VF_DOS::Seek(int offset, int origin)
 {
-    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (origin < 0 || origin > 2)
-        return VF_ERR_ORIGIN;
-    lseek(handle, offset, whence[origin]);
-    return 0;
+    return DescriptorSeek(handle, offset, origin);
 }
 
 int VF_DOS::Length()

@@ -1,5 +1,6 @@
 #include "vf_win32.h"
 
+#include "file_descriptor.h"
 #include "local_find.h"
 
 #include <cstring>
@@ -39,14 +40,6 @@ bool CreationFlags(int mode, int& oflags)
     }
 }
 
-char* CopyText(const char* text)
-{
-    size_t n = std::strlen(text) + 1;
-    char* copy = new char[n];
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
 int ApplyAttributes(const char* path, uint32_t word)
 {
     struct stat st;
@@ -73,8 +66,6 @@ VF_WIN32::~VF_WIN32()
 int VF_WIN32::Open(const char* name, uint32_t flags)
 {
     Close();
-    if (!name)
-        return VF_ERR_OPEN;
     int oflags = 0;
     if (!CreationFlags(CreationMode(flags), oflags))
         return VF_ERR_OPEN;
@@ -84,17 +75,12 @@ int VF_WIN32::Open(const char* name, uint32_t flags)
     if (flags & VFO_WRITE_THROUGH)
         oflags |= O_SYNC;
     mode_t permission = (flags & VFA_READONLY) ? 0444 : 0666;
-    int fd = ::open(name, oflags | O_CLOEXEC, permission);
+    int fd = OpenRegularFile(name, oflags, permission);
     if (fd < 0)
         return VF_ERR_OPEN;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return VF_ERR_OPEN;
-    }
     handle = fd;
     openFlags = flags;
-    path = CopyText(name);
+    path = CopyPath(name);
     return 0;
 }
 
@@ -115,22 +101,12 @@ int VF_WIN32::Close()
 
 int VF_WIN32::Read(void* buffer, int count)
 {
-    if (!buffer)
-        return VF_ERR_NULL_BUFFER;
-    if (count < 0)
-        return VF_ERR_IO;
-    ssize_t n = ::read(handle, buffer, static_cast<size_t>(count));
-    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+    return DescriptorRead(handle, buffer, count);
 }
 
 int VF_WIN32::Write(const void* buffer, int count)
 {
-    if (!buffer)
-        return VF_ERR_NULL_BUFFER;
-    if (count < 0)
-        return VF_ERR_IO;
-    ssize_t n = ::write(handle, buffer, static_cast<size_t>(count));
-    return n < 0 ? VF_ERR_IO : static_cast<int>(n);
+    return DescriptorWrite(handle, buffer, count);
 }
 
 int VF_WIN32::Flush()
@@ -146,11 +122,7 @@ int VF_WIN32::Tell()
 
 int VF_WIN32::Seek(int offset, int origin)
 {
-    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (origin < 0 || origin > 2)
-        return VF_ERR_ORIGIN;
-    lseek(handle, offset, whence[origin]);
-    return 0;
+    return DescriptorSeek(handle, offset, origin);
 }
 
 int VF_WIN32::SetAttributes(uint32_t word)
@@ -184,7 +156,7 @@ int VF_WIN32::Delete()
 {
     if (!path)
         return VF_ERR_DELETE;
-    char* name = CopyText(path);
+    char* name = CopyPath(path);
     Close();
     int result = ::unlink(name) == 0 ? 0 : VF_ERR_DELETE;
     delete[] name;
