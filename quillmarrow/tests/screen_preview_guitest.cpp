@@ -395,6 +395,23 @@ TEST_F(ScreenPreviewTest, FailedScreenshotLeavesNoPath) {
     EXPECT_TRUE(frame->lastScreenshot.empty());
 }
 
+TEST_F(ScreenPreviewTest, AnotherModelRendersAtItsScreenSize) {
+    ASSERT_TRUE(frame->SelectMobileModel(frame->modelNames.Index("V176 (176x220)"), false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    frame->PrepareLoadedSkin();
+    frame->BuildScreenSlotTable();
+    frame->PrepareScreens();
+    frame->RefreshPreview();
+    EXPECT_EQ(frame->previewBitmap.GetWidth(), 176);
+    EXPECT_EQ(frame->previewBitmap.GetHeight(), 220);
+    EXPECT_EQ(frame->wallpaperFile.GetFullName(), "v176_wall.jpg");
+    const PreviewRect title = frame->previewState.title.rect;
+    EXPECT_GT(title.width, 0);
+    EXPECT_LE(title.x + title.width, 176);
+    const RgbColour ink = frame->previewState.titleStyle.colours[0];
+    EXPECT_GT(CountColour(title, wxColour(ink.red, ink.green, ink.blue)), 10);
+}
+
 TEST_F(ScreenPreviewTest, ThePreviewPanelPaintsTheBitmap) {
     frame->wallpaperLoaded = false;
     frame->RefreshPreview();
