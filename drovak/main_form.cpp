@@ -69,6 +69,15 @@ wxStaticText* MakeLabel(wxWindow* page, const char* name, const char* text, int 
     return new wxStaticText(page, wxID_ANY, text, wxPoint(x, y), wxDefaultSize, 0, name);
 }
 
+// "Free space: ..." under a file list; it overlaps the buttons, which stay on top.
+wxStaticText* MakeFreeSpaceLabel(wxWindow* page, const char* name)
+{
+    wxStaticText* label = new wxStaticText(page, wxID_ANY, "Free space: 0 KB", wxPoint(55, 157), wxSize(457, 39),
+                                           wxALIGN_RIGHT | wxST_NO_AUTORESIZE, name);
+    label->Lower();
+    return label;
+}
+
 // The 8 x 8 mark of the skin the phone has selected.
 wxBitmap SelectedSkinMarker()
 {
@@ -157,10 +166,16 @@ wxListCtrl* TForm1::MakeFileList(wxWindow* page, const char* name)
     return list;
 }
 
+wxPanel* TForm1::AddPage(const char* name, const char* caption)
+{
+    wxPanel* page = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
+    PageControl1->AddPage(page, caption);
+    return page;
+}
+
 void TForm1::BuildSkinsPage()
 {
-    TabSkins = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabSkins");
-    PageControl1->AddPage(TabSkins, "Skins");
+    TabSkins = AddPage("TabSkins", "Skins");
     lv2 = MakeFileList(TabSkins, "lv2");
     wxImageList* markers = new wxImageList(8, 8, true, 1);
     markers->Add(SelectedSkinMarker());
@@ -169,31 +184,23 @@ void TForm1::BuildSkinsPage()
     BitBtn2 = MakeButton(TabSkins, "BitBtn2", "Save", 100, 164);
     BitBtn3 = MakeButton(TabSkins, "BitBtn3", "Delete", 196, 164);
     BitBtn8 = MakeButton(TabSkins, "BitBtn8", "More...", 292, 164);
-    Label3 = new wxStaticText(TabSkins, wxID_ANY, "Free space: 0 KB", wxPoint(55, 157), wxSize(457, 39),
-                              wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Label3");
-    Label3->Lower();
+    Label3 = MakeFreeSpaceLabel(TabSkins, "Label3");
 }
 
 void TForm1::BuildPicturesPage()
 {
-    TabPictures =
-        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabPictures");
-    PageControl1->AddPage(TabPictures, "Pictures");
+    TabPictures = AddPage("TabPictures", "Pictures");
     lv = MakeFileList(TabPictures, "lv");
     BitBtn5 = MakeButton(TabPictures, "BitBtn5", "Upload", 4, 164);
     BitBtn6 = MakeButton(TabPictures, "BitBtn6", "Download", 100, 164);
     BitBtn7 = MakeButton(TabPictures, "BitBtn7", "Delete", 196, 164);
     BitBtn9 = MakeButton(TabPictures, "BitBtn9", "Rename", 292, 164);
-    Label4 = new wxStaticText(TabPictures, wxID_ANY, "Free space: 0 KB", wxPoint(55, 157), wxSize(457, 39),
-                              wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Label4");
-    Label4->Lower();
+    Label4 = MakeFreeSpaceLabel(TabPictures, "Label4");
 }
 
 void TForm1::BuildMenuFilesPage()
 {
-    TabMenuFiles =
-        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabMenuFiles");
-    PageControl1->AddPage(TabMenuFiles, "Menu files");
+    TabMenuFiles = AddPage("TabMenuFiles", "Menu files");
     BitBtn10 = MakeButton(TabMenuFiles, "BitBtn10", "Upload", 20, 24);
     BitBtn11 = MakeButton(TabMenuFiles, "BitBtn11", "Download", 20, 68);
     BitBtn12 = MakeButton(TabMenuFiles, "BitBtn12", "Delete", 20, 112);
@@ -205,9 +212,7 @@ void TForm1::BuildMenuFilesPage()
 
 void TForm1::BuildSettingsPage()
 {
-    TabSettings =
-        new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabSettings");
-    PageControl1->AddPage(TabSettings, "Settings");
+    TabSettings = AddPage("TabSettings", "Settings");
     const wxString items[] = {"autodetect", "manual"};
     sRadioGroup1 = new wxRadioBox(TabSettings, wxID_ANY, "Skins path  (need restart)", wxPoint(8, 8), wxSize(285, 105),
                                   2, items, 1, wxRA_SPECIFY_COLS, wxDefaultValidator, "sRadioGroup1");
@@ -218,8 +223,7 @@ void TForm1::BuildSettingsPage()
 
 void TForm1::BuildLogPage()
 {
-    TabLog = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabLog");
-    PageControl1->AddPage(TabLog, "Log");
+    TabLog = AddPage("TabLog", "Log");
     log = new wxTextCtrl(TabLog, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(512, 199),
                          wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxHSCROLL | wxVSCROLL | wxTE_DONTWRAP,
                          wxDefaultValidator, "log");
@@ -233,8 +237,7 @@ void TForm1::BuildLogPage()
 
 void TForm1::BuildAboutPage()
 {
-    TabAbout = new wxPanel(PageControl1, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "TabAbout");
-    PageControl1->AddPage(TabAbout, "About");
+    TabAbout = AddPage("TabAbout", "About");
     wxStaticText* banner = MakeLabel(TabAbout, "lblBanner", "Drovak v0.41.05A", 20, 16);
     banner->SetFont(banner->GetFont().Bold().Scaled(2.0f));
     MakeLabel(TabAbout, "lblCredits",

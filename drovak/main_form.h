@@ -114,6 +114,7 @@ public:
 
 private:
     void FormCreate(const char* phoneLibrary);
+    wxPanel* AddPage(const char* name, const char* caption);
     void BuildSkinsPage();
     void BuildPicturesPage();
     void BuildMenuFilesPage();
