@@ -11,9 +11,8 @@ const int kButtonRowGap = kClientHeight - 408;
 }  // namespace
 
 TForm3::TForm3(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "SKI patches", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "Form3")
+    : ResultForm(parent, "SKI patches", "Form3", kClientWidth, kClientHeight)
 {
-    SetClientSize(kClientWidth, kClientHeight);
     clb = new wxCheckListBox(this, wxID_ANY, wxPoint(0, 0), wxSize(486, 401), 0, nullptr, 0, wxDefaultValidator,
                              "clb");
     clb->SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Tahoma",
@@ -28,7 +27,6 @@ TForm3::TForm3(wxWindow* parent)
 
     Bind(wxEVT_SHOW, &TForm3::FormShow, this);
     Bind(wxEVT_ACTIVATE, &TForm3::FormActivate, this);
-    Bind(wxEVT_CLOSE_WINDOW, &TForm3::OnCloseBox, this);
     Bind(wxEVT_SIZE, &TForm3::OnSize, this);
     BitBtn1->Bind(wxEVT_BUTTON, &TForm3::BitBtn1Click, this);
     BitBtn2->Bind(wxEVT_BUTTON, &TForm3::BitBtn2Click, this);
@@ -51,8 +49,7 @@ void TForm3::FormActivate(wxActivateEvent& event)
 
 void TForm3::BitBtn1Click(wxCommandEvent&)
 {
-    result = 1;
-    CloseForm();
+    Confirm();
 }
 
 void TForm3::BitBtn2Click(wxCommandEvent&)
@@ -65,19 +62,6 @@ void TForm3::btnCloseClick(wxCommandEvent&)
 {
     result = 0;
     CloseForm();
-}
-
-void TForm3::OnCloseBox(wxCloseEvent&)
-{
-    CloseForm();
-}
-
-void TForm3::CloseForm()
-{
-    if (IsModal())
-        EndModal(result == 1 ? wxID_OK : wxID_CANCEL);
-    else
-        Hide();
 }
 
 // The list follows all four sides; the buttons keep to the left and bottom.

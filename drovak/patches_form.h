@@ -1,11 +1,12 @@
 #pragma once
+#include "result_form.h"
+
 #include <wx/button.h>
 #include <wx/checklst.h>
-#include <wx/dialog.h>
 
 // "SKI patches": the scripts that take part in a patch run, checked or not.
 // The caller fills clb, shows the form modally and reads result.
-class TForm3 : public wxDialog {
+class TForm3 : public ResultForm {
 public:
     explicit TForm3(wxWindow* parent);
 
@@ -19,11 +20,8 @@ public:
     wxButton* BitBtn1;
     wxButton* BitBtn2;
     wxButton* btnClose;
-    int result = 0;
 
 private:
-    void CloseForm();
-    void OnCloseBox(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
 };
 

@@ -6,9 +6,8 @@
 TfrmString* frmString = nullptr;
 
 TfrmString::TfrmString(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "frmString", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "frmString")
+    : ResultForm(parent, "frmString", "frmString", 253, 97)
 {
-    SetClientSize(253, 97);
     Label1 = new wxStaticText(this, wxID_ANY, "Label1", wxPoint(8, 12), wxDefaultSize, 0, "Label1");
     Edit1 = new wxTextCtrl(this, wxID_ANY, "Edit1", wxPoint(8, 32), wxSize(237, 21), 0, wxDefaultValidator, "Edit1");
     Edit1->SetMaxLength(32);
@@ -58,21 +57,12 @@ void TfrmString::FormKeyUp(wxKeyEvent& event)
 
 void TfrmString::BitBtn1Click(wxCommandEvent&)
 {
-    result = 1;
-    CloseForm();
+    Confirm();
 }
 
 void TfrmString::BitBtn2Click(wxCommandEvent&)
 {
     CloseForm();
-}
-
-void TfrmString::CloseForm()
-{
-    if (IsModal())
-        EndModal(result == 1 ? wxID_OK : wxID_CANCEL);
-    else
-        Hide();
 }
 
 int AskString(TfrmString* form, const std::string& caption, const std::string& prompt, std::string& text)

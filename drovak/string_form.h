@@ -1,13 +1,14 @@
 #pragma once
+#include "result_form.h"
+
 #include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <string>
 
 // The one-line text question ("frmString"); AskString fills it anew each time.
-class TfrmString : public wxDialog {
+class TfrmString : public ResultForm {
 public:
     explicit TfrmString(wxWindow* parent);
 
@@ -23,10 +24,6 @@ public:
     wxTextCtrl* Edit1;
     wxButton* BitBtn1;
     wxButton* BitBtn2;
-    int result = 0;
-
-private:
-    void CloseForm();
 };
 
 extern TfrmString* frmString;
