@@ -49,6 +49,12 @@ bool ModelScreen::IsUsable() const
            textFontSize > 0 && softkeyFontSize > 0;
 }
 
+ModelScreen ModelScreen::Bounded() const
+{
+    const auto bound = [](int size) { return size < 0 || size > kLargestScreenSide ? 0 : size; };
+    return {bound(width), bound(height), bound(textFontSize), bound(softkeyFontSize)};
+}
+
 ModelScreen ReadModelScreen(const TextTable& skinCsv)
 {
     ModelScreen screen;

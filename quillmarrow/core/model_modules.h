@@ -29,6 +29,10 @@ struct ModelScreen {
 
     // Sizes a preview can be drawn with.
     bool IsUsable() const;
+    // The same with every size below 0 or beyond any phone screen read as 0,
+    // as a size that is no number reads, so a damaged module cannot make the
+    // window or the preview absurdly large.
+    ModelScreen Bounded() const;
 };
 
 ModelScreen ReadModelScreen(const TextTable& skinCsv);

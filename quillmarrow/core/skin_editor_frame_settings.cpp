@@ -168,6 +168,7 @@ bool SkinEditorFrame::SelectMobileModel(int index, bool checkOpen)
 
     ModelScreen screen = ReadModelScreen(modelSkinTable);
     if (!screen.IsUsable()) {
+        screen = screen.Bounded();
         CurrentDialogs().Message("The model module\r\n" + folder +
                                      "\r\nhas no valid screen and font sizes in its skin.csv!\r\nReinstall the "
                                      "module or choose another mobile in the options dialog!",

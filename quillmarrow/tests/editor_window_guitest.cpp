@@ -221,6 +221,19 @@ TEST_F(EditorWindowTest, DamagedScreenSizesAreReportedAndTheEditorGoesOn)
     EXPECT_EQ(frame->GetClientSize().GetWidth(), 240 + 595);
 }
 
+TEST_F(EditorWindowTest, AbsurdScreenSizesAreNotLaidOut)
+{
+    fs::remove_all(folder.File("qmrSkins"));
+    WriteModule("Huge", "Modell;Breite;Hoehe;a;b\r\nHuge-Phone;99999999;-320;12;10\r\n");
+    Settings().Write("VersionInfo", ProgramVersionString());
+    SkinEditorFrame* frame = NewFrame();
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Model module damaged!"});
+    EXPECT_EQ(frame->screenWidth, 0);
+    EXPECT_EQ(frame->screenHeight, 0);
+    EXPECT_EQ(frame->textFontSize, 12);
+    EXPECT_EQ(frame->GetClientSize(), wxSize(240 + 595, 2 * 320 + 35));
+}
+
 TEST_F(EditorWindowTest, ModelSwitchAsksWhenAnotherInstanceHasTheStockSkinOpen)
 {
     SkinEditorFrame* frame = NewFrame();

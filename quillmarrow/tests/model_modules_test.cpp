@@ -79,4 +79,25 @@ TEST_F(ModelModulesTest, ScreenSizesFromRowZero)
     }
 }
 
+TEST(ModelScreenTest, BoundedDropsSizesNoScreenHas)
+{
+    struct Case {
+        ModelScreen read;
+        ModelScreen bounded;
+    };
+    const Case cases[] = {
+        {{176, 220, 12, 10}, {176, 220, 12, 10}},
+        {{-176, 220, 12, 10}, {0, 220, 12, 10}},
+        {{99999, 2048, 2049, -1}, {0, 2048, 0, 0}},
+        {{2147483647, -2147483647 - 1, 0, 2048}, {0, 0, 0, 2048}},
+    };
+    for (const Case& c : cases) {
+        const ModelScreen bounded = c.read.Bounded();
+        EXPECT_EQ(bounded.width, c.bounded.width) << c.read.width;
+        EXPECT_EQ(bounded.height, c.bounded.height) << c.read.height;
+        EXPECT_EQ(bounded.textFontSize, c.bounded.textFontSize) << c.read.textFontSize;
+        EXPECT_EQ(bounded.softkeyFontSize, c.bounded.softkeyFontSize) << c.read.softkeyFontSize;
+    }
+}
+
 }  // namespace
