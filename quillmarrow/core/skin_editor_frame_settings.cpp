@@ -69,9 +69,7 @@ void InstallFonts(wxConfigBase& config)
 
 void SkinEditorFrame::LoadSettingsAndModels()
 {
-    // The same folder start-up found; windows built without the start-up
-    // (tests, each with a program folder of its own) find it here.
-    SetUpProgramDirectory();
+    // ProgramDirectory was set by start-up before the window was built.
     CreateProgramFolders();
     config = EditorSettings();
     InstallFonts(*config);
