@@ -124,9 +124,31 @@ char* NewText(const std::string& text)
     return copy;
 }
 
+// Gives the new line a heap copy of the text; false, with nothing added,
+// when memory runs out.
+template <typename NewLine>
+bool StoreLine(const std::string& text, NewLine newLine)
+{
+    char* copy = NewText(text);
+    if (!copy)
+        return false;
+    MEMSTR* line = newLine();
+    if (!line) {
+        delete[] copy;
+        return false;
+    }
+    line->text = copy;
+    return true;
+}
+
 bool EndsWithLineFeed(const std::string& text)
 {
     return !text.empty() && text.back() == '\n';
+}
+
+bool EndsWithLineEnd(const std::string& text)
+{
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 }  // namespace
@@ -219,30 +241,12 @@ std::string INIFILE::ReadLine()
 
 bool INIFILE::AppendLine(const std::string& text)
 {
-    char* copy = NewText(text);
-    if (!copy)
-        return false;
-    MEMSTR* line = lines.AddNew();
-    if (!line) {
-        delete[] copy;
-        return false;
-    }
-    line->text = copy;
-    return true;
+    return StoreLine(text, [this] { return lines.AddNew(); });
 }
 
 bool INIFILE::InsertLine(int before, const std::string& text)
 {
-    char* copy = NewText(text);
-    if (!copy)
-        return false;
-    MEMSTR* line = lines.Insert(before);
-    if (!line) {
-        delete[] copy;
-        return false;
-    }
-    line->text = copy;
-    return true;
+    return StoreLine(text, [&] { return lines.Insert(before); });
 }
 
 bool INIFILE::ReplaceLine(int i, const std::string& text)
@@ -359,9 +363,16 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
     std::string keyLine = std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + "\n";
     currentSection.clear();
     int header = FindSection(0, section);
-    bool added = header >= 0 ? InsertLine(header + 1, keyLine)
-                             : AppendLine("\n") && AppendLine("[" + std::string(section) + "]\n") &&
-                                   AppendLine(keyLine);
+    bool added;
+    if (header >= 0) {
+        // A header without a line end (the file's last line, or a piece of an
+        // over-long line) would take the new key into the header itself.
+        std::string headerLine = lines.Item(header)->text;
+        added = (EndsWithLineEnd(headerLine) || ReplaceLine(header, headerLine + "\n")) &&
+                InsertLine(header + 1, keyLine);
+    } else {
+        added = AppendLine("\n") && AppendLine("[" + std::string(section) + "]\n") && AppendLine(keyLine);
+    }
     clean = false;
     return added ? 1 : 0;
 }

@@ -181,6 +181,10 @@ TEST_F(IniFile, Changes)
         {"[settings]\nskinname=A\n", "Settings", "SkinName", "B", "", 0, "[settings]\nskinname=B\n"},
         {"[Other]\nSkinName = A\n", "Settings", "SkinName", "B", "", 0,
          "[Other]\nSkinName = A\n\n[Settings]\nSkinName = B\n"},
+        // A header that ends the file without a line end gets one before the new key.
+        {"[Settings]", "Settings", "SkinName", "B", "", 0, "[Settings]\nSkinName = B\n"},
+        {"[Settings]\r", "Settings", "SkinName", "B", "", 0, "[Settings]\rSkinName = B\n"},
+        {"[Other]\nK = v", "Settings", "SkinName", "B", "", 0, "[Other]\nK = v\n[Settings]\nSkinName = B\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -190,6 +194,17 @@ TEST_F(IniFile, Changes)
         INIFILE::Close(&ini);
         EXPECT_EQ(Read(), c.after);
     }
+}
+
+TEST_F(IniFile, NewKeyUnderAHeaderLongerThanAPiece)
+{
+    // The header's first piece holds no line end; the key goes after it on a
+    // line of its own and the rest of the long line follows unchanged.
+    std::string tail(98, 'x');
+    INIFILE* ini = OpenWith("[Settings]" + std::string(502, 'x') + tail + "\n");
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "B"), 1);
+    INIFILE::Close(&ini);
+    EXPECT_EQ(Read(), "[Settings]" + std::string(502, 'x') + "\nSkinName = B\n" + tail + "\n");
 }
 
 TEST_F(IniFile, NewKeysStandUnderTheHeaderInReverseOrder)
