@@ -130,7 +130,7 @@ inline void StoreArgument(unsigned char* slot, const FrameSlot& info, double val
   int32_t word;
   switch (info.type) {
     case kTypeFloat: {
-      float f = static_cast<float>(value);
+      float f = ToFloat(value);
       std::memcpy(slot, &f, 4);
       return;
     }

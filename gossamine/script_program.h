@@ -121,6 +121,14 @@ inline int64_t TruncateToInt64(double value) {
   return value < 0 ? INT64_MIN : INT64_MAX;
 }
 
+// A double rounded to float; beyond the float range it becomes an infinity,
+// as the hardware conversion gives.
+inline float ToFloat(double value) {
+  if (value >= 3.4028235677973366e38) return __builtin_inff();
+  if (value <= -3.4028235677973366e38) return -__builtin_inff();
+  return static_cast<float>(value);
+}
+
 // The only reads of variable memory: by the type's own width and sign.
 inline double TypedLoad(const unsigned char* address, int type) {
   switch (type) {
@@ -156,7 +164,7 @@ inline double TypedStore(unsigned char* address, int type, double value) {
       return type == kTypeInt ? static_cast<double>(static_cast<int32_t>(v)) : v;
     }
     case kTypeFloat: {
-      float v = static_cast<float>(value);
+      float v = ToFloat(value);
       std::memcpy(address, &v, 4);
       return value;
     }

@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{kTypeInt, 4294967295.0, -1, -1},
                       StoreCase{kTypeUnsignedInt, -1.5, 4294967295.0, 4294967295.0},
                       StoreCase{kTypeFloat, 0.1, 0.1, static_cast<double>(0.1f)},
+                      StoreCase{kTypeFloat, 1e300, 1e300, std::numeric_limits<double>::infinity()},
+                      StoreCase{kTypeFloat, -1e39, -1e39, -std::numeric_limits<double>::infinity()},
+                      StoreCase{kTypeFloat, 3.4028234e38, 3.4028234e38, 3.4028234663852886e38},
                       StoreCase{kTypeDouble, 0.1, 0.1, 0.1},
                       StoreCase{kTypeVoid, 5, 0, 0}, StoreCase{42, 5, 0, 0}));
 
