@@ -141,8 +141,9 @@ TEST(OutlineMasks, RingsNeverOverlapTheInk) {
             }
     for (int y = 0; y < ring1.height; ++y)
         for (int x = 0; x < ring1.width; ++x)
-            if (ring1.IsInk(x, y))
+            if (ring1.IsInk(x, y)) {
                 EXPECT_FALSE(ring2.IsInk(x + 1, y + 1));
+            }
 }
 
 TEST(OutlineMasks, EmptyMaskGivesEmptyRings) {
@@ -592,8 +593,9 @@ TEST(ComposePreview, LayeredSceneMatchesTheGoldenPicture) {
     ASSERT_NE(source, nullptr);
     const wxString golden = wxString(source) + "/quillmarrow/tests/fixtures/preview/layered_scene.png";
     const char* update = std::getenv("P2K_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1")
+    if (update && std::string(update) == "1") {
         ASSERT_TRUE(picture.SaveFile(golden, wxBITMAP_TYPE_PNG));
+    }
     wxImage expected;
     ASSERT_TRUE(expected.LoadFile(golden, wxBITMAP_TYPE_PNG)) << golden;
     ASSERT_EQ(expected.GetWidth(), picture.GetWidth());

@@ -284,7 +284,8 @@ TEST_F(ScreenPreviewTest, StoreWallpaperPhonePathWritesTheSlotsCell) {
 TEST_F(ScreenPreviewTest, WallpaperNamesThatAreNoPlainFileAreNotRead) {
     const std::string skinFolder(frame->skinFile.GetPath().fn_str());
     fs::create_directories(skinFolder + "/sub");
-    for (const char* path : {"/a/mobile/picture/..", "/a/mobile/picture/", "/a/x\..\e240_wall.jpg"}) {
+    for (const char* path :
+         {"/a/mobile/picture/..", "/a/mobile/picture/", "/a/x\\..\\e240_wall.jpg", "/a/mobile/picture/sub"}) {
         SetCells(1015, {path});
         frame->wallpaperFile.Clear();
         frame->wallpaperLoaded = true;
