@@ -170,7 +170,7 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
                             "See \"ErrorItems.txt\" for not loadable items!\r\n"
                             "This is normal when loading a Skin of different phone model.\r\nJust gnore it!");
         const std::string report = FormatErrorItems(result.reported, result.lineCount, importMode);
-        if (!WriteErrorItems(FileSystemPath(ProgramDirectory), report))
+        if (!ProgramDirectory.empty() && !WriteErrorItems(FileSystemPath(ProgramDirectory), report))
             ShowInformation(this, "Error", "Could not write \"" + ProgramDirectory + kErrorItemsFileName + "\"!");
     }
     if (!opening)
@@ -227,6 +227,7 @@ GridRect SkinEditorFrame::ReadGridRect(int row, int offset) {
 
 void SkinEditorFrame::PrepareLoadedSkin() {
     wallpaperFile.Clear();
+    BuildScreenSlotTable();
 
     // Missing or unreadable element pictures leave their preview picture empty.
     {
@@ -235,7 +236,7 @@ void SkinEditorFrame::PrepareLoadedSkin() {
             const char* name;
             wxBitmap* bitmap;
         } pictures[] = {
-            {"630.gif", &picture630}, {"634.gif", &picture634}, {"632.gif", &picture632},
+            {"7.gif", &picture7},     {"630.gif", &picture630}, {"634.gif", &picture634}, {"632.gif", &picture632},
             {"877.gif", &picture877}, {"873.gif", &picture873}, {"869.gif", &picture869},
             {"865.gif", &picture865}, {"928.gif", &picture928}, {"924.gif", &picture924},
             {"920.gif", &picture920}, {"916.gif", &picture916},
@@ -248,6 +249,8 @@ void SkinEditorFrame::PrepareLoadedSkin() {
         }
     }
 
+    PrepareScreens();
+    SelectScreen(0, true, false, false, true);
     if (lstScreens && lstScreens->GetItemCount() > 0) {
         lstScreens->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -261,5 +264,6 @@ void SkinEditorFrame::PrepareLoadedSkin() {
         grdSki->SelectRow(0);
         grdSki->MakeCellVisible(0, 0);
     }
+    RefreshPreview();
     programmaticUpdate = 0;
 }

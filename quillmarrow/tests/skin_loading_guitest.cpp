@@ -3,6 +3,7 @@
 #include "editor_program_directory.h"
 #include "editor_settings.h"
 #include "instance_slots.h"
+#include "object_list_ctrl.h"
 #include "other_instance_process.h"
 #include "ski_file.h"
 #include "skin_editor_frame.h"
@@ -135,6 +136,16 @@ TEST_F(SkinLoadingTest, NewSkinShowsTheStockSkinAndFillsItsWorkingFolder) {
     EXPECT_EQ(frame->grdSki->GetColSize(8), 100);
     EXPECT_TRUE(frame->grdSki->IsInSelection(0, 0));
     EXPECT_EQ(frame->programmaticUpdate, 0);
+    // The preview's element pictures come from the working folder.
+    for (const wxBitmap* picture : {&frame->picture7, &frame->picture630, &frame->picture634, &frame->picture632,
+                                    &frame->picture877, &frame->picture873, &frame->picture869, &frame->picture865,
+                                    &frame->picture928, &frame->picture924, &frame->picture920, &frame->picture916})
+        EXPECT_TRUE(picture->IsOk());
+    EXPECT_EQ(frame->picture630.GetSize(), wxImage(folder.File("qmrSkins/E240/gifs/630.gif")).GetSize());
+    EXPECT_EQ(frame->currentScreen, 0);
+    ASSERT_GT(frame->lstScreens->GetItemCount(), 0);
+    EXPECT_EQ(frame->lstScreens->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(frame->previewBitmap.IsOk());
     // Named rows: every element the data tables know has its type name.
     for (int r = 1; r < frame->grdSki->GetNumberRows(); ++r)
         EXPECT_FALSE(frame->grdSki->GetCellValue(r, 6).empty()) << r;
