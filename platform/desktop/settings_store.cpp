@@ -74,6 +74,19 @@ private:
     int fd;
 };
 
+using Enumerator = bool (wxConfigBase::*)(wxString&, long&) const;
+
+// The groups or the entries at the configuration's current path.
+std::vector<wxString> NamesAt(const wxConfigBase& config, Enumerator first, Enumerator next)
+{
+    std::vector<wxString> names;
+    wxString name;
+    long index = 0;
+    for (bool more = (config.*first)(name, index); more; more = (config.*next)(name, index))
+        names.push_back(name);
+    return names;
+}
+
 }  // namespace
 
 bool SettingsStore::FileStamp::operator==(const FileStamp& other) const
@@ -296,17 +309,9 @@ bool SettingsStore::DeleteAll()
 {
     return Modify([](wxFileConfig& config) {
         config.SetPath("/");
-        wxString group;
-        long index;
-        std::vector<wxString> names;
-        for (bool more = config.GetFirstGroup(group, index); more; more = config.GetNextGroup(group, index))
-            names.push_back(group);
-        for (const wxString& name : names)
+        for (const wxString& name : NamesAt(config, &wxConfigBase::GetFirstGroup, &wxConfigBase::GetNextGroup))
             config.DeleteGroup(name);
-        names.clear();
-        for (bool more = config.GetFirstEntry(group, index); more; more = config.GetNextEntry(group, index))
-            names.push_back(group);
-        for (const wxString& name : names)
+        for (const wxString& name : NamesAt(config, &wxConfigBase::GetFirstEntry, &wxConfigBase::GetNextEntry))
             config.DeleteEntry(name);
         return true;
     });

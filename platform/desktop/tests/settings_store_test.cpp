@@ -43,6 +43,25 @@ TEST_F(SettingsStoreTest, MissingFilesGiveDefaultsAndFirstWriteCreatesUserFile)
     EXPECT_EQ(SettingsStore(userFile, globalFile).Read("/MarginColor/Red", 255L), 12L);
 }
 
+TEST_F(SettingsStoreTest, DeleteAllEmptiesTheUserFileAndLeavesTheMachineWideOne)
+{
+    WriteText(globalFile, "Language=0\n");
+    SettingsStore store(userFile, globalFile);
+    ASSERT_TRUE(store.Write("Language", 2L));
+    ASSERT_TRUE(store.Write("Author", "me"));
+    ASSERT_TRUE(store.Write("/MarginColor/Red", 12L));
+    ASSERT_TRUE(store.Write("/Instances/Instance_3", "/a.ski"));
+
+    EXPECT_TRUE(store.DeleteAll());
+    SettingsStore fresh(userFile, globalFile);
+    EXPECT_EQ(fresh.GetNumberOfEntries(true), 0u);
+    EXPECT_EQ(fresh.GetNumberOfGroups(true), 0u);
+    EXPECT_EQ(fresh.Read("Author", "unknown"), "unknown");
+    EXPECT_EQ(fresh.Read("/MarginColor/Red", 255L), 255L);
+    EXPECT_EQ(fresh.Read("Language", 1L), 0L);
+    EXPECT_EQ(ReadText(globalFile), "Language=0\n");
+}
+
 TEST_F(SettingsStoreTest, KeysOfAllKindsRoundTrip)
 {
     struct Case {
