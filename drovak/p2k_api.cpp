@@ -142,14 +142,25 @@ void CP2KApi::Log(int colour, const char* format, ...)
     log->LogText(colour, text);
 }
 
-int CP2KApi::Finish(int result, const char* operation)
+int CP2KApi::Finish(int result, const char* operation, bool withCount)
 {
     lastResult = result;
     if (result == -1)
         Log(LogRed, "p2kapi.%s: failed", operation);
+    else if (withCount)
+        Log(LogGreen, "p2kapi.%s: %d, ok", operation, result);
     else
         Log(LogGreen, "p2kapi.%s: ok", operation);
     return lastResult;
+}
+
+template <typename Entry, typename... Arguments>
+int CP2KApi::Call(const CallScope& scope, const char* operation, bool withCount, Entry entry, Arguments... arguments)
+{
+    if (scope.Nested() || !entry)
+        return Finish(-1, operation);
+    Pause();
+    return Finish(entry(arguments...), operation, withCount);
 }
 
 void CP2KApi::Unbind()
@@ -237,14 +248,7 @@ int CP2KApi::GetVolFreeSpace(const char* volume)
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.GetVolFreeSpace: %s", Text(volume));
-    if (call.Nested() || !pFile_GetFreeSpace)
-        return Finish(-1, "GetVolFreeSpace");
-    Pause();
-    lastResult = pFile_GetFreeSpace(volume);
-    if (lastResult == -1)
-        return Finish(-1, "GetVolFreeSpace");
-    Log(LogGreen, "p2kapi.GetVolFreeSpace: %d, ok", lastResult);
-    return lastResult;
+    return Call(call, "GetVolFreeSpace", true, pFile_GetFreeSpace, volume);
 }
 
 int CP2KApi::FileGetCountEx(const char* pattern)
@@ -252,14 +256,7 @@ int CP2KApi::FileGetCountEx(const char* pattern)
     CallScope call(*this);
     Log(LogBlack, "p2kapi.FileGetCountEx: %s", Text(pattern));
     Log(LogBlack, "Loading files list...");
-    if (call.Nested() || !pFile_CountEx)
-        return Finish(-1, "FileGetCountEx");
-    Pause();
-    lastResult = pFile_CountEx(pattern);
-    if (lastResult == -1)
-        return Finish(-1, "FileGetCountEx");
-    Log(LogGreen, "p2kapi.FileGetCountEx: %d, ok", lastResult);
-    return lastResult;
+    return Call(call, "FileGetCountEx", true, pFile_CountEx, pattern);
 }
 
 int CP2KApi::FileGetList(PhoneFileRecord* records, int count, int capacity)
@@ -286,8 +283,7 @@ int CP2KApi::FileGetList(PhoneFileRecord* records, int count, int capacity)
         }
     if (cut)
         Log(LogRed, "p2kapi.FileGetList: %d paths too long, cut", cut);
-    Log(LogGreen, "p2kapi.FileGetList: %d, ok", lastResult);
-    return lastResult;
+    return Finish(lastResult, "FileGetList", true);
 }
 
 int CP2KApi::FileCreate(const char* path, int attributes)
@@ -295,30 +291,21 @@ int CP2KApi::FileCreate(const char* path, int attributes)
     CallScope call(*this);
     std::snprintf(currentPath, sizeof currentPath, "%s", Text(path));
     Log(LogBlack, "p2kapi.FileCreate|Open: %s, 0x%08X", Text(path), unsigned(attributes));
-    if (call.Nested() || !pFile_Create)
-        return Finish(-1, "FileCreate|Open");
-    Pause();
-    return Finish(pFile_Create(path, attributes), "FileCreate|Open");
+    return Call(call, "FileCreate|Open", false, pFile_Create, path, attributes);
 }
 
 int CP2KApi::DirectoryCreate(const char* path, int attributes)
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.DirectoryCreate: %s, 0x%08X", Text(path), unsigned(attributes));
-    if (call.Nested() || !pFile_CreateDir)
-        return Finish(-1, "DirectoryCreate");
-    Pause();
-    return Finish(pFile_CreateDir(path, attributes), "DirectoryCreate");
+    return Call(call, "DirectoryCreate", false, pFile_CreateDir, path, attributes);
 }
 
 int CP2KApi::FileClose()
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.FileClose:");
-    if (call.Nested() || !pFile_Close)
-        return Finish(-1, "FileClose");
-    Pause();
-    return Finish(pFile_Close(), "FileClose");
+    return Call(call, "FileClose", false, pFile_Close);
 }
 
 int CP2KApi::FileRead(void* buffer, int length)
@@ -401,30 +388,21 @@ int CP2KApi::FileDelete(const char* path)
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.FileDelete: %s", Text(path));
-    if (call.Nested() || !pFile_Delete)
-        return Finish(-1, "FileDelete");
-    Pause();
-    return Finish(pFile_Delete(path), "FileDelete");
+    return Call(call, "FileDelete", false, pFile_Delete, path);
 }
 
 int CP2KApi::DirectoryDelete(const char* path)
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.DirectoryDelete: %s", Text(path));
-    if (call.Nested() || !pFile_DeleteDir)
-        return Finish(-1, "DirectoryDelete");
-    Pause();
-    return Finish(pFile_DeleteDir(path), "DirectoryDelete");
+    return Call(call, "DirectoryDelete", false, pFile_DeleteDir, path);
 }
 
 int CP2KApi::Restart()
 {
     CallScope call(*this);
     Log(LogBlack, "p2kapi.Restart:");
-    if (call.Nested() || !pP2K_Restart)
-        return Finish(-1, "Restart");
-    Pause();
-    return Finish(pP2K_Restart(), "Restart");
+    return Call(call, "Restart", false, pP2K_Restart);
 }
 
 void CP2KApi::DeferUntilIdle(std::function<void()> action)

@@ -94,7 +94,13 @@ private:
     class CallScope;
 
     void Log(int colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    int Finish(int result, const char* operation);
+    // Stores the result and logs the green (with the result when withCount
+    // is set) or red line.
+    int Finish(int result, const char* operation, bool withCount = false);
+    // The rest of a plain wrapper after its first line: refused when nested
+    // or unbound, else the pause, the call and Finish.
+    template <typename Entry, typename... Arguments>
+    int Call(const CallScope& scope, const char* operation, bool withCount, Entry entry, Arguments... arguments);
     // Moves length bytes in chunks; chunk(offset, count) makes one call.
     int Transfer(const char* operation, const char* verb, bool bound, const void* buffer, int length,
                  const std::function<int(int offset, int count)>& chunk);
