@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -15,6 +15,21 @@ constexpr double kPi = 3.141592653589793;
 // On and off lengths of the border pen's dot-dash pattern.
 constexpr int kDotDashPattern[] = {9, 6, 3, 6};
 constexpr int kDotDashPeriod = 24;
+// Coordinates and lengths from a skin are held within this, far beyond any
+// phone screen, so that no sum of them overflows.
+constexpr int kCoordinateLimit = 1 << 20;
+
+bool DashOn(int64_t index) {
+    int phase = static_cast<int>(index % kDotDashPeriod);
+    bool on = true;
+    for (int length : kDotDashPattern) {
+        if (phase < length)
+            return on;
+        phase -= length;
+        on = !on;
+    }
+    return on;
+}
 
 bool Inside(const wxImage& picture, int x, int y) {
     return x >= 0 && y >= 0 && x < picture.GetWidth() && y < picture.GetHeight();
@@ -112,6 +127,7 @@ struct Point {
 };
 
 Point HandEnd(int cx, int cy, double degrees, int length) {
+    length = std::clamp(length, -kCoordinateLimit, kCoordinateLimit);
     const double a = degrees * kPi / 180.0;
     return {static_cast<int>(std::cos(a) * length + 0.5) + cx, static_cast<int>(std::sin(a) * length + 0.5) + cy};
 }
@@ -187,6 +203,11 @@ void DrawBorders(wxImage& picture, const PreviewScene& scene) {
 }  // namespace
 
 PreviewRect MakeRect(int left, int top, int right, int bottom) {
+    const auto bound = [](int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); };
+    left = bound(left);
+    top = bound(top);
+    right = bound(right);
+    bottom = bound(bottom);
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -290,36 +311,41 @@ void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour
     }
 }
 
+// Walks only the visible part of each side, so a rectangle from a damaged
+// skin far larger than the picture costs no more than the picture itself.
 void DrawDotDashRect(wxImage& picture, const PreviewRect& rect, RgbColour colour) {
     if (rect.width <= 0 || rect.height <= 0)
         return;
-    const int left = rect.x;
-    const int top = rect.y;
-    const int right = rect.x + rect.width - 1;
-    const int bottom = rect.y + rect.height - 1;
-    std::vector<Point> ring;
-    for (int x = left; x <= right; ++x)
-        ring.push_back({x, top});
-    for (int y = top + 1; y <= bottom; ++y)
-        ring.push_back({right, y});
-    if (bottom > top)
-        for (int x = right - 1; x >= left; --x)
-            ring.push_back({x, bottom});
-    if (right > left)
-        for (int y = bottom - 1; y > top; --y)
-            ring.push_back({left, y});
-    for (size_t i = 0; i < ring.size(); ++i) {
-        int phase = static_cast<int>(i % kDotDashPeriod);
-        bool on = true;
-        for (int length : kDotDashPattern) {
-            if (phase < length)
-                break;
-            phase -= length;
-            on = !on;
-        }
-        if (on)
-            PutPixel(picture, ring[i].x, ring[i].y, colour);
-    }
+    const int64_t w = picture.GetWidth();
+    const int64_t h = picture.GetHeight();
+    const int64_t left = rect.x;
+    const int64_t top = rect.y;
+    const int64_t right = left + rect.width - 1;
+    const int64_t bottom = top + rect.height - 1;
+    const auto plot = [&](int64_t index, int64_t x, int64_t y) {
+        if (DashOn(index))
+            PutPixel(picture, static_cast<int>(x), static_cast<int>(y), colour);
+    };
+    // Clockwise from the top-left corner; index counts the ring's pixels.
+    if (top >= 0 && top < h)
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min(right, w - 1); ++x)
+            plot(x - left, x, top);
+    int64_t base = right - left + 1;
+    if (right >= 0 && right < w)
+        for (int64_t y = std::max<int64_t>(top + 1, 0); y <= std::min(bottom, h - 1); ++y)
+            plot(base + y - top - 1, right, y);
+    base += bottom - top;
+    if (bottom == top)
+        return;
+    if (bottom >= 0 && bottom < h)
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min(right - 1, w - 1); ++x)
+            plot(base + right - 1 - x, x, bottom);
+    base += right - left;
+    if (right == left)
+        return;
+    if (left >= 0 && left < w)
+        for (int64_t y = std::max<int64_t>(top + 1, 0); y <= std::min(bottom - 1, h - 1); ++y)
+            plot(base + bottom - 1 - y, left, y);
 }
 
 wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font) {

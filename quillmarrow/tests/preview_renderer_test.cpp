@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,33 @@ TEST(DrawDotDashRect, DegenerateAndOutsideRectangles) {
               (std::vector<std::string>{".R..", ".R..", ".R..", "BBBB"}));
 }
 
+TEST(DrawDotDashRect, HugeRectangleDrawsOnlyItsVisibleSides) {
+    wxImage picture = Filled(12, 8, kWhite);
+    const int huge = std::numeric_limits<int>::max();
+    DrawDotDashRect(picture, MakeRect(-huge, 2, 10, 5), kRed);
+    DrawDotDashRect(picture, MakeRect(-huge, -huge, huge, huge), kBlue);
+    int red = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool onOutline = (y == 2 || y == 5) ? x <= 10 : (x == 10 && y > 2 && y < 5);
+            if (Pixel(picture, x, y) == kRed) {
+                ++red;
+                EXPECT_TRUE(onOutline) << x << "," << y;
+            } else {
+                EXPECT_EQ(Pixel(picture, x, y), kWhite) << x << "," << y;
+            }
+        }
+    EXPECT_GT(red, 0);
+}
+
+TEST(MakeRect, AbsurdCoordinatesStayWithoutOverflow) {
+    const int huge = std::numeric_limits<int>::max();
+    const PreviewRect r = MakeRect(-huge - 1, 0, huge, 0);
+    EXPECT_GT(r.width, 0);
+    EXPECT_LT(r.x, 0);
+    EXPECT_GT(r.x + r.width, 240);
+}
+
 wxImage MaskedPicture() {
     wxImage picture = Filled(2, 2, kBlue);
     picture.SetRGB(1, 0, 255, 0, 255);
@@ -370,6 +398,24 @@ TEST(ComposePreview, AnalogClockAtThreeHasTheHourHandRightAndTheMinuteHandUp) {
         EXPECT_EQ(Pixel(picture, 20, y), kWhite) << y;  // minute shadow
     EXPECT_EQ(Pixel(picture, 20, 7), kGrey);
     EXPECT_EQ(Pixel(picture, 20, 15), kGreen);           // the hour shadow is drawn after the minute's
+}
+
+TEST(ComposePreview, AbsurdHandLengthsAndRectanglesFromADamagedSkinAreClipped) {
+    PreviewScene scene = PlainScene();
+    const int huge = std::numeric_limits<int>::max();
+    scene.state.clockRect = MakeRect(0, 0, 39, 29);
+    scene.state.hourLength = huge;
+    scene.state.minuteLength = -huge;
+    scene.state.hourColour = kRed;
+    scene.state.title.rect = MakeRect(-huge, -huge, huge, huge);
+    scene.options.analogClock = true;
+    scene.options.borders = true;
+    scene.options.hours = 3;
+    const wxImage picture = ComposePreview(scene, UnusableFont());
+    // The hour hand at 3 runs right from the centre (19, 14) off the picture
+    // (the clock's border, black by default, lies on column 39).
+    for (int x = 20; x < 39; ++x)
+        EXPECT_EQ(Pixel(picture, x, 14), kRed) << x;
 }
 
 TEST(ComposePreview, ClockFaceAtTheClockRectangleOnlyForTheAnalogClock) {
