@@ -428,6 +428,11 @@ void TForm1::sEdit1Change(wxCommandEvent&)
 
 void TForm1::sm8Click(wxCommandEvent&)
 {
+    // Reached through the log's message processing while another command
+    // holds the phone, it would cut into that command.
+    PhoneCommandGuard guard(*p2kApi);
+    if (!guard.Acquired())
+        return;
     SkinsChanged = p2kApi->Restart() != -1 ? 1 : 0;
     LogLine(LogBlack, "Ready");
 }
@@ -449,6 +454,11 @@ void TForm1::Savelog1Click(wxCommandEvent&)
 
 void TForm1::FormCloseQuery(wxCloseEvent& event)
 {
+    // A command that holds the phone goes on logging into this window.
+    if (p2kApi->Busy() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     if (SkinsChanged && event.CanVeto()) {
         int answer = CurrentDialogs().Message("Some skins were changed.\nReboot phone?", "Quit",
                                               wxYES_NO | wxCANCEL | wxICON_QUESTION, this);

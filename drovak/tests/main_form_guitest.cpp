@@ -516,6 +516,28 @@ TEST_F(MainForm, FailedRestartClearsTheQuestion)
     EXPECT_TRUE(dialogs.requests.empty());
 }
 
+TEST_F(MainForm, WhileACommandHoldsThePhoneNeitherRestartNorCloseCutsIn)
+{
+    Open();
+    SkinsChanged = 1;
+    {
+        PhoneCommandGuard running(*form->Api());
+        ASSERT_TRUE(running.Acquired());
+        size_t lines = form->LogLines().Entries().size();
+        wxCommandEvent click(wxEVT_MENU);
+        form->sm8Click(click);
+        EXPECT_EQ(form->LogLines().Entries().size(), lines) << "no restart was tried";
+        EXPECT_EQ(SkinsChanged, 1);
+
+        dialogs.requests.clear();
+        EXPECT_FALSE(CloseForm());
+        EXPECT_TRUE(dialogs.requests.empty()) << "no question while the command runs";
+        EXPECT_EQ(ReadFile(iniPath), "") << "nothing saved";
+    }
+    SkinsChanged = 0;
+    EXPECT_TRUE(CloseForm()) << "once the command is done the window closes";
+}
+
 TEST_F(MainForm, PopupShortcutsFollowTheEnabledItems)
 {
     Open();
