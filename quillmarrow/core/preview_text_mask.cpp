@@ -19,6 +19,9 @@ constexpr int kInkThreshold = 128;
 // Room left and right of the measured text, for glyphs that reach past
 // their advance.
 constexpr int kSideMargin = 2;
+// A text from a damaged table or model may ask for a picture of gigabytes;
+// one this large is far beyond any phone screen and is not drawn.
+constexpr int64_t kMaxMaskPixels = int64_t{1} << 24;
 
 uint16_t ReadU16(const std::string& data, size_t at) {
     return static_cast<uint16_t>((static_cast<uint8_t>(data[at]) << 8) | static_cast<uint8_t>(data[at + 1]));
@@ -123,7 +126,7 @@ TextMask RenderTextMask(const TextMaskFont& font, const std::string& text, int p
     const int right = std::max(box[2], box[4]);
     const int w = right - left + 1 + 2 * kSideMargin;
     const int h = font.LineHeight(pointSize);
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxMaskPixels)
         return {};
     std::unique_ptr<gdImage, void (*)(gdImagePtr)> picture(gdImageCreateTrueColor(w, h), gdImageDestroy);
     if (!picture)

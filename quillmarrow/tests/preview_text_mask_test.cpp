@@ -66,6 +66,11 @@ TEST(RenderTextMask, NoInkNoMask) {
     EXPECT_TRUE(RenderTextMask(Font(), "Menu", -3).IsEmpty());
 }
 
+TEST(RenderTextMask, TextFarLargerThanAnyScreenIsNotDrawn) {
+    EXPECT_TRUE(RenderTextMask(Font(), std::string(2000, 'W'), 200).IsEmpty());
+    EXPECT_FALSE(RenderTextMask(Font(), "W", 200).IsEmpty());
+}
+
 TEST(RenderTextMask, TrimsToTheInkColumnsAndSymmetricallyInRows) {
     for (const char* text : {"Menu", "Lacquer Mobile", "9:5", "gyp", "'", "_", "Contacts"}) {
         const TextMask mask = RenderTextMask(Font(), text, 12);
