@@ -1,8 +1,4 @@
-#include <dlfcn.h>
 #include <pthread.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "byte_code.h"
 #include "host_call.h"
@@ -668,44 +664,6 @@ const ScriptProgramMethods kProgramMethods = {Call};
 }  // namespace
 
 ScriptProgram::ScriptProgram() : methods(&kProgramMethods) {}
-
-bool ScriptProgram::Create() {
-  arena = new (std::nothrow) DataArena;
-  return arena && arena->Create();
-}
-
-ScriptProgram::~ScriptProgram() {
-  std::free(TypeSizes);
-  std::free(VarRecords);
-  for (int i = 0; FunctionRecords && i < functionCount; ++i) {
-    FuncRecord* record = FunctionRecords[i];
-    if (!record) continue;
-    std::free(record->varIndices);
-    std::free(record->slots);
-    if (record->isHost)
-      FreeHostCall(record->hostCall);
-    else
-      std::free(record->code);
-    delete record;
-  }
-  std::free(FunctionRecords);
-  delete arena;
-  for (int i = 0; i < libraries.Count(); ++i) dlclose(*libraries.GetAt(i));
-  libraries.Clear();
-}
-
-int ScriptProgram::AllocateTables(int variableCount, int typeCount, int count) {
-  FunctionRecords = static_cast<FuncRecord**>(std::calloc(count > 0 ? count : 1, sizeof(FuncRecord*)));
-  TypeSizes = static_cast<int*>(std::calloc(typeCount > 0 ? typeCount : 1, sizeof(int)));
-  VarRecords = static_cast<VarRecord*>(std::calloc(variableCount > 0 ? variableCount : 1, sizeof(VarRecord)));
-  if (!FunctionRecords || !TypeSizes || !VarRecords) return -1;
-  functionCount = count;
-  for (int i = 0; i < count; ++i) {
-    FunctionRecords[i] = new (std::nothrow) FuncRecord;
-    if (!FunctionRecords[i]) return -1;
-  }
-  return 0;
-}
 
 double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   if (functionIndex < 0 || functionIndex >= functionCount) return 0.0;

@@ -106,10 +106,6 @@ struct ScriptProgram {
   uintptr_t stackLimit = 0;
   int activeCalls = 0;
   double returnValue = 0.0;
-
- private:
-  int variableCount_ = 0;
-  int typeCount_ = 0;
 };
 
 // A double truncated toward zero; NaN gives 0 and values beyond the 64-bit
