@@ -40,9 +40,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // A skin of kElementLines element lines (ids from 1 on, one structure of 16
 // sub-rows among them) with kPictures pictures filling a 4 MB archive.
-// valueSeed varies the values, so the merge has something to place.
+// valueSeed varies the values and pictures, so the merge has something to place.
 void WriteSkin(const std::string& folder, const std::string& name, int valueSeed) {
-    std::mt19937 random(12345);
+    std::mt19937 random(12345 + static_cast<unsigned>(valueSeed));
     std::string archive;
     std::string ski = "SKIN 1 BENCH 240 320 bench\n";
     const size_t pictureSize = kArchiveBytes / kPictures;
