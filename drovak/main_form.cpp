@@ -69,6 +69,17 @@ wxStaticText* MakeLabel(wxWindow* page, const char* name, const char* text, int 
     return new wxStaticText(page, wxID_ANY, text, wxPoint(x, y), wxDefaultSize, 0, name);
 }
 
+// The settings file, named relative to the program folder; null (every
+// lookup gives its default, nothing is written) when that folder cannot be
+// made current, as the name would then land in some other folder.
+INIFILE* OpenSettings(bool create)
+{
+    INIFILE* ini = nullptr;
+    if (ChangeToProgramFolder())
+        INIFILE::Open(&ini, kIniName, create);
+    return ini;
+}
+
 // "Free space: ..." under a file list; it overlaps the buttons, which stay on top.
 wxStaticText* MakeFreeSpaceLabel(wxWindow* page, const char* name)
 {
@@ -318,9 +329,7 @@ void TForm1::FormCreate(const char* phoneLibrary)
 {
     sSkinManager1.skinsDirectory = GetProgramFolder() + "Skins";
 
-    ChangeToProgramFolder();
-    INIFILE* ini = nullptr;
-    INIFILE::Open(&ini, kIniName, true);
+    INIFILE* ini = OpenSettings(true);
     char skinName[INIFILE::kNameMax + 2];
     INIFILE::GetString(ini, kSettings, "SkinName", skinName, sizeof skinName, "MacMetal (internal)", -1);
     UseLook = static_cast<unsigned char>(INIFILE::GetBool(ini, kSettings, "Use skins", 1));
@@ -353,9 +362,7 @@ void TForm1::FormShow(wxShowEvent& event)
     FocusIgnoringFailure(lv2);
     CurrentSkinName[0] = '\0';
 
-    ChangeToProgramFolder();
-    INIFILE* ini = nullptr;
-    INIFILE::Open(&ini, kIniName, false);
+    INIFILE* ini = OpenSettings(false);
     FolderAttributes = INIFILE::GetInt(ini, kSettings, "FolderAttributes", FolderAttributes, 10);
     FileAttributes = INIFILE::GetInt(ini, kSettings, "FileAttributes", FileAttributes, 10);
     PictureFileAttributes = INIFILE::GetInt(ini, kSettings, "PictureFileAttributes", PictureFileAttributes, 10);
@@ -476,9 +483,7 @@ void TForm1::FormCloseQuery(wxCloseEvent& event)
 void TForm1::FormClose()
 {
     Timer1.Stop();
-    ChangeToProgramFolder();
-    INIFILE* ini = nullptr;
-    INIFILE::Open(&ini, kIniName, true);
+    INIFILE* ini = OpenSettings(true);
     for (int i = 0; i < ScriptList.Count(); ++i) {
         SCRIPT* script = ScriptList.Item(i);
         INIFILE::SetBool(ini, "Scripts", script->path, script->enabled, "");

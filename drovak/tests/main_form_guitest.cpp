@@ -538,6 +538,20 @@ TEST_F(MainForm, WhileACommandHoldsThePhoneNeitherRestartNorCloseCutsIn)
     EXPECT_TRUE(CloseForm()) << "once the command is done the window closes";
 }
 
+TEST_F(MainForm, SettingsAreNotWrittenOutsideTheProgramFolder)
+{
+    Open();
+    // The folder the program made current goes away under another name.
+    std::string folder = GetProgramFolder();
+    fs::path away = fs::path(folder).parent_path().string() + ".away";
+    fs::rename(fs::path(folder).parent_path(), away);
+    bool closed = CloseForm();
+    std::string written = ReadFile((away / "drovak.ini").string());
+    fs::rename(away, fs::path(folder).parent_path());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(written, "");
+}
+
 TEST_F(MainForm, PopupShortcutsFollowTheEnabledItems)
 {
     Open();
