@@ -243,7 +243,7 @@ struct TypeCase {
   HostFunction fn;
   int resultType;
   int paramType;
-  const char* call;  // the script's call expression
+  const char* body;  // the statements of a function probe() that calls host
   double result;
   double seen;       // what the host function received, kNotSeen to skip
 };
@@ -255,15 +255,19 @@ class HostTypeTest : public HostTest, public ::testing::WithParamInterface<TypeC
 TEST_P(HostTypeTest, ScriptCallsAHostFunction) {
   const TypeCase& t = GetParam();
   std::string source =
-      "unsigned char uc[2] = {200, 100};\r\n"
-      "short s[2] = {-5, 3};\r\n"
-      "unsigned short us[2] = {65535, 1};\r\n"
+      "unsigned char uc[2];\r\n"
+      "signed short s[2];\r\n"
+      "unsigned short us[2];\r\n"
       "int i[2] = {7, 0};\r\n"
-      "unsigned int ui[2] = {4000000000, 1};\r\n"
+      "unsigned int ui[2];\r\n"
       "float f[2] = {0.5, 0.25};\r\n"
       "double d[2] = {1.5, 2.5};\r\n"
-      "double probe() { return " +
-      std::string(t.call) + "; }\r\n";
+      "double probe()\r\n"
+      "{\r\n"
+      "  uc[0] = 200; uc[1] = 100; s[0] = -5; s[1] = 3; us[0] = 65535; us[1] = 1;\r\n"
+      "  ui[0] = 4000000000; ui[1] = 1;\r\n"
+      "  " +
+      std::string(t.body) + "\r\n}\r\n";
   ASSERT_EQ(m->LoadSource(c, WriteScript(source).c_str()), 0);
   ASSERT_EQ(m->AddFunction(c, t.fn, t.resultType, "host", 1, t.paramType), 0);
   program = m->Compile(c);
@@ -276,28 +280,28 @@ TEST_P(HostTypeTest, ScriptCallsAHostFunction) {
 INSTANTIATE_TEST_SUITE_P(
     Types, HostTypeTest,
     ::testing::Values(
-        TypeCase{"char", HOST(HostChar), TypeChar, TypeChar, "host(300)", 45, 44},
-        TypeCase{"unsignedChar", HOST(HostUnsignedChar), TypeUnsignedChar, TypeUnsignedChar, "host(255)", 0, 255},
-        TypeCase{"short", HOST(HostShort), TypeShort, TypeShort, "host(-2.9)", -1, -2},
-        TypeCase{"unsignedShort", HOST(HostUnsignedShort), TypeUnsignedShort, TypeUnsignedShort, "host(-1)", 0,
+        TypeCase{"char", HOST(HostChar), TypeChar, TypeChar, "return host(300);", 45, 44},
+        TypeCase{"unsignedChar", HOST(HostUnsignedChar), TypeUnsignedChar, TypeUnsignedChar, "return host(255);", 0, 255},
+        TypeCase{"short", HOST(HostShort), TypeShort, TypeShort, "return host(-2.9);", -1, -2},
+        TypeCase{"unsignedShort", HOST(HostUnsignedShort), TypeUnsignedShort, TypeUnsignedShort, "return host(-1);", 0,
                  65535},
-        TypeCase{"int", HOST(HostInt), TypeInt, TypeInt, "host(2147483647)", -2147483648.0, 2147483647},
-        TypeCase{"unsignedInt", HOST(HostUnsignedInt), TypeUnsignedInt, TypeUnsignedInt, "host(-1)", 0,
+        TypeCase{"int", HOST(HostInt), TypeInt, TypeInt, "return host(2147483647);", -2147483648.0, 2147483647},
+        TypeCase{"unsignedInt", HOST(HostUnsignedInt), TypeUnsignedInt, TypeUnsignedInt, "return host(-1);", 0,
                  4294967295.0},
-        TypeCase{"float", HOST(HostFloat), TypeFloat, TypeFloat, "host(0.5)", 1.5, 0.5},
-        TypeCase{"double", HOST(HostDouble), TypeDouble, TypeDouble, "host(0.1)", 1.1, 0.1},
-        TypeCase{"void", HOST(HostVoid), TypeVoid, TypeInt, "host(9)", 0, 9},
-        TypeCase{"charPtr", HOST(HostCharPtr), TypeCharPtr, TypeCharPtr, "host(\"hello\") != 0", 1, 5},
-        TypeCase{"unsignedCharPtr", HOST(HostUnsignedCharPtr), TypeInt, TypeUnsignedCharPtr, "host(uc)", 300,
+        TypeCase{"float", HOST(HostFloat), TypeFloat, TypeFloat, "return host(0.5);", 1.5, 0.5},
+        TypeCase{"double", HOST(HostDouble), TypeDouble, TypeDouble, "return host(0.1);", 1.1, 0.1},
+        TypeCase{"void", HOST(HostVoid), TypeVoid, TypeInt, "host(9); return 0;", 0, 9},
+        TypeCase{"charPtr", HOST(HostCharPtr), TypeCharPtr, TypeCharPtr, "host(\"hello\"); return 1;", 1, 5},
+        TypeCase{"unsignedCharPtr", HOST(HostUnsignedCharPtr), TypeInt, TypeUnsignedCharPtr, "return host(uc);", 300,
                  kNotSeen},
-        TypeCase{"shortPtr", HOST(HostShortPtr), TypeInt, TypeShortPtr, "host(s)", -2, kNotSeen},
-        TypeCase{"unsignedShortPtr", HOST(HostUnsignedShortPtr), TypeInt, TypeUnsignedShortPtr, "host(us)",
+        TypeCase{"shortPtr", HOST(HostShortPtr), TypeInt, TypeShortPtr, "return host(s);", -2, kNotSeen},
+        TypeCase{"unsignedShortPtr", HOST(HostUnsignedShortPtr), TypeInt, TypeUnsignedShortPtr, "return host(us);",
                  65536, kNotSeen},
-        TypeCase{"intPtr", HOST(HostIntPtr), TypeInt, TypeIntPtr, "host(i) + i[1]", 106, kNotSeen},
-        TypeCase{"unsignedIntPtr", HOST(HostUnsignedIntPtr), TypeUnsignedInt, TypeUnsignedIntPtr, "host(ui)",
+        TypeCase{"intPtr", HOST(HostIntPtr), TypeInt, TypeIntPtr, "return host(i) + i[1];", 106, kNotSeen},
+        TypeCase{"unsignedIntPtr", HOST(HostUnsignedIntPtr), TypeUnsignedInt, TypeUnsignedIntPtr, "return host(ui);",
                  4000000001.0, kNotSeen},
-        TypeCase{"floatPtr", HOST(HostFloatPtr), TypeDouble, TypeFloatPtr, "host(f)", 0.75, kNotSeen},
-        TypeCase{"doublePtr", HOST(HostDoublePtr), TypeDouble, TypeDoublePtr, "host(d)", 4, kNotSeen}),
+        TypeCase{"floatPtr", HOST(HostFloatPtr), TypeDouble, TypeFloatPtr, "return host(f);", 0.75, kNotSeen},
+        TypeCase{"doublePtr", HOST(HostDoublePtr), TypeDouble, TypeDoublePtr, "return host(d);", 4, kNotSeen}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
 TEST_F(HostTest, HostVariablesOfEveryTypeAreReadAndWrittenInPlace) {
