@@ -1,6 +1,7 @@
 #include "picture_extraction.h"
 
 #include "crc32.h"
+#include "file_name_lookup.h"
 
 #include <gd.h>
 
@@ -17,6 +18,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Skins made on Windows may name their archives in any letter case.
+std::string ArchiveIgnoringCase(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return path;
+    const wxString folder(path.substr(0, slash + 1).c_str(), *wxConvFileName);
+    const wxString name(path.substr(slash + 1).c_str(), *wxConvFileName);
+    return std::string(FindFileIgnoringCase(folder, name).fn_str());
 }
 
 }  // namespace
@@ -70,7 +81,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     std::string archive;
     std::string bytes;
     if (!ParseElementId(idText, id) || !DatArchivePath(skinFile, fields[4], archive) ||
-        ReadDatPicture(archive, fields[2], fields[3], bytes) != DatReadStatus::Ok) {
+        ReadDatPicture(ArchiveIgnoringCase(archive), fields[2], fields[3], bytes) != DatReadStatus::Ok) {
         result.status = PictureExtractStatus::ArchiveError;
         return result;
     }

@@ -68,6 +68,16 @@ TEST(PictureExtraction, CopiesPicturesByTypeAndTakesTheChecksum) {
     EXPECT_EQ(s.Files(), (std::set<std::string>{"630.gif", "7.jpg", "8.jpg"}));
 }
 
+TEST(PictureExtraction, FindsArchivesNamedInAnotherLetterCase) {
+    SkinWithArchives s;
+    fs::rename(s.folder.File("S.dat"), s.folder.File("s.DAT"));
+    fs::rename(s.folder.File("S2.dat"), s.folder.File("S2.Dat"));
+    EXPECT_EQ(s.Extract(s.GifLine("630")).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "630.gif"), s.gif);
+    EXPECT_EQ(s.Extract({"5", "8", "0", std::to_string(s.jpeg.size()), "2", ""}).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(s.Extract({"5", "9", "0", "1", "3", ""}).status, PictureExtractStatus::ArchiveError);
+}
+
 TEST(PictureExtraction, NewTypeReplacesThePictureOfTheOtherType) {
     SkinWithArchives s;
     ASSERT_EQ(s.Extract(s.JpegLine("40")).status, PictureExtractStatus::Ok);
