@@ -2,7 +2,6 @@
 // NextDirectiveToken for directive lines, plus the values of number and
 // character tokens and the string-literal reader.
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -72,7 +71,7 @@ void SetSingleCharToken(ScriptCompiler* c, int kind) {
   SetToken(c, kind, text, 1);
 }
 
-// Skips blanks and comments; false when a token may start at the cursor.
+// Skips blanks and comments, counting the line feeds inside block comments.
 void SkipBlanksAndComments(ScriptCompiler* c) {
   for (;;) {
     while (IsBlank(Peek(c))) ++c->cursor;
