@@ -5,6 +5,8 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include <utility>
+
 namespace {
 
 class RealDialogs : public Dialogs {
@@ -57,6 +59,17 @@ int RefusalFor(long style)
     return (style & wxYES_NO) ? wxNO : wxOK;
 }
 
+// The first queued answer, taken off the queue; unanswered when none is left.
+template <typename Answer>
+Answer NextAnswer(std::deque<Answer>& answers, Answer unanswered)
+{
+    if (answers.empty())
+        return unanswered;
+    Answer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
 }  // namespace
 
 wxString Dialogs::ChooseFile(const wxString& message, const wxString& folder, const wxString& file,
@@ -79,43 +92,28 @@ void SetDialogs(Dialogs* dialogs)
 int ScriptedDialogs::Message(const wxString& text, const wxString& caption, long style, wxWindow*)
 {
     requests.push_back({Request::MessageBox, caption, text, style});
-    if (messageAnswers.empty())
-        return RefusalFor(style);
-    int answer = messageAnswers.front();
-    messageAnswers.pop_front();
-    return answer;
+    return NextAnswer(messageAnswers, RefusalFor(style));
 }
 
 std::vector<wxString> ScriptedDialogs::ChooseFiles(const wxString& message, const wxString&, const wxString&,
                                                    const wxString& wildcard, long style, wxWindow*)
 {
     requests.push_back({Request::Files, message, wildcard, style});
-    if (fileAnswers.empty())
-        return {};
-    std::vector<wxString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return NextAnswer(fileAnswers, std::vector<wxString>());
 }
 
 wxString ScriptedDialogs::ChooseFolder(const wxString& message, const wxString& folder, wxWindow*)
 {
     requests.push_back({Request::Folder, message, folder, 0});
-    if (folderAnswers.empty())
-        return wxString();
-    wxString answer = folderAnswers.front();
-    folderAnswers.pop_front();
-    return answer;
+    return NextAnswer(folderAnswers, wxString());
 }
 
 bool ScriptedDialogs::AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow*)
 {
     requests.push_back({Request::Text, caption, message, 0});
-    if (textAnswers.empty() || textAnswers.front().empty()) {
-        if (!textAnswers.empty())
-            textAnswers.pop_front();
+    const wxString answer = NextAnswer(textAnswers, wxString());
+    if (answer.empty())
         return false;
-    }
-    value = textAnswers.front();
-    textAnswers.pop_front();
+    value = answer;
     return true;
 }

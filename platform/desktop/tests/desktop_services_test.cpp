@@ -1,3 +1,4 @@
+#include "dialogs_seam.h"
 #include "file_associations.h"
 #include "file_version.h"
 #include "private_fonts.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <fstream>
@@ -182,6 +185,69 @@ TEST_F(FileAssociationsTest, UnwritableDataFolderIsReported)
 {
     std::ofstream(temp.Sub("data")) << "a file, not a folder";
     EXPECT_FALSE(RegisterFileAssociations(associations));
+}
+
+TEST(ScriptedDialogs, UnansweredMessagesAnswerAsARefusal)
+{
+    struct Case {
+        long style;
+        int answer;
+    };
+    const Case cases[] = {
+        {wxOK | wxICON_INFORMATION, wxOK},
+        {wxYES_NO | wxICON_QUESTION, wxNO},
+        {wxYES_NO | wxCANCEL, wxCANCEL},
+        {wxOK | wxCANCEL, wxCANCEL},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(dialogs.Message("text", "caption", c.style, nullptr), c.answer) << c.style;
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::MessageBox);
+        EXPECT_EQ(dialogs.requests[0].style, c.style);
+    }
+}
+
+TEST(ScriptedDialogs, QueuedAnswersAreTakenInOrderAndEachRequestIsRecorded)
+{
+    ScriptedDialogs dialogs;
+    dialogs.messageAnswers = {wxYES, wxNO};
+    dialogs.fileAnswers = {{"/a", "/b"}};
+    dialogs.folderAnswers = {"/f"};
+    dialogs.textAnswers = {"typed", ""};
+
+    EXPECT_EQ(dialogs.Message("t1", "c1", wxYES_NO, nullptr), wxYES);
+    EXPECT_EQ(dialogs.Message("t2", "c2", wxYES_NO, nullptr), wxNO);
+    EXPECT_EQ(dialogs.Message("t3", "c3", wxYES_NO, nullptr), wxNO);
+    EXPECT_EQ(dialogs.ChooseFiles("m", "", "", "*.ski", wxFD_OPEN, nullptr), (std::vector<wxString>{"/a", "/b"}));
+    EXPECT_TRUE(dialogs.ChooseFiles("m", "", "", "*.ski", wxFD_OPEN, nullptr).empty());
+    EXPECT_EQ(dialogs.ChooseFolder("m", "/start", nullptr), "/f");
+    EXPECT_EQ(dialogs.ChooseFolder("m", "/start", nullptr), "");
+
+    wxString value = "before";
+    EXPECT_TRUE(dialogs.AskText("m", "c", value, nullptr));
+    EXPECT_EQ(value, "typed");
+    // An empty answer is Cancel and leaves the value alone; so is no answer.
+    EXPECT_FALSE(dialogs.AskText("m", "c", value, nullptr));
+    EXPECT_FALSE(dialogs.AskText("m", "c", value, nullptr));
+    EXPECT_EQ(value, "typed");
+
+    EXPECT_TRUE(dialogs.messageAnswers.empty());
+    EXPECT_TRUE(dialogs.textAnswers.empty());
+    ASSERT_EQ(dialogs.requests.size(), 10u);
+    EXPECT_EQ(dialogs.requests[2].caption, "c3");
+    EXPECT_EQ(dialogs.requests[3].kind, ScriptedDialogs::Request::Files);
+    EXPECT_EQ(dialogs.requests[3].text, "*.ski");
+    EXPECT_EQ(dialogs.requests[9].kind, ScriptedDialogs::Request::Text);
+}
+
+TEST(ScriptedDialogs, ChooseFileTakesTheFirstOfTheChosen)
+{
+    ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {{"/a", "/b"}};
+    EXPECT_EQ(dialogs.ChooseFile("m", "", "", "*", wxFD_OPEN | wxFD_MULTIPLE, nullptr), "/a");
+    EXPECT_EQ(dialogs.requests[0].style, wxFD_OPEN);
+    EXPECT_EQ(dialogs.ChooseFile("m", "", "", "*", wxFD_OPEN, nullptr), "");
 }
 
 }  // namespace
