@@ -85,7 +85,7 @@ public:
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool) override {
         const auto start = std::chrono::steady_clock::now();
         const PictureExtractResult result =
-            ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr, tables_.pictureType);
+            ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr, 75, tables_.pictureType);
         pictureTime += std::chrono::steady_clock::now() - start;
         if (result.status != PictureExtractStatus::Ok) {
             std::fprintf(stderr, "picture %s not extracted\n", fields[1].c_str());

@@ -70,7 +70,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
 
 PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
                                     const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
-                                    std::array<std::string, kElementIdCount>& pictureType) {
+                                    int quality, std::array<std::string, kElementIdCount>& pictureType) {
     PictureExtractResult result;
     const std::string& idText = fields[1];
     if (fields[2] == "-1") {
@@ -105,7 +105,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
                      ((!current.empty() && ReadPictureSize(workingFolder + idText + current, width, height)) ||
                       ReadPictureSize(destination, width, height) || ReadPictureSize(other, width, height));
     if (fit) {
-        if (!(*fitter)(kind, bytes, destination, width, height)) {
+        if (!(*fitter)(kind, bytes, destination, width, height, quality)) {
             result.status = PictureExtractStatus::FitFailed;
             return result;
         }

@@ -22,10 +22,11 @@ struct PictureExtractResult {
     uint32_t checksum = 0;
 };
 
-// Writes bytes fitted to width x height to destination; false, leaving the
-// destination as it was, when the picture cannot be fitted.
+// Writes bytes fitted to width x height to destination (a JPEG at the given
+// quality, 0 to 100); false, leaving the destination as it was, when the
+// picture cannot be fitted.
 using PictureFitter = std::function<bool(PictureKind kind, const std::string& bytes,
-                                         const std::string& destination, int width, int height)>;
+                                         const std::string& destination, int width, int height, int quality)>;
 
 // Copies the picture of a picture line (fields id, offset, length, archive
 // number) out of the archive beside skinFile into workingFolder (ending in
@@ -35,7 +36,7 @@ using PictureFitter = std::function<bool(PictureKind kind, const std::string& by
 // On any failure the working folder stays as it was.
 PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
                                     const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
-                                    std::array<std::string, kElementIdCount>& pictureType);
+                                    int quality, std::array<std::string, kElementIdCount>& pictureType);
 
 // Width and height of a GIF or JPEG file; false when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);

@@ -20,7 +20,6 @@
 #include <wx/utils.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -182,7 +181,7 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
 uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit) {
     const PictureExtractResult result =
         ExtractPicture(FileSystemPath(skinFile.GetFullPath()), FileSystemPath(workingFolder), fields, takeChecksum,
-                       fit && pictureFitter ? &pictureFitter : nullptr, elementTables.pictureType);
+                       fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType);
     const wxString id = FromWindows1252(fields[1]);
     const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
     switch (result.status) {

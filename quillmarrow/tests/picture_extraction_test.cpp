@@ -37,7 +37,7 @@ struct SkinWithArchives {
     }
     PictureExtractResult Extract(const SkiFields& fields, bool checksum = false,
                                  const PictureFitter* fitter = nullptr) {
-        return ExtractPicture(skin, gifs, fields, checksum, fitter, pictureType);
+        return ExtractPicture(skin, gifs, fields, checksum, fitter, 75, pictureType);
     }
     std::set<std::string> Files() const {
         std::set<std::string> names;
@@ -133,8 +133,9 @@ TEST(PictureExtraction, FitsToTheSizeOfTheCurrentPictureOfEitherType) {
     int width = 0;
     int height = 0;
     const PictureFitter fitter = [&](PictureKind kind, const std::string& bytes, const std::string& destination,
-                                     int w, int h) {
+                                     int w, int h, int quality) {
         ++calls;
+        EXPECT_EQ(quality, 75);
         width = w;
         height = h;
         EXPECT_EQ(kind, PictureKind::Gif);
@@ -162,7 +163,7 @@ TEST(PictureExtraction, FitsToTheSizeOfTheCurrentPictureOfEitherType) {
 TEST(PictureExtraction, FailedFitKeepsThePictureItWasToReplace) {
     SkinWithArchives s;
     ASSERT_EQ(s.Extract(s.JpegLine("50")).status, PictureExtractStatus::Ok);
-    const PictureFitter failing = [](PictureKind, const std::string&, const std::string&, int, int) {
+    const PictureFitter failing = [](PictureKind, const std::string&, const std::string&, int, int, int) {
         return false;
     };
     EXPECT_EQ(s.Extract(s.GifLine("50"), false, &failing).status, PictureExtractStatus::FitFailed);

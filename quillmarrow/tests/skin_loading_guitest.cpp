@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/grid.h>
+#include <wx/slider.h>
 
 #include <filesystem>
 #include <set>
@@ -398,9 +399,11 @@ TEST_F(SkinLoadingTest, PictureImportWithFittingTakesTheSizeOfThePictureItReplac
     int height = 0;
     ASSERT_TRUE(ReadPictureSize(current, width, height));
     std::vector<std::pair<int, int>> sizes;
+    frame->sldQuali->SetValue(60);
     frame->pictureFitter = [&](PictureKind kind, const std::string& bytes, const std::string& destination, int w,
-                               int h) {
+                               int h, int quality) {
         EXPECT_EQ(kind, PictureKind::Gif);
+        EXPECT_EQ(quality, 60);
         EXPECT_EQ(bytes, gif);
         sizes.emplace_back(w, h);
         WriteFileBytes(destination, MakePicture(true, w, h));
