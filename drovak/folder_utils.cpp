@@ -3,6 +3,7 @@
 #include "local_find.h"
 #include "program_directory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,16 +46,30 @@ char* CopyWithTrailingBackslash(char* dest, size_t size, const char* path)
     return dest;
 }
 
-void ScanFolder(const char* base, const char* subPath, const char* fileMask, const char* folderMask, int recurse,
-                ScanFileCallback fileCallback, ScanFolderCallback folderCallback, TZ_List3<TZ_FILENAME>* list,
-                void* userData)
-{
-    std::string folder(base ? base : "");
-    AddTrailingBackslash(folder);
-    folder += subPath ? subPath : "";
+namespace {
 
-    for (const LocalFindEntry& entry : FindLocal(folder + fileMask)) {
-        if (entry.isFolder || !fileCallback)
+// What stays the same through one walk.
+struct FolderScan {
+    std::string base;
+    const char* fileMask;
+    const char* folderMask;
+    int recurse;
+    ScanFileCallback fileCallback;
+    ScanFolderCallback folderCallback;
+    TZ_List3<TZ_FILENAME>* list;
+    void* userData;
+};
+
+// A folder by device and inode, as links cannot disguise it.
+typedef std::pair<dev_t, ino_t> FolderIdentity;
+
+void ScanBelow(const FolderScan& scan, const std::string& subPath, std::vector<FolderIdentity>& walking);
+
+// The files and folders of one folder; false when a callback ended it.
+bool ScanEntries(const FolderScan& scan, const std::string& folder, std::vector<LocalFindEntry>& folders)
+{
+    for (const LocalFindEntry& entry : FindLocal(folder + scan.fileMask)) {
+        if (entry.isFolder || !scan.fileCallback)
             continue;
         std::string path = folder + entry.find.name;
         TZ_FILENAME found{};
@@ -63,29 +78,54 @@ void ScanFolder(const char* base, const char* subPath, const char* fileMask, con
             continue;
         std::memcpy(found.path, path.c_str(), path.size() + 1);
         found.find = entry.find;
-        if (!fileCallback(&found, scanFileIndex++, list))
-            return;
+        if (!scan.fileCallback(&found, scanFileIndex++, scan.list))
+            return false;
     }
 
-    std::vector<LocalFindEntry> folders = FindLocal(folder + folderMask);
-    if (folderCallback) {
+    folders = FindLocal(folder + scan.folderMask);
+    if (scan.folderCallback) {
         for (const LocalFindEntry& entry : folders) {
             if (!entry.isFolder)
                 continue;
             std::string path = folder + entry.find.name + "/";
-            if (!folderCallback(path.c_str(), scanFolderIndex++, userData))
-                return;
+            if (!scan.folderCallback(path.c_str(), scanFolderIndex++, scan.userData))
+                return false;
         }
     }
+    return true;
+}
 
-    if (recurse) {
-        for (const LocalFindEntry& entry : folders) {
-            if (!entry.isFolder)
-                continue;
-            std::string deeper = std::string(subPath ? subPath : "") + entry.find.name + "/";
-            ScanFolder(base, deeper.c_str(), fileMask, folderMask, 1, fileCallback, folderCallback, list, userData);
-        }
-    }
+void ScanBelow(const FolderScan& scan, const std::string& subPath, std::vector<FolderIdentity>& walking)
+{
+    std::string folder = scan.base + subPath;
+    // A link back to a folder this walk is inside of would never end.
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return;
+    FolderIdentity identity(st.st_dev, st.st_ino);
+    if (std::find(walking.begin(), walking.end(), identity) != walking.end())
+        return;
+
+    std::vector<LocalFindEntry> folders;
+    if (!ScanEntries(scan, folder, folders) || !scan.recurse)
+        return;
+    walking.push_back(identity);
+    for (const LocalFindEntry& entry : folders)
+        if (entry.isFolder)
+            ScanBelow(scan, subPath + entry.find.name + "/", walking);
+    walking.pop_back();
+}
+
+}  // namespace
+
+void ScanFolder(const char* base, const char* subPath, const char* fileMask, const char* folderMask, int recurse,
+                ScanFileCallback fileCallback, ScanFolderCallback folderCallback, TZ_List3<TZ_FILENAME>* list,
+                void* userData)
+{
+    FolderScan scan{base ? base : "", fileMask, folderMask, recurse, fileCallback, folderCallback, list, userData};
+    AddTrailingBackslash(scan.base);
+    std::vector<FolderIdentity> walking;
+    ScanBelow(scan, subPath ? subPath : "", walking);
 }
 
 void FindFiles(const char* folder, const char* fileMask, const char* folderMask, int recurse,

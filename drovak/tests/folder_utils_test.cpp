@@ -101,6 +101,19 @@ TEST_F(FolderUtils, MissingFolderFindsNothing)
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST_F(FolderUtils, LinksBackUpTheTreeAreNotWalkedAgain)
+{
+    Touch("a.c");
+    Touch("x/c.c");
+    // Two links to folders above would double the walk at every level.
+    fs::create_directory_symlink(root, root / "x" / "up");
+    fs::create_directory_symlink(root / "x", root / "x" / "self");
+    Touch("linked/l.c");
+    fs::create_directory_symlink(root / "linked", root / "x" / "elsewhere");
+    EXPECT_EQ(Found("*.c", "*.*", 1), (Names{"a.c", "linked/l.c", "x/c.c", "x/elsewhere/l.c"}))
+        << "a link to a folder outside the walk's own chain is still followed";
+}
+
 struct Seen {
     std::vector<std::string> folders;
     std::string stopAt;
