@@ -6,6 +6,16 @@
 
 #include <wx/filename.h>
 
+wxString ImpactStandInFontFile()
+{
+    for (const char* folder : {"fonts", "Data", ""}) {
+        wxString file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
+        if (wxFileName::FileExists(file))
+            return file;
+    }
+    return wxString();
+}
+
 bool RegisterEditorFonts()
 {
     static bool tried = false;
@@ -13,12 +23,7 @@ bool RegisterEditorFonts()
     if (tried)
         return registered;
     tried = true;
-    for (const char* folder : {"fonts", "Data", ""}) {
-        wxString file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
-        if (wxFileName::FileExists(file)) {
-            registered = RegisterPrivateFont(file);
-            break;
-        }
-    }
+    const wxString file = ImpactStandInFontFile();
+    registered = !file.empty() && RegisterPrivateFont(file);
     return registered;
 }
