@@ -86,6 +86,14 @@ private:
     wxStopWatch clock_;
 };
 
+// grdSki shows the skin document from the first load on.
+void ShowDocumentInGrid(SkinEditorFrame& frame) {
+    if (frame.skinGridTable)
+        return;
+    frame.skinGridTable = new SkinGridTable(frame.skinDocument);
+    frame.grdSki->SetTable(frame.skinGridTable, true);
+}
+
 void ShowInformation(wxWindow* parent, const wxString& caption, const wxString& text) {
     CurrentDialogs().Message(text, caption, wxOK | wxICON_INFORMATION, parent);
 }
@@ -122,10 +130,7 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
 
     TextTable stockSkin;
     stockSkin.Load(stockSkinPath, ' ', true, 0);
-    if (!skinGridTable) {
-        skinGridTable = new SkinGridTable(skinDocument);
-        grdSki->SetTable(skinGridTable, true);
-    }
+    ShowDocumentInGrid(*this);
     grdSki->BeginBatch();
     {
         FrameLoadObserver observer(*this, "Loading default skin!", "Loading default skin!",
@@ -158,6 +163,7 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     options.importType = ToWindows1252(importType);
     options.fitPictures = fitPictures;
     MergeResult result;
+    ShowDocumentInGrid(*this);
     grdSki->BeginBatch();
     {
         FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME);
