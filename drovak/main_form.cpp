@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 
 TForm1* Form1 = nullptr;
 
@@ -382,22 +383,22 @@ void TForm1::UpdateEnabledState()
     bool pictureSelected = lv->GetSelectedItemCount() > 0;
     bool scripts = ScriptList.Count() > 0;
 
-    for (wxWindow* w : {static_cast<wxWindow*>(BitBtn1), static_cast<wxWindow*>(BitBtn5),
-                        static_cast<wxWindow*>(BitBtn10), static_cast<wxWindow*>(BitBtn11),
-                        static_cast<wxWindow*>(BitBtn12)})
-        w->Enable(connected);
-    for (wxMenuItem* item : {sm1, sm7, sm8, pm1})
+    typedef std::initializer_list<wxButton*> Buttons;
+    typedef std::initializer_list<wxMenuItem*> Items;
+
+    for (wxButton* button : Buttons{BitBtn1, BitBtn5, BitBtn10, BitBtn11, BitBtn12})
+        button->Enable(connected);
+    for (wxMenuItem* item : Items{sm1, sm7, sm8, pm1})
         item->Enable(connected);
     sm6->Enable(scripts);
-    BitBtn2->Enable(connected && skinSelected);
-    BitBtn3->Enable(connected && skinSelected);
-    for (wxMenuItem* item : {sm2, sm3, sm4})
+    for (wxButton* button : Buttons{BitBtn2, BitBtn3})
+        button->Enable(connected && skinSelected);
+    for (wxMenuItem* item : Items{sm2, sm3, sm4})
         item->Enable(connected && skinSelected);
     sm5->Enable(connected && skinSelected && scripts);
-    BitBtn6->Enable(connected && pictureSelected);
-    BitBtn7->Enable(connected && pictureSelected);
-    BitBtn9->Enable(connected && pictureSelected);
-    for (wxMenuItem* item : {pm2, pm3, pm4, pm5})
+    for (wxButton* button : Buttons{BitBtn6, BitBtn7, BitBtn9})
+        button->Enable(connected && pictureSelected);
+    for (wxMenuItem* item : Items{pm2, pm3, pm4, pm5})
         item->Enable(connected && pictureSelected);
 }
 

@@ -3,6 +3,8 @@
 #include "cp1251.h"
 #include "dialogs_seam.h"
 
+#include <initializer_list>
+
 TfrmString* frmString = nullptr;
 
 TfrmString::TfrmString(wxWindow* parent)
@@ -18,8 +20,7 @@ TfrmString::TfrmString(wxWindow* parent)
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
 
     Bind(wxEVT_SHOW, &TfrmString::FormShow, this);
-    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(Edit1), static_cast<wxWindow*>(BitBtn1),
-                        static_cast<wxWindow*>(BitBtn2)})
+    for (wxWindow* w : std::initializer_list<wxWindow*>{this, Edit1, BitBtn1, BitBtn2})
         w->Bind(wxEVT_KEY_UP, &TfrmString::FormKeyUp, this);
     BitBtn1->Bind(wxEVT_BUTTON, &TfrmString::BitBtn1Click, this);
     BitBtn2->Bind(wxEVT_BUTTON, &TfrmString::BitBtn2Click, this);
