@@ -209,29 +209,28 @@ TEST_F(EditorWindowTest, ModelScreenRowsReplaceGroupLines)
 
 TEST_F(EditorWindowTest, DamagedScreenSizesAreReportedAndTheEditorGoesOn)
 {
-    fs::remove_all(folder.File("qmrSkins"));
-    WriteModule("Bad", "Modell;Breite;Hoehe;a;b\r\nBad-Phone;wide;tall;x;y\r\n");
+    struct Case {
+        const char* modelRow;
+        int textFontSize;
+    };
+    const Case cases[] = {
+        {"Bad-Phone;wide;tall;x;y", 0},
+        // Sizes no phone has must not size the window or the preview.
+        {"Huge-Phone;99999999;-320;12;10", 12},
+    };
     Settings().Write("VersionInfo", ProgramVersionString());
-    SkinEditorFrame* frame = NewFrame();
-    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Model module damaged!"});
-    EXPECT_EQ(frame->modelNames.size(), 1u);
-    EXPECT_EQ(frame->screenWidth, 0);
-    EXPECT_EQ(frame->screenHeight, 0);
-    // The window keeps its smallest layout.
-    EXPECT_EQ(frame->GetClientSize().GetWidth(), 240 + 595);
-}
-
-TEST_F(EditorWindowTest, AbsurdScreenSizesAreNotLaidOut)
-{
-    fs::remove_all(folder.File("qmrSkins"));
-    WriteModule("Huge", "Modell;Breite;Hoehe;a;b\r\nHuge-Phone;99999999;-320;12;10\r\n");
-    Settings().Write("VersionInfo", ProgramVersionString());
-    SkinEditorFrame* frame = NewFrame();
-    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Model module damaged!"});
-    EXPECT_EQ(frame->screenWidth, 0);
-    EXPECT_EQ(frame->screenHeight, 0);
-    EXPECT_EQ(frame->textFontSize, 12);
-    EXPECT_EQ(frame->GetClientSize(), wxSize(240 + 595, 2 * 320 + 35));
+    for (const Case& c : cases) {
+        fs::remove_all(folder.File("qmrSkins"));
+        WriteModule("Bad", std::string("Modell;Breite;Hoehe;a;b\r\n") + c.modelRow + "\r\n");
+        SkinEditorFrame* frame = NewFrame();
+        EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Model module damaged!"}) << c.modelRow;
+        EXPECT_EQ(frame->modelNames.size(), 1u);
+        EXPECT_EQ(frame->screenWidth, 0) << c.modelRow;
+        EXPECT_EQ(frame->screenHeight, 0) << c.modelRow;
+        EXPECT_EQ(frame->textFontSize, c.textFontSize) << c.modelRow;
+        // The window keeps its smallest layout.
+        EXPECT_EQ(frame->GetClientSize(), wxSize(240 + 595, 2 * 320 + 35)) << c.modelRow;
+    }
 }
 
 TEST_F(EditorWindowTest, ModelSwitchAsksWhenAnotherInstanceHasTheStockSkinOpen)
