@@ -1,5 +1,6 @@
 #include "folder_utils.h"
 
+#include "fixed_text.h"
 #include "local_find.h"
 #include "program_directory.h"
 
@@ -38,12 +39,7 @@ char* CopyWithTrailingBackslash(char* dest, size_t size, const char* path)
 {
     std::string text(path ? path : "");
     AddTrailingBackslash(text);
-    if (size == 0)
-        return dest;
-    size_t n = text.size() < size ? text.size() : size - 1;
-    std::memcpy(dest, text.data(), n);
-    dest[n] = '\0';
-    return dest;
+    return CopyFixedText(dest, size, text);
 }
 
 namespace {
@@ -156,13 +152,7 @@ std::string GetProgramFolder()
 
 char* GetProgramFolder(char* buffer, size_t size)
 {
-    std::string folder = GetProgramFolder();
-    if (size == 0)
-        return buffer;
-    size_t n = folder.size() < size ? folder.size() : size - 1;
-    std::memcpy(buffer, folder.data(), n);
-    buffer[n] = '\0';
-    return buffer;
+    return CopyFixedText(buffer, size, GetProgramFolder());
 }
 
 bool ChangeToProgramFolder()

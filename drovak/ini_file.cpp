@@ -1,5 +1,7 @@
 #include "ini_file.h"
 
+#include "fixed_text.h"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -107,13 +109,6 @@ std::string RawValue(const char* line, int raw)
     value = ShortenBlankRuns(value, raw < 0 ? -raw : raw);
     value = value.substr(0, INIFILE::kNameMax);
     return raw > 0 ? LowerCase(value) : value;
-}
-
-void CopyOut(char* dest, size_t size, const std::string& text)
-{
-    size_t n = text.size() < size ? text.size() : size - 1;
-    std::memcpy(dest, text.data(), n);
-    dest[n] = '\0';
 }
 
 char* NewText(const std::string& text)
@@ -264,7 +259,7 @@ INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
 {
     ParsedLine result;
     std::memset(&result, 0, sizeof result);
-    CopyOut(result.section, sizeof result.section, currentSection);
+    CopyFixedText(result.section, sizeof result.section, currentSection);
 
     std::string copy = TrimLeft(line);
     size_t semicolon = copy.find(';');
@@ -276,7 +271,7 @@ INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
         size_t close = copy.find(']');
         std::string name = copy.substr(1, close == std::string::npos ? std::string::npos : close - 1);
         currentSection = Trim(name).substr(0, kNameMax);
-        CopyOut(result.section, sizeof result.section, currentSection);
+        CopyFixedText(result.section, sizeof result.section, currentSection);
         return result;
     }
     if (!copy.empty() && copy[0] == '"')
@@ -294,8 +289,8 @@ INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
         value = Unquote(value, kNameMax);
     if (raw != 0)
         value = RawValue(line, raw);
-    CopyOut(result.key, sizeof result.key, key);
-    CopyOut(result.value, sizeof result.value, value);
+    CopyFixedText(result.key, sizeof result.key, key);
+    CopyFixedText(result.value, sizeof result.value, value);
     return result;
 }
 
@@ -411,7 +406,7 @@ char* INIFILE::GetString(INIFILE* ini, const char* section, const char* key, cha
         }
     }
     if (output && outputSize > 0)
-        CopyOut(output, outputSize, result);
+        CopyFixedText(output, outputSize, result);
     return output;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cp1251.h"
 #include "dialogs_seam.h"
+#include "fixed_text.h"
 #include "folder_utils.h"
 #include "ini_file.h"
 #include "manager_globals.h"
@@ -14,7 +15,6 @@
 #include <wx/imaglist.h>
 
 #include <atomic>
-#include <cstring>
 #include <initializer_list>
 
 TForm1* Form1 = nullptr;
@@ -51,13 +51,6 @@ std::atomic<bool> acceptingCallbacks{false};
 wxColour ColourOf(int rgb)
 {
     return wxColour((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
-}
-
-void CopyText(char* dest, size_t size, const std::string& text)
-{
-    size_t n = text.size() < size ? text.size() : size - 1;
-    std::memcpy(dest, text.data(), n);
-    dest[n] = '\0';
 }
 
 wxButton* MakeButton(wxWindow* page, const char* name, const char* label, int x, int y)
@@ -343,7 +336,7 @@ void TForm1::FormCreate(const char* phoneLibrary)
     INIFILE::Close(&ini);
     sSkinManager1.skinName = skinName;
 
-    CopyText(PhonePictureDir, sizeof PhonePictureDir, "/c/mobile/picture/");
+    CopyFixedText(PhonePictureDir, sizeof PhonePictureDir, "/c/mobile/picture/");
 
     p2kApi = new CP2KApi(this);
     acceptingCallbacks = true;
@@ -431,7 +424,7 @@ void TForm1::sRadioGroup1Click(wxCommandEvent&)
 
 void TForm1::sEdit1Change(wxCommandEvent&)
 {
-    CopyText(ManualSkinsPath, sizeof ManualSkinsPath, WxToCp1251(sEdit1->GetValue()));
+    CopyFixedText(ManualSkinsPath, sizeof ManualSkinsPath, WxToCp1251(sEdit1->GetValue()));
 }
 
 void TForm1::sm8Click(wxCommandEvent&)
