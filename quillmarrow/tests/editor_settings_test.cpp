@@ -11,18 +11,11 @@ namespace {
 
 class EditorSettingsTest : public ::testing::Test {
 protected:
-    EditorSettingsTest()
-    {
-        folder = std::filesystem::temp_directory_path() / ("editor-settings-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~EditorSettingsTest() override { std::filesystem::remove_all(folder); }
-    wxString User() const { return (folder / "user.conf").string(); }
-    wxString Global() const { return (folder / "global.conf").string(); }
+    wxString User() const { return folder.File("user.conf"); }
+    wxString Global() const { return folder.File("global.conf"); }
 
     wxInitializer wx;
-    std::filesystem::path folder;
+    ScratchFolder folder;
 };
 
 TEST_F(EditorSettingsTest, CleanSettingsGiveTheDefaults)

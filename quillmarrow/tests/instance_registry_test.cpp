@@ -2,25 +2,19 @@
 #include "instance_registry.h"
 #include "other_instance_process.h"
 #include "settings_store.h"
+#include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class InstanceRegistryTest : public ::testing::Test {
 protected:
-    InstanceRegistryTest() { fs::create_directories(root); }
-    ~InstanceRegistryTest() override { fs::remove_all(root); }
-
     wxInitializer wx;
-    fs::path root = fs::temp_directory_path() / ("registry-" + std::to_string(::getpid()));
-    wxString slotFolder = (root / "run/quillmarrow/").string();
-    SettingsStore config{(root / "user.conf").string(), ""};
+    ScratchFolder root;
+    wxString slotFolder = root.File("run/quillmarrow/");
+    SettingsStore config{root.File("user.conf"), ""};
 };
 
 TEST_F(InstanceRegistryTest, OnlyInstanceUntilAnotherProcessHoldsASlot)
@@ -71,7 +65,7 @@ TEST_F(InstanceRegistryTest, RecordWrittenByAnotherStoreIsSeenAtOnce)
     OtherInstanceProcess other(slotFolder, 1);
     ASSERT_TRUE(other.Started());
     EXPECT_TRUE(IsSkinFreeInOtherSlots(slots, config, 0, "/skins/a.ski"));
-    SettingsStore otherInstanceConfig((root / "user.conf").string(), "");
+    SettingsStore otherInstanceConfig(root.File("user.conf"), "");
     otherInstanceConfig.Write(InstanceRecordKey(1), "/skins/a.ski");
     EXPECT_FALSE(IsSkinFreeInOtherSlots(slots, config, 0, "/skins/a.ski"));
     otherInstanceConfig.Write(InstanceRecordKey(1), "None");

@@ -13,16 +13,9 @@ namespace {
 
 class ModelModulesTest : public ::testing::Test {
 protected:
-    ModelModulesTest()
-    {
-        root = fs::temp_directory_path() / ("modules-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~ModelModulesTest() override { fs::remove_all(root); }
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+    std::string Path(const std::string& relative) const { return root.File(relative); }
 
-    fs::path root;
+    ScratchFolder root;
 };
 
 TEST_F(ModelModulesTest, FoldersWithoutUsableSkinCsvAreNoModules)
@@ -34,7 +27,7 @@ TEST_F(ModelModulesTest, FoldersWithoutUsableSkinCsvAreNoModules)
     WriteFileBytes(Path("E/skin.csv"), "");
     WriteFileBytes(Path("notafolder.csv"), "header\r\nX;1;1;1;1\r\n");
     ScopedScriptedDialogs dialogs;
-    std::vector<ModelModule> modules = ScanModelModules(root.string());
+    std::vector<ModelModule> modules = ScanModelModules(root.Path());
     // The empty file reads as a Unix file where DOS line ends are expected.
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].caption, "File Format!");

@@ -22,16 +22,9 @@ struct Recorder {
 
 class WorkingFolderRemovalTest : public ::testing::Test {
 protected:
-    WorkingFolderRemovalTest()
-    {
-        root = fs::temp_directory_path() / ("removal-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~WorkingFolderRemovalTest() override { fs::remove_all(root); }
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+    std::string Path(const std::string& relative) const { return root.File(relative); }
 
-    fs::path root;
+    ScratchFolder root;
     Recorder recorder;
 };
 

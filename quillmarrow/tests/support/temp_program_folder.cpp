@@ -16,22 +16,31 @@ std::string TempProgramFolder::SourceDataFolder()
     return QUILLMARROW_SOURCE_DATA_DIR;
 }
 
-TempProgramFolder::TempProgramFolder()
+ScratchFolder::ScratchFolder()
 {
     std::string pattern = (fs::temp_directory_path() / "quillmarrow-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern + "/";
+}
 
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+TempProgramFolder::TempProgramFolder()
+{
     const fs::path data = SourceDataFolder();
     if (fs::is_directory(data))
-        fs::copy(data, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(data, Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
     if (const char* previous = std::getenv("QUILLMARROW_HOME")) {
         hadPreviousHome_ = true;
         previousHome_ = previous;
     }
-    setenv("QUILLMARROW_HOME", path_.c_str(), 1);
+    setenv("QUILLMARROW_HOME", Path().c_str(), 1);
 }
 
 TempProgramFolder::~TempProgramFolder()
@@ -40,8 +49,6 @@ TempProgramFolder::~TempProgramFolder()
         setenv("QUILLMARROW_HOME", previousHome_.c_str(), 1);
     else
         unsetenv("QUILLMARROW_HOME");
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -1,25 +1,35 @@
 #pragma once
 #include <string>
 
-// A program folder of its own for one test: a fresh temporary folder filled
-// with a copy of the data shipped in the source tree, and QUILLMARROW_HOME
-// pointing at it for as long as the object lives.
-class TempProgramFolder {
+// A fresh, empty folder of its own below the system's temporary folder,
+// removed with everything in it when the object goes.
+class ScratchFolder {
 public:
-    TempProgramFolder();
-    ~TempProgramFolder();
-    TempProgramFolder(const TempProgramFolder&) = delete;
-    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The folder, ending in '/'.
     const std::string& Path() const { return path_; }
     std::string File(const std::string& relative) const { return path_ + relative; }
 
+private:
+    std::string path_;
+};
+
+// A program folder of its own for one test: a fresh temporary folder filled
+// with a copy of the data shipped in the source tree, and QUILLMARROW_HOME
+// pointing at it for as long as the object lives.
+class TempProgramFolder : public ScratchFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+
     // The shipped data folder of the source tree (from P2K_SOURCE_DIR).
     static std::string SourceDataFolder();
 
 private:
-    std::string path_;
     std::string previousHome_;
     bool hadPreviousHome_ = false;
 };
