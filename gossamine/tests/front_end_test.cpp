@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Compiler, DiagnosticTest, ::testing::ValuesIn(kDiagnost
 namespace {
 
 int Twice(int value) { return value * 2; }
+std::string gLastLine;
+void AddLine(const char* text) { gLastLine = text; }
+void GetSkinName(char* out) { std::strcpy(out, "Blue"); }
 int Sum(int* values) { return values[0] + values[1]; }
 
 class HostSymbolTest : public CompileFixture {
@@ -164,6 +167,20 @@ TEST_F(HostSymbolTest, ScriptUsesHostFunctionsAndVariables) {
   EXPECT_EQ(Call("f"), 49.0);
   EXPECT_EQ(hostValue_, 21);
   EXPECT_EQ(compiler_->methods->FindFunction(compiler_, "f"), 2);
+}
+
+TEST_F(HostSymbolTest, PatchScriptPassesTextsBothWays) {
+  Load(CrLf({"void PatchSKI() {", "  char name[32];", "  GetSkinName(name);",
+             "  AddLine(\"skin=\");", "  if (name[0] == 'B') AddLine(name);", "}"}));
+  ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(AddLine),
+                                            TypeVoid, "AddLine", 1, TypeCharPtr),
+            0);
+  ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(GetSkinName),
+                                            TypeVoid, "GetSkinName", 1, TypeCharPtr),
+            0);
+  ASSERT_NE(Compile(), nullptr) << CapturedMessages();
+  Call("PatchSKI");
+  EXPECT_EQ(gLastLine, "Blue");
 }
 
 struct HostDiagnosticCase {
