@@ -6,6 +6,7 @@
 #include "program_launch.h"
 #include "program_version.h"
 
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ProgramLaunch, WaitsAndGivesTheExitCode)
 {
@@ -123,7 +118,7 @@ TEST(PrivateFonts, ImpactMapsToTheStandInOthersPassThrough)
 TEST(PrivateFonts, RegistersAFontFileAndRefusesAMissingOne)
 {
     EXPECT_FALSE(RegisterPrivateFont("/no/such/font.ttf"));
-    std::string shipped = std::string(P2K_SOURCE_TREE) + "/quillmarrow/data/" + kImpactStandInFile;
+    std::string shipped = std::string(P2K_SOURCE_TREE) + "/quillmarrow/data/fonts/" + kImpactStandInFile;
     std::string system = std::string("/usr/share/fonts/truetype/dejavu/") + kImpactStandInFile;
     EXPECT_TRUE(RegisterPrivateFont(fs::exists(shipped) ? shipped : system));
 }
@@ -132,8 +127,6 @@ class FileAssociationsTest : public ::testing::Test {
 protected:
     FileAssociationsTest()
     {
-        had = wxGetEnv("XDG_DATA_HOME", &old);
-        wxSetEnv("XDG_DATA_HOME", temp.Sub("data"));
         associations = {"quillmarrow",
                         "quillmarrow",
                         "Motorola Skin File - quillmarrow",
@@ -143,17 +136,10 @@ protected:
                          {"qmr", "application/x-quillmarrow-package", "Skin <package> & co"},
                          {"qmri", "application/x-quillmarrow-module", "Model module"}}};
     }
-    ~FileAssociationsTest() override
-    {
-        if (had)
-            wxSetEnv("XDG_DATA_HOME", old);
-        else
-            wxUnsetEnv("XDG_DATA_HOME");
-    }
 
     TempFolder temp;
-    wxString old;
-    bool had;
+    const wxString dataHome = temp.Sub("data");
+    ScopedEnv dataHomeEnv{"XDG_DATA_HOME", &dataHome};
     FileAssociations associations;
 };
 

@@ -1,6 +1,7 @@
 #include "instance_slots.h"
 #include "program_directory.h"
 
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -198,15 +199,14 @@ TEST_F(InstanceSlotsTest, FolderIsPrivateAndForeignOrLinkedFoldersAreRefused)
 
 TEST(InstanceSlotsFolder, RuntimeFolderOrPrivateTmpFolder)
 {
-    wxString old;
-    bool had = wxGetEnv("XDG_RUNTIME_DIR", &old);
-    wxSetEnv("XDG_RUNTIME_DIR", "/run/user/1234");
-    EXPECT_EQ(InstanceSlots::DefaultFolder("quillmarrow"), "/run/user/1234/quillmarrow/");
-    wxUnsetEnv("XDG_RUNTIME_DIR");
+    {
+        const wxString runtime = "/run/user/1234";
+        ScopedEnv env("XDG_RUNTIME_DIR", &runtime);
+        EXPECT_EQ(InstanceSlots::DefaultFolder("quillmarrow"), "/run/user/1234/quillmarrow/");
+    }
+    ScopedEnv env("XDG_RUNTIME_DIR", nullptr);
     EXPECT_EQ(InstanceSlots::DefaultFolder("quillmarrow"),
               wxString::Format("/tmp/quillmarrow-%lu/", static_cast<unsigned long>(::getuid())));
-    if (had)
-        wxSetEnv("XDG_RUNTIME_DIR", old);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "program_directory.h"
 
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,42 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const wxString& name, const wxString* value) : name(name)
-    {
-        had = wxGetEnv(name, &old);
-        if (value)
-            wxSetEnv(name, *value);
-        else
-            wxUnsetEnv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            wxSetEnv(name, old);
-        else
-            wxUnsetEnv(name);
-    }
-
-private:
-    wxString name, old;
-    bool had;
-};
 
 class ProgramDirectoryTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -196,16 +186,15 @@ TEST_F(SettingsStoreTest, DeleteEntryAndGroup)
 
 TEST(SettingsStoreDefaults, UserFileFollowsXdgConfigHome)
 {
-    wxString old;
-    bool had = wxGetEnv("XDG_CONFIG_HOME", &old);
-    wxSetEnv("XDG_CONFIG_HOME", "/some/where");
-    EXPECT_EQ(SettingsStore::DefaultUserFile("quillmarrow"), "/some/where/quillmarrow/quillmarrow.conf");
-    wxUnsetEnv("XDG_CONFIG_HOME");
+    {
+        const wxString configHome = "/some/where";
+        ScopedEnv env("XDG_CONFIG_HOME", &configHome);
+        EXPECT_EQ(SettingsStore::DefaultUserFile("quillmarrow"), "/some/where/quillmarrow/quillmarrow.conf");
+    }
+    ScopedEnv env("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(SettingsStore::DefaultUserFile("quillmarrow"),
               wxFileName::GetHomeDir() + "/.config/quillmarrow/quillmarrow.conf");
     EXPECT_EQ(SettingsStore::DefaultGlobalFile("quillmarrow"), "/etc/quillmarrow.conf");
-    if (had)
-        wxSetEnv("XDG_CONFIG_HOME", old);
 }
 
 }  // namespace
