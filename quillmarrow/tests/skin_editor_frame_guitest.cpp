@@ -31,7 +31,7 @@ namespace {
 
 enum ControlFlag { kChecked = 1, kHidden = 2, kFixedSize = 4, kDisabled = 8, kFillsClient = 16 };
 
-struct ControlSpec {
+struct ExpectedControl {
     int id;
     int parent;  // -1: the frame itself
     const char* name;
@@ -42,7 +42,7 @@ struct ControlSpec {
 };
 
 // Every control of the main window in creation order.
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     // The main panel is the frame's only child, which a frame always stretches
 // over its whole client area.
     {1001, -1, "panel", "wxPanel", "", 0, 0, 833, 682, kFillsClient},
@@ -292,7 +292,7 @@ bool IsChecked(wxWindow* control)
 
 // Labels may widen where the text needs more room than the pixels it was
 // designed for; buttons never do.
-bool MayGrowToLabel(const ControlSpec& c)
+bool MayGrowToLabel(const ExpectedControl& c)
 {
     const std::string kind = c.kind;
     if (kind == "wxCheckBox")
@@ -309,12 +309,12 @@ int NeededWidth(wxWindow* control)
 
 // GTK cannot show a group of radio buttons with none selected: it selects
 // the first one of a group that the program leaves unselected.
-bool GtkChecksFirstRadio(const ControlSpec& c)
+bool GtkChecksFirstRadio(const ExpectedControl& c)
 {
     if (std::string(c.kind) != "wxRadioButton")
         return false;
-    const ControlSpec* first = nullptr;
-    for (const ControlSpec& other : kControls) {
+    const ExpectedControl* first = nullptr;
+    for (const ExpectedControl& other : kControls) {
         if (other.parent != c.parent || std::string(other.kind) != "wxRadioButton")
             continue;
         if (other.flags & kChecked)
@@ -327,7 +327,7 @@ bool GtkChecksFirstRadio(const ControlSpec& c)
 
 TEST_F(NewMainWindow, EveryControlHasItsIdNameKindLabelPlaceAndState)
 {
-    for (const ControlSpec& c : kControls) {
+    for (const ExpectedControl& c : kControls) {
         SCOPED_TRACE(testing::Message() << "control " << c.id << " " << c.name);
         wxWindow* control = Control(c.id, c.parent);
         ASSERT_NE(control, nullptr);
@@ -455,7 +455,7 @@ TEST_F(MainWindow, WindowStateAfterConstruction)
     EXPECT_EQ(frame->cbxSelectMenu->GetCount(), 0u);
 }
 
-struct SpinSpec {
+struct ExpectedSpin {
     int id;
     int parent;
     int max;
@@ -464,7 +464,7 @@ struct SpinSpec {
 
 TEST_F(NewMainWindow, SpinControlsStartAtZeroWithTheirRanges)
 {
-    const SpinSpec spins[] = {
+    const ExpectedSpin spins[] = {
         {1169, 1345, 255, false}, {1206, 1347, 1000, false}, {1207, 1347, 1000, false}, {1208, 1347, 1000, false},
         {1209, 1347, 1000, false}, {1210, 1347, 1000, false}, {1211, 1347, 1000, false}, {1511, 1322, 23, true},
         {1512, 1322, 59, true}, {1504, 1355, 255, false}, {1505, 1355, 255, false}, {1506, 1355, 255, false},
@@ -473,7 +473,7 @@ TEST_F(NewMainWindow, SpinControlsStartAtZeroWithTheirRanges)
         {1292, 1354, 1000, false}, {1294, 1354, 1000, false}, {1296, 1354, 1000, false}, {1298, 1354, 1000, false},
         {1300, 1354, 1000, false},
     };
-    for (const SpinSpec& s : spins) {
+    for (const ExpectedSpin& s : spins) {
         auto* spin = dynamic_cast<wxSpinCtrl*>(Control(s.id, s.parent));
         ASSERT_NE(spin, nullptr) << s.id;
         EXPECT_EQ(spin->GetMin(), 0) << s.id;
@@ -653,7 +653,7 @@ TEST_F(MainWindow, StartsInTheSettingsLanguageAndSwitchesBack)
 
     std::vector<wxString> labels;
     std::vector<wxWindow*> controls;
-    for (const ControlSpec& c : kControls) {
+    for (const ExpectedControl& c : kControls) {
         wxWindow* control = Control(c.id, c.parent);
         ASSERT_NE(control, nullptr) << c.id;
         controls.push_back(control);
