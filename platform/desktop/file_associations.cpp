@@ -31,13 +31,16 @@ std::string XmlEscaped(const wxString& text)
 }
 
 // One argument of an Exec line: quoted, with the characters the desktop
-// entry format reserves escaped, then escaped again as a string value.
+// entry format reserves escaped and a literal '%' doubled (a single one
+// would start a field code), then escaped again as a string value.
 std::string ExecArgument(const wxString& argument)
 {
     std::string quoted = "\"";
     for (char c : Utf8(argument)) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
+        else if (c == '%')
+            quoted += '%';
         quoted += c;
     }
     quoted += '"';

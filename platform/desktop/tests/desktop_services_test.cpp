@@ -158,6 +158,13 @@ TEST_F(FileAssociationsTest, WritesPackageAndDesktopEntryWhenMissing)
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
 }
 
+TEST_F(FileAssociationsTest, PercentInTheProgramPathIsNoFieldCode)
+{
+    associations.executable = "/opt/100%f/quillmarrow";
+    EXPECT_NE(DesktopEntryText(associations).find("Exec=\"/opt/100%%f/quillmarrow\" %f\n"), std::string::npos)
+        << DesktopEntryText(associations);
+}
+
 TEST_F(FileAssociationsTest, ExistingFilesAreLeftAlone)
 {
     fs::create_directories(temp.Sub("data/applications"));
