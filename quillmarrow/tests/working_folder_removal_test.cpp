@@ -76,4 +76,14 @@ TEST_F(WorkingFolderRemovalTest, SubFolderBeepsAndRemovalGivesUpAfterFortyTries)
     EXPECT_TRUE(fs::exists(Path("gifs/sub/inner.gif")));
 }
 
+TEST_F(WorkingFolderRemovalTest, ThumbnailCacheThatStaysIsRetriedOnlySoOften)
+{
+    // A folder cannot be deleted as a file: the cache stays whatever is tried.
+    fs::create_directories(Path("gifs/Thumbs.db"));
+    EXPECT_FALSE(RemoveFolderWithFiles(Path("gifs/"), recorder.Hooks()));
+    EXPECT_EQ(recorder.beeps, 1);
+    EXPECT_EQ(recorder.waits, kThumbsDbTries + kFolderRemovalTries);
+    EXPECT_TRUE(fs::is_directory(Path("gifs/Thumbs.db")));
+}
+
 }  // namespace
