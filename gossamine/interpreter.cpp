@@ -147,7 +147,8 @@ void Interpreter::PointFrame(FuncRecord& record, unsigned char* frame) {
   for (int i = 0; i < record.varCount; ++i) {
     const FrameSlot& slot = record.slots[i];
     unsigned char* address = frame + slot.offset;
-    if (slot.kind == kSlotArrayParam) std::memcpy(&address, address, sizeof address);
+    // An array parameter's slot holds the caller's address.
+    if (slot.kind == kSlotArrayParam) std::memcpy(&address, frame + slot.offset, sizeof(unsigned char*));
     vars[slot.var].address = address;
   }
 }
