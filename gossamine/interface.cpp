@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -64,6 +65,12 @@ int LoadSource(ScriptCompiler* c, const char* path) {
 
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return -3;
+  // A folder opens for reading too, but holds no text.
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    return -3;
+  }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {

@@ -128,6 +128,20 @@ TEST_F(HostTest, LoadSourceResults) {
   EXPECT_EQ(m->LoadSource(c, path.c_str()), 0);
 }
 
+TEST_F(HostTest, AFolderIsNoSource) {
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(m->LoadSource(c, home ? home : "/tmp"), -3);
+  EXPECT_EQ(m->Compile(c), nullptr);
+}
+
+TEST_F(HostTest, PathSettingsKeepAtMost260Characters) {
+  EXPECT_EQ(m->SetLibraryPath(c, "lib/"), 5);
+  EXPECT_EQ(m->SetAuxPath(c, ""), 1);
+  std::string longPath(300, 'x');
+  EXPECT_EQ(m->SetLibraryPath(c, longPath.c_str()), 261);
+  EXPECT_EQ(m->SetAuxPath(c, longPath.c_str()), 261);
+}
+
 TEST_F(HostTest, OneErrorPrintsBannerErrorAndSummary) {
   EXPECT_EQ(Build("int f()\r\n{\r\n  return y;\r\n}\r\n"), nullptr);
   EXPECT_EQ(gOutput, Banner() + "Error! E0014: line(3) Unknown identifier\n" + Summary(1, 0, 4));
