@@ -27,10 +27,17 @@ wxString WithSeparator(wxString folder)
     return folder;
 }
 
-bool IsEmptyFolder(const fs::path& folder)
+// The first start is told by the data, not by an empty folder: a program
+// folder may already hold unrelated entries (a settings or runtime folder
+// someone put there) and must still get its data tables and models.
+bool HoldsNoneOf(const fs::path& seed, const fs::path& folder)
 {
     std::error_code error;
-    return fs::is_directory(folder, error) && fs::directory_iterator(folder, error) == fs::directory_iterator();
+    for (fs::directory_iterator it(seed, error), end; !error && it != end; it.increment(error)) {
+        if (fs::exists(fs::symlink_status(folder / it->path().filename(), error)))
+            return false;
+    }
+    return true;
 }
 
 wxString InstalledData(const wxString& appName)
@@ -110,12 +117,10 @@ wxString ResolveProgramDirectory(const ProgramFolderSource& source)
     fs::create_directories(ToPath(folder), error);
     if (!fs::is_directory(ToPath(folder), error))
         return wxString();
-    if (IsEmptyFolder(ToPath(folder))) {
-        wxString seed = InstalledData(source.appName);
-        if (seed.empty())
-            seed = source.sourceDataFolder;
-        if (!seed.empty())
-            CopyDataTree(seed, folder);
-    }
+    wxString seed = InstalledData(source.appName);
+    if (seed.empty())
+        seed = source.sourceDataFolder;
+    if (!seed.empty() && HoldsNoneOf(ToPath(seed), ToPath(folder)))
+        CopyDataTree(seed, folder);
     return folder;
 }

@@ -44,6 +44,16 @@ TEST_F(ProgramDirectoryTest, FolderWithDataIsLeftAsItIs)
     EXPECT_FALSE(fs::exists(temp.Sub("home/qmrSkins")));
 }
 
+TEST_F(ProgramDirectoryTest, FolderHoldingOnlyOtherEntriesIsSeeded)
+{
+    wxString home = temp.Sub("home");
+    WriteText(temp.Sub("home/config/quillmarrow.conf"), "[x]\n");
+    ScopedEnv env("P2K_TEST_HOME", &home);
+    EXPECT_EQ(ResolveProgramDirectory(Source()), home + "/");
+    EXPECT_EQ(ReadText(temp.Sub("home/Data/Groups.csv")), "a;b\r\n");
+    EXPECT_EQ(ReadText(temp.Sub("home/config/quillmarrow.conf")), "[x]\n");
+}
+
 TEST_F(ProgramDirectoryTest, WithoutVariableTheUserDataFolderIsUsed)
 {
     ScopedEnv env("P2K_TEST_HOME", nullptr);
