@@ -1,6 +1,6 @@
 // Opening a large skin headless (stock skin template, merge of the user
-// skin, pictures copied out of the archive twice) against copying the same
-// files with cp in the same run.
+// skin, pictures copied out of both archives the way the editor does it)
+// against copying the same files with cp in the same run.
 #include "picture_extraction.h"
 #include "ski_file.h"
 #include "skin_document.h"
@@ -77,28 +77,41 @@ void WriteSkin(const std::string& folder, const std::string& name, int valueSeed
     WriteFile(folder + name + ".dat", archive);
 }
 
+void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// Copies pictures as the main window's loads do: one set of open archives per
+// load, the stock pictures held until the merge has placed the skin's own.
 class ExtractingObserver : public SkinLoadObserver {
 public:
-    ExtractingObserver(std::string skinFile, std::string workingFolder, SkinElementTables& tables)
-        : skinFile_(std::move(skinFile)), workingFolder_(std::move(workingFolder)), tables_(tables) {}
+    ExtractingObserver(std::string skinFile, std::string workingFolder, SkinElementTables& tables,
+                       HeldPictures& held, bool hold)
+        : skinFile_(std::move(skinFile)), workingFolder_(std::move(workingFolder)), tables_(tables), held_(held),
+          hold_(hold) {}
     void Progress(int, const std::string&) override {}
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool) override {
         const auto start = std::chrono::steady_clock::now();
-        const PictureExtractResult result =
-            ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr, 75, tables_.pictureType);
+        const PictureExtractResult result = ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr,
+                                                             75, tables_.pictureType, archives_,
+                                                             hold_ ? &held_ : nullptr);
+        if (result.status != PictureExtractStatus::Ok)
+            Fail("a picture was not extracted");
+        if (!hold_)
+            held_.Release(workingFolder_, fields[1]);
         pictureTime += std::chrono::steady_clock::now() - start;
-        if (result.status != PictureExtractStatus::Ok) {
-            std::fprintf(stderr, "picture %s not extracted\n", fields[1].c_str());
-            std::exit(1);
-        }
         return result.checksum;
     }
-    std::string skinFile_;
     std::chrono::steady_clock::duration pictureTime{};
 
 private:
+    std::string skinFile_;
     std::string workingFolder_;
     SkinElementTables& tables_;
+    HeldPictures& held_;
+    bool hold_;
+    DatArchiveSet archives_;
 };
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
@@ -126,21 +139,24 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
     SkinElementTables tables;
     BuildSkiListIndex(names, tables);
     const SkinNameTables nameTables{names, names, names, names, 1};
-    ExtractingObserver observer(stockFolder + "Moto.ski", gifs, tables);
+    HeldPictures held;
+    held.Reset(gifs);
+    ExtractingObserver stockObserver(stockFolder + "Moto.ski", gifs, tables, held, true);
     TextTable stock;
     stock.Load(stockFolder + "Moto.ski", ' ', true, 0);
-    LoadSkinTemplate(stock, nameTables, document, tables, observer);
-    observer.skinFile_ = userFolder + "User.ski";
+    LoadSkinTemplate(stock, nameTables, document, tables, stockObserver);
+    ExtractingObserver userObserver(userFolder + "User.ski", gifs, tables, held, false);
     TextTable user;
     user.Load(userFolder + "User.ski", ' ', true, 0);
-    const MergeResult result = MergeSkin(user, MergeOptions(), document, tables, observer);
+    const MergeResult result = MergeSkin(user, MergeOptions(), document, tables, userObserver);
+    if (!held.StoreAll(tables.pictureType).empty())
+        Fail("a stock picture was not stored");
     const auto end = std::chrono::steady_clock::now();
-    if (!result.reported.empty() || document.GetRowCount() != kElementLines + 1) {
-        std::fprintf(stderr, "the open went wrong: %zu lines reported, %d rows\n", result.reported.size(),
-                     document.GetRowCount());
-        std::exit(1);
-    }
-    return {Milliseconds(end - start), Milliseconds(observer.pictureTime)};
+    if (!result.reported.empty() || document.GetRowCount() != kElementLines + 1)
+        Fail("the open went wrong: lines reported or rows missing");
+    if (std::distance(fs::directory_iterator(gifs), fs::directory_iterator()) != kPictures)
+        Fail("the working folder does not hold one picture per element");
+    return {Milliseconds(end - start), Milliseconds(stockObserver.pictureTime + userObserver.pictureTime)};
 }
 
 double TimeCopy(const std::string& from, const std::string& to) {
@@ -156,10 +172,8 @@ double TimeCopy(const std::string& from, const std::string& to) {
     pid_t pid = 0;
     int status = 0;
     if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        status != 0) {
-        std::fprintf(stderr, "cp failed\n");
-        std::exit(1);
-    }
+        status != 0)
+        Fail("cp failed");
     return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 

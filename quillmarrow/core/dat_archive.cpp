@@ -1,5 +1,6 @@
 #include "dat_archive.h"
 
+#include "file_name_lookup.h"
 #include "ski_file.h"
 
 #include <algorithm>
@@ -22,6 +23,17 @@ bool ParseOffset(const std::string& text, int64_t& value) {
     return true;
 }
 
+// Skins made on Windows may name their archives in any letter case.
+std::FILE* OpenIgnoringCase(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const size_t slash = path.find_last_of('/');
+    if (file || slash == std::string::npos)
+        return file;
+    const wxString folder(path.substr(0, slash + 1).c_str(), *wxConvFileName);
+    const wxString name(path.substr(slash + 1).c_str(), *wxConvFileName);
+    return std::fopen(FindFileIgnoringCase(folder, name).fn_str(), "rb");
+}
+
 }  // namespace
 
 std::string DatArchiveSuffix(const std::string& archiveNumber) {
@@ -40,8 +52,24 @@ bool DatArchivePath(const std::string& skinFile, const std::string& archiveNumbe
     return true;
 }
 
-DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
-                             const std::string& length, std::string& bytes) {
+DatArchiveSet::~DatArchiveSet() {
+    for (auto& entry : archives_)
+        if (entry.second.file)
+            std::fclose(entry.second.file);
+}
+
+const DatArchiveSet::Archive& DatArchiveSet::Open(const std::string& path) {
+    const auto found = archives_.find(path);
+    if (found != archives_.end())
+        return found->second;
+    Archive archive{OpenIgnoringCase(path), 0};
+    if (archive.file && std::fseek(archive.file, 0, SEEK_END) == 0)
+        archive.size = std::max<int64_t>(0, std::ftell(archive.file));
+    return archives_.emplace(path, archive).first->second;
+}
+
+DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& offset, const std::string& length,
+                                  std::string& bytes) {
     bytes.clear();
     int64_t start = 0;
     int64_t size = 0;
@@ -52,26 +80,24 @@ DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
     if (!ParseOffset(length, size) || size < 0)
         return DatReadStatus::OutOfRange;
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    int64_t archiveSize = 0;
-    if (file && std::fseek(file, 0, SEEK_END) == 0)
-        archiveSize = std::max<int64_t>(0, std::ftell(file));
+    const Archive& archive = Open(path);
     // Both values are below 10^18, so the comparison cannot overflow.
-    if (start > archiveSize || size > archiveSize - start) {
-        if (file)
-            std::fclose(file);
+    if (start > archive.size || size > archive.size - start)
         return DatReadStatus::OutOfRange;
-    }
+    if (size == 0)
+        return DatReadStatus::Ok;
     bytes.resize(static_cast<size_t>(size));
-    const bool read = size == 0 || (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
-                                    std::fread(&bytes[0], 1, bytes.size(), file) == bytes.size());
-    if (file)
-        std::fclose(file);
-    if (!read) {
+    if (std::fseek(archive.file, static_cast<long>(start), SEEK_SET) != 0 ||
+        std::fread(&bytes[0], 1, bytes.size(), archive.file) != bytes.size()) {
         bytes.clear();
         return DatReadStatus::OutOfRange;
     }
     return DatReadStatus::Ok;
+}
+
+DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
+                             const std::string& length, std::string& bytes) {
+    return DatArchiveSet().Read(path, offset, length, bytes);
 }
 
 PictureKind DetectPictureKind(const std::string& bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 
 // A .dat archive holds the pictures of a skin's picture lines back to back;
@@ -21,8 +23,32 @@ enum class DatReadStatus {
     OutOfRange,    // bad numbers, a range outside the archive or no archive
 };
 
-// Reads length bytes at offset from the archive at path. Offset and length
-// must be plain decimal (offset may be "-1"); a missing archive has size 0.
+// The archives one load reads from, each opened once: a skin's hundreds of
+// pictures mostly lie in one archive.
+class DatArchiveSet {
+public:
+    DatArchiveSet() = default;
+    DatArchiveSet(const DatArchiveSet&) = delete;
+    DatArchiveSet& operator=(const DatArchiveSet&) = delete;
+    ~DatArchiveSet();
+
+    // Reads length bytes at offset from the archive at path, whose name
+    // may differ in letter case. Offset and length must be plain decimal
+    // (offset may be "-1"); a missing archive has size 0.
+    DatReadStatus Read(const std::string& path, const std::string& offset, const std::string& length,
+                       std::string& bytes);
+
+private:
+    struct Archive {
+        std::FILE* file;  // null for a missing archive
+        int64_t size;
+    };
+    const Archive& Open(const std::string& path);
+
+    std::map<std::string, Archive> archives_;
+};
+
+// One read from an archive opened for it alone.
 DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
                              const std::string& length, std::string& bytes);
 

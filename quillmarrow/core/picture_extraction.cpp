@@ -1,7 +1,6 @@
 #include "picture_extraction.h"
 
 #include "crc32.h"
-#include "file_name_lookup.h"
 
 #include <gd.h>
 
@@ -20,14 +19,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-// Skins made on Windows may name their archives in any letter case.
-std::string ArchiveIgnoringCase(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return path;
-    const wxString folder(path.substr(0, slash + 1).c_str(), *wxConvFileName);
-    const wxString name(path.substr(slash + 1).c_str(), *wxConvFileName);
-    return std::string(FindFileIgnoringCase(folder, name).fn_str());
+PictureKind OtherKind(PictureKind kind) {
+    return kind == PictureKind::Gif ? PictureKind::Jpeg : PictureKind::Gif;
+}
+
+// Stores a picture under its id and the extension of its kind, removing the
+// file of the other extension once the new one is written.
+bool StorePicture(const std::string& workingFolder, const std::string& idText, PictureKind kind,
+                  const std::string& bytes, const PictureFitter* fitter, int width, int height, int quality,
+                  std::string& pictureType) {
+    const std::string extension = PictureExtension(kind);
+    const std::string other = PictureExtension(OtherKind(kind));
+    const std::string destination = workingFolder + idText + extension;
+    if (fitter ? !(*fitter)(kind, bytes, destination, width, height, quality)
+               : !WriteFileReplacing(destination, bytes))
+        return false;
+    std::remove((workingFolder + idText + other).c_str());
+    pictureType = extension;
+    return true;
 }
 
 }  // namespace
@@ -53,11 +62,15 @@ bool ReadPictureSize(const std::string& path, int& width, int& height) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    // The old file goes first: truncating or renaming over an existing file
-    // makes ext4 flush the new data at once, which would slow a load of
-    // hundreds of pictures many times over.
-    std::remove(path.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // An existing file goes first: truncating or renaming over it makes ext4
+    // flush the new data at once, which would slow a load of hundreds of
+    // pictures many times over. A load writes into an emptied folder, so the
+    // file is created exclusively first and removed only when it is there.
+    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    if (!file) {
+        std::remove(path.c_str());
+        file = std::fopen(path.c_str(), "wbx");
+    }
     if (!file)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -68,9 +81,37 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+void HeldPictures::Reset(const std::string& workingFolder) {
+    workingFolder_ = workingFolder;
+    pictures_.clear();
+}
+
+void HeldPictures::Hold(const std::string& idText, PictureKind kind, std::string bytes) {
+    pictures_[idText] = Picture{kind, std::move(bytes)};
+}
+
+void HeldPictures::Release(const std::string& workingFolder, const std::string& idText) {
+    if (workingFolder == workingFolder_)
+        pictures_.erase(idText);
+}
+
+std::vector<std::string> HeldPictures::StoreAll(std::array<std::string, kElementIdCount>& pictureType) {
+    std::vector<std::string> failed;
+    for (const auto& entry : pictures_) {
+        int id = 0;
+        if (!ParseElementId(entry.first, id) ||
+            !StorePicture(workingFolder_, entry.first, entry.second.kind, entry.second.bytes, nullptr, 0, 0, 0,
+                          pictureType[static_cast<size_t>(id)]))
+            failed.push_back(entry.first);
+    }
+    pictures_.clear();
+    return failed;
+}
+
 PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
                                     const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
-                                    int quality, std::array<std::string, kElementIdCount>& pictureType) {
+                                    int quality, std::array<std::string, kElementIdCount>& pictureType,
+                                    DatArchiveSet& archives, HeldPictures* held) {
     PictureExtractResult result;
     const std::string& idText = fields[1];
     if (fields[2] == "-1") {
@@ -81,7 +122,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     std::string archive;
     std::string bytes;
     if (!ParseElementId(idText, id) || !DatArchivePath(skinFile, fields[4], archive) ||
-        ReadDatPicture(ArchiveIgnoringCase(archive), fields[2], fields[3], bytes) != DatReadStatus::Ok) {
+        archives.Read(archive, fields[2], fields[3], bytes) != DatReadStatus::Ok) {
         result.status = PictureExtractStatus::ArchiveError;
         return result;
     }
@@ -90,32 +131,27 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
         result.status = PictureExtractStatus::NotAPicture;
         return result;
     }
-
-    const std::string extension = PictureExtension(kind);
-    const std::string otherExtension = PictureExtension(kind == PictureKind::Gif ? PictureKind::Jpeg : PictureKind::Gif);
-    const std::string destination = workingFolder + idText + extension;
-    const std::string other = workingFolder + idText + otherExtension;
+    if (takeChecksum)
+        result.checksum = Crc32Update(0, bytes.data(), bytes.size());
+    if (held) {
+        held->Hold(idText, kind, std::move(bytes));
+        return result;
+    }
 
     // The size to fit to is the current picture's, under the extension it
     // was last stored with first.
     int width = 0;
     int height = 0;
     const std::string& current = pictureType[static_cast<size_t>(id)];
+    const std::string base = workingFolder + idText;
     const bool fit = fitter && *fitter &&
-                     ((!current.empty() && ReadPictureSize(workingFolder + idText + current, width, height)) ||
-                      ReadPictureSize(destination, width, height) || ReadPictureSize(other, width, height));
-    if (fit) {
-        if (!(*fitter)(kind, bytes, destination, width, height, quality)) {
-            result.status = PictureExtractStatus::FitFailed;
-            return result;
-        }
-    } else if (!WriteFileReplacing(destination, bytes)) {
-        result.status = PictureExtractStatus::WriteFailed;
-        return result;
+                     ((!current.empty() && ReadPictureSize(base + current, width, height)) ||
+                      ReadPictureSize(base + PictureExtension(kind), width, height) ||
+                      ReadPictureSize(base + PictureExtension(OtherKind(kind)), width, height));
+    if (!StorePicture(workingFolder, idText, kind, bytes, fit ? fitter : nullptr, width, height, quality,
+                      pictureType[static_cast<size_t>(id)])) {
+        result.status = fit ? PictureExtractStatus::FitFailed : PictureExtractStatus::WriteFailed;
+        result.checksum = 0;
     }
-    std::remove(other.c_str());
-    pictureType[static_cast<size_t>(id)] = extension;
-    if (takeChecksum)
-        result.checksum = Crc32Update(0, bytes.data(), bytes.size());
     return result;
 }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 enum class PictureExtractStatus {
     Ok,
@@ -28,15 +30,41 @@ struct PictureExtractResult {
 using PictureFitter = std::function<bool(PictureKind kind, const std::string& bytes,
                                          const std::string& destination, int width, int height, int quality)>;
 
+// Stock skin pictures read while the template loads, kept back until the
+// skin merged over it has placed its own: an open would otherwise write most
+// pictures twice. A picture is stored as id + ".gif" or ".jpg" exactly as
+// ExtractPicture stores it.
+class HeldPictures {
+public:
+    // Forgets every held picture; later ones belong to workingFolder.
+    void Reset(const std::string& workingFolder);
+    void Hold(const std::string& idText, PictureKind kind, std::string bytes);
+    // The picture of idText in workingFolder was replaced: its held one is dropped.
+    void Release(const std::string& workingFolder, const std::string& idText);
+    // Stores every held picture and forgets them all; the ids whose picture
+    // could not be written.
+    std::vector<std::string> StoreAll(std::array<std::string, kElementIdCount>& pictureType);
+
+private:
+    struct Picture {
+        PictureKind kind;
+        std::string bytes;
+    };
+    std::string workingFolder_;
+    std::map<std::string, Picture> pictures_;
+};
+
 // Copies the picture of a picture line (fields id, offset, length, archive
 // number) out of the archive beside skinFile into workingFolder (ending in
 // '/') as id + ".gif" or ".jpg", removing the file of the other extension and
 // recording the extension in pictureType. With a fitter, the picture is
 // fitted to the size of the element's current picture when there is one.
-// On any failure the working folder stays as it was.
+// With held, a picture that reads well is handed to it instead of being
+// stored. On any failure the working folder stays as it was.
 PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
                                     const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
-                                    int quality, std::array<std::string, kElementIdCount>& pictureType);
+                                    int quality, std::array<std::string, kElementIdCount>& pictureType,
+                                    DatArchiveSet& archives, HeldPictures* held = nullptr);
 
 // Width and height of a GIF or JPEG file; false when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);

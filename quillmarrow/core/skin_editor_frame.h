@@ -242,6 +242,11 @@ public:
     void PrepareLoadedSkin();
     void BuildSkiListIndex();
     uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit);
+    // Within a load: the load's archives stay open, and with hold a stock
+    // picture waits in heldStockPictures instead of being written.
+    uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit, DatArchiveSet& archives,
+                                   bool hold);
+    void StoreHeldPictures();
     GridCellQuad ReadGridCellQuad(int row, int offset);
     GridRect ReadGridRect(int row, int offset);
 
@@ -499,6 +504,9 @@ public:
     // Fits pictures imported with fitting to the size of those they replace;
     // without one they are taken at their own size.
     PictureFitter pictureFitter;
+    // The stock skin's pictures between the template load and the merge
+    // that replaces most of them; stored by the merge or PrepareLoadedSkin.
+    HeldPictures heldStockPictures;
 
 private:
     void BuildMainWindow();

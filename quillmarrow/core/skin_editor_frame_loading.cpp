@@ -55,17 +55,19 @@ void PrepareWorkingFolder(const wxString& folder) {
     }
 }
 
-// Shows a load's progress and copies its pictures. The dialog is updated
-// a few times a second only: thousands of lines pass in a moment, and each
-// update lets the window system run.
+// Shows a load's progress and copies its pictures (holding them back when
+// holdPictures is set). The dialog is updated a few times a second only:
+// thousands of lines pass in a moment, and each update lets the window
+// system run.
 class FrameLoadObserver : public SkinLoadObserver {
 public:
     FrameLoadObserver(SkinEditorFrame& frame, const wxString& title, const wxString& message, int maximum,
-                      int style)
+                      int style, bool holdPictures)
         : frame_(frame),
           dialog_(new wxProgressDialog(title, message, maximum > 0 ? maximum : 1, &frame,
                                        wxPD_APP_MODAL | wxPD_AUTO_HIDE | style)),
-          maximum_(maximum) {}
+          maximum_(maximum),
+          holdPictures_(holdPictures) {}
     ~FrameLoadObserver() override { dialog_->Destroy(); }
 
     void Progress(int position, const std::string& message) override {
@@ -75,7 +77,7 @@ public:
         dialog_->Update(position < maximum_ ? position : maximum_, FromWindows1252(message));
     }
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) override {
-        return frame_.ExtractPictureFromDat(fields, takeChecksum, fit);
+        return frame_.ExtractPictureFromDat(fields, takeChecksum, fit, archives_, holdPictures_);
     }
 
 private:
@@ -83,6 +85,8 @@ private:
     SkinEditorFrame& frame_;
     wxProgressDialog* dialog_;
     int maximum_;
+    bool holdPictures_;
+    DatArchiveSet archives_;
     wxStopWatch clock_;
 };
 
@@ -96,6 +100,10 @@ void ShowDocumentInGrid(SkinEditorFrame& frame) {
 
 void ShowInformation(wxWindow* parent, const wxString& caption, const wxString& text) {
     CurrentDialogs().Message(text, caption, wxOK | wxICON_INFORMATION, parent);
+}
+
+void ShowPictureWriteError(wxWindow* parent, const wxString& id, const wxString& folder) {
+    ShowInformation(parent, "Error", "Could not write the picture " + id + " into \"" + folder + "\"!");
 }
 
 }  // namespace
@@ -121,6 +129,7 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     if (path.empty())
         RegisterInstanceSkin();
     PrepareWorkingFolder(workingFolder);
+    heldStockPictures.Reset(FileSystemPath(workingFolder));
 
     TextTable types;
     TextTable groupTypes;
@@ -134,7 +143,7 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     grdSki->BeginBatch();
     {
         FrameLoadObserver observer(*this, "Loading default skin!", "Loading default skin!",
-                                   stockSkin.GetLineCount(), 0);
+                                   stockSkin.GetLineCount(), 0, true);
         LoadSkinTemplate(stockSkin, names, skinDocument, elementTables, observer);
         skinGridTable->SyncRowCount();
     }
@@ -150,6 +159,10 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     const wxFileName previousSkinFile = skinFile;
     skinFile = wxFileName(path);
     const bool opening = !keepCurrent && !importMode;
+    // Only an open replaces the stock pictures wholesale; any other merge
+    // works on the pictures as they lie in the working folder.
+    if (!opening)
+        StoreHeldPictures();
     if (opening) {
         workingFolder = WorkingFolderOf(path);
         RegisterInstanceSkin();
@@ -166,9 +179,10 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     ShowDocumentInGrid(*this);
     grdSki->BeginBatch();
     {
-        FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME);
+        FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME, false);
         result = MergeSkin(ski, options, skinDocument, elementTables, observer);
         skinGridTable->SyncRowCount();
+        StoreHeldPictures();
 
         if (!result.reported.empty() && !importMode)
             ShowInformation(this, "Could not load some items!",
@@ -185,9 +199,19 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
 }
 
 uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit) {
+    DatArchiveSet archives;
+    return ExtractPictureFromDat(fields, takeChecksum, fit, archives, false);
+}
+
+uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit,
+                                                DatArchiveSet& archives, bool hold) {
+    const std::string folder = FileSystemPath(workingFolder);
     const PictureExtractResult result =
-        ExtractPicture(FileSystemPath(skinFile.GetFullPath()), FileSystemPath(workingFolder), fields, takeChecksum,
-                       fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType);
+        ExtractPicture(FileSystemPath(skinFile.GetFullPath()), folder, fields, takeChecksum,
+                       fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType,
+                       archives, hold ? &heldStockPictures : nullptr);
+    if (!hold && result.status == PictureExtractStatus::Ok)
+        heldStockPictures.Release(folder, fields[1]);
     const wxString id = FromWindows1252(fields[1]);
     const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
     switch (result.status) {
@@ -204,13 +228,19 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
                         "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is neither GIF nor JPEG!");
         break;
     case PictureExtractStatus::WriteFailed:
-        ShowInformation(this, "Error", "Could not write the picture " + id + " into \"" + workingFolder + "\"!");
+        ShowPictureWriteError(this, id, workingFolder);
         break;
     case PictureExtractStatus::FitFailed:
         ShowInformation(this, "Error", "Could not fit the picture " + id + "!\r\nThe old picture is kept.");
         break;
     }
     return result.checksum;
+}
+
+void SkinEditorFrame::StoreHeldPictures() {
+    const wxString folder = workingFolder;
+    for (const std::string& id : heldStockPictures.StoreAll(elementTables.pictureType))
+        ShowPictureWriteError(this, FromWindows1252(id), folder);
 }
 
 void SkinEditorFrame::BuildSkiListIndex() {
@@ -231,6 +261,7 @@ GridRect SkinEditorFrame::ReadGridRect(int row, int offset) {
 }
 
 void SkinEditorFrame::PrepareLoadedSkin() {
+    StoreHeldPictures();
     wallpaperFile.Clear();
     BuildScreenSlotTable();
 

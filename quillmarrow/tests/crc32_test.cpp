@@ -36,6 +36,10 @@ TEST(Crc32, AgreesWithBitwiseForm) {
         {0, std::string(300, '\xff')},
         {0x12345678u, "123456789"},
         {0xFFFFFFFFu, "123456789"},
+        // Runs taken eight bytes at a time, with and without a tail.
+        {0, "12345678"},
+        {0x89ABCDEFu, "\x80\x01\xfe\x7f\x00\xff\x10\xef"},
+        {0, std::string("GIF89a\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\xfa\xfb\xfc\xfd\xfe\xff\x80", 23)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Crc32Update(c.start, c.bytes.data(), c.bytes.size()), BitwiseCrc(c.start, c.bytes))
@@ -54,6 +58,22 @@ TEST(Crc32, ByteStepAndSplitRunsGiveTheWholeRun) {
     const uint32_t first = Crc32Update(0, bytes.data(), 100);
     EXPECT_EQ(Crc32Update(first, bytes.data() + 100, bytes.size() - 100), whole);
     EXPECT_EQ(Crc32Update(7, nullptr, 0), 7u);
+}
+
+// Every length and start position against the byte steps, so the runs taken
+// several bytes at a time and their tails agree wherever a picture starts.
+TEST(Crc32, WholeRunsAgreeWithByteStepsAtEveryLengthAndAlignment) {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes += static_cast<char>(i * 37 + 11);
+    for (size_t start = 0; start < 8; ++start)
+        for (size_t length = 0; start + length <= bytes.size(); ++length) {
+            uint32_t stepped = 0x5A5A5A5Au;
+            for (size_t i = start; i < start + length; ++i)
+                stepped = Crc32UpdateByte(stepped, static_cast<uint8_t>(bytes[i]));
+            ASSERT_EQ(Crc32Update(0x5A5A5A5Au, bytes.data() + start, length), stepped)
+                << "start " << start << " length " << length;
+        }
 }
 
 }  // namespace

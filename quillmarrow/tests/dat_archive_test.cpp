@@ -80,6 +80,39 @@ TEST(DatArchive, MissingArchiveHasSizeZero) {
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "-1", "0", bytes), DatReadStatus::NotInArchive);
 }
 
+// One set answers many reads from each archive it opened, each range
+// checked against that archive's own size.
+TEST(DatArchive, SetReadsManyRangesFromSeveralArchives) {
+    TempFolder folder;
+    WriteFileBytes(folder.File("s.dat"), "GIF89aABCDEFGHIJ");
+    WriteFileBytes(folder.File("S1.DAT"), "\xFF\xD8xyz");
+    DatArchiveSet archives;
+    const struct {
+        std::string file;
+        std::string offset;
+        std::string length;
+        DatReadStatus status;
+        std::string bytes;
+    } cases[] = {
+        {"s.dat", "0", "6", DatReadStatus::Ok, "GIF89a"},
+        {"s1.dat", "2", "3", DatReadStatus::Ok, "xyz"},  // found whatever its letter case
+        {"s.dat", "6", "4", DatReadStatus::Ok, "ABCD"},
+        {"s1.dat", "2", "4", DatReadStatus::OutOfRange, ""},
+        {"s.dat", "10", "6", DatReadStatus::Ok, "EFGHIJ"},
+        {"s.dat", "10", "7", DatReadStatus::OutOfRange, ""},
+        {"none.dat", "0", "1", DatReadStatus::OutOfRange, ""},
+        {"none.dat", "0", "0", DatReadStatus::Ok, ""},
+        {"s.dat", "-1", "0", DatReadStatus::NotInArchive, ""},
+        {"s.dat", "0", "3", DatReadStatus::Ok, "GIF"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(archives.Read(folder.File(c.file), c.offset, c.length, bytes), c.status)
+            << c.file << " " << c.offset << " " << c.length;
+        EXPECT_EQ(bytes, c.bytes) << c.file << " " << c.offset << " " << c.length;
+    }
+}
+
 TEST(DatArchive, TellsGifFromJpeg) {
     const struct {
         std::string bytes;

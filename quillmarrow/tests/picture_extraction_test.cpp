@@ -36,8 +36,9 @@ struct SkinWithArchives {
         return {"5", id, std::to_string(gif.size()), std::to_string(jpeg.size()), "", ""};
     }
     PictureExtractResult Extract(const SkiFields& fields, bool checksum = false,
-                                 const PictureFitter* fitter = nullptr) {
-        return ExtractPicture(skin, gifs, fields, checksum, fitter, 75, pictureType);
+                                 const PictureFitter* fitter = nullptr, HeldPictures* held = nullptr) {
+        DatArchiveSet archives;
+        return ExtractPicture(skin, gifs, fields, checksum, fitter, 75, pictureType, archives, held);
     }
     std::set<std::string> Files() const {
         std::set<std::string> names;
@@ -170,6 +171,104 @@ TEST(PictureExtraction, FailedFitKeepsThePictureItWasToReplace) {
     EXPECT_EQ(s.Files(), std::set<std::string>{"50.jpg"});
     EXPECT_EQ(ReadFileBytes(s.gifs + "50.jpg"), s.jpeg);
     EXPECT_EQ(s.pictureType[50], ".jpg");
+}
+
+// A load keeps its archives open: many pictures, several archives, one set.
+TEST(PictureExtraction, OneArchiveSetServesAWholeLoad) {
+    SkinWithArchives s;
+    DatArchiveSet archives;
+    const SkiFields lines[] = {s.GifLine("1"), s.JpegLine("2"), {"5", "3", "0", std::to_string(s.jpeg.size()), "2", ""},
+                               s.GifLine("4")};
+    for (const SkiFields& line : lines)
+        EXPECT_EQ(ExtractPicture(s.skin, s.gifs, line, false, nullptr, 75, s.pictureType, archives).status,
+                  PictureExtractStatus::Ok)
+            << line[1];
+    EXPECT_EQ(s.Files(), (std::set<std::string>{"1.gif", "2.jpg", "3.jpg", "4.gif"}));
+    EXPECT_EQ(ReadFileBytes(s.gifs + "2.jpg"), s.jpeg);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "3.jpg"), s.jpeg);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "4.gif"), s.gif);
+    // A missing archive stays missing for the rest of the load, and bad
+    // ranges still fail on an archive already open.
+    EXPECT_EQ(ExtractPicture(s.skin, s.gifs, {"5", "5", "0", "1", "9", ""}, false, nullptr, 75, s.pictureType,
+                             archives).status,
+              PictureExtractStatus::ArchiveError);
+    EXPECT_EQ(ExtractPicture(s.skin, s.gifs, {"5", "5", "1", "999999", "0", ""}, false, nullptr, 75, s.pictureType,
+                             archives).status,
+              PictureExtractStatus::ArchiveError);
+    EXPECT_FALSE(fs::exists(s.gifs + "5.gif") || fs::exists(s.gifs + "5.jpg"));
+}
+
+// Held pictures are read and checked like stored ones but reach the working
+// folder only when stored, unless a picture of the same id replaced them.
+TEST(PictureExtraction, HeldPicturesAreStoredOnlyWhereNothingReplacedThem) {
+    SkinWithArchives s;
+    HeldPictures held;
+    held.Reset(s.gifs);
+    const PictureExtractResult result = s.Extract(s.GifLine("10"), true, nullptr, &held);
+    EXPECT_EQ(result.status, PictureExtractStatus::Ok);
+    EXPECT_EQ(result.checksum, Crc32Update(0, s.gif.data(), s.gif.size()));
+    ASSERT_EQ(s.Extract(s.GifLine("11"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.JpegLine("12"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.GifLine("13"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    // Bad lines are refused as without holding, and hold nothing.
+    EXPECT_EQ(s.Extract({"5", "14", "-1", "1", "0", ""}, true, nullptr, &held).status,
+              PictureExtractStatus::NotInArchive);
+    EXPECT_EQ(s.Extract({"5", "14", "1", "999999", "0", ""}, true, nullptr, &held).status,
+              PictureExtractStatus::ArchiveError);
+    EXPECT_TRUE(s.Files().empty());
+    EXPECT_TRUE(s.pictureType[10].empty());
+
+    // The merged skin's own pictures: 11 as a JPEG, 12 as a GIF; 13 is
+    // released for another folder only, so its stock picture still lands here.
+    ASSERT_EQ(s.Extract(s.JpegLine("11")).status, PictureExtractStatus::Ok);
+    held.Release(s.gifs, "11");
+    ASSERT_EQ(s.Extract(s.GifLine("12")).status, PictureExtractStatus::Ok);
+    held.Release(s.gifs, "12");
+    held.Release(s.folder.File("elsewhere/gifs/"), "13");
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+
+    EXPECT_EQ(s.Files(), (std::set<std::string>{"10.gif", "11.jpg", "12.gif", "13.gif"}));
+    EXPECT_EQ(ReadFileBytes(s.gifs + "10.gif"), s.gif);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "11.jpg"), s.jpeg);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "12.gif"), s.gif);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "13.gif"), s.gif);
+    EXPECT_EQ(s.pictureType[10], ".gif");
+    EXPECT_EQ(s.pictureType[11], ".jpg");
+    EXPECT_EQ(s.pictureType[12], ".gif");
+    // Stored once: a second store writes nothing again.
+    fs::remove(s.gifs + "10.gif");
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_FALSE(fs::exists(s.gifs + "10.gif"));
+}
+
+TEST(PictureExtraction, HeldPictureOfTheOtherTypeReplacesTheOldFile) {
+    SkinWithArchives s;
+    ASSERT_EQ(s.Extract(s.JpegLine("20")).status, PictureExtractStatus::Ok);
+    HeldPictures held;
+    held.Reset(s.gifs);
+    ASSERT_EQ(s.Extract(s.GifLine("20"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"20.jpg"});
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_EQ(s.Files(), std::set<std::string>{"20.gif"});
+    EXPECT_EQ(s.pictureType[20], ".gif");
+}
+
+TEST(PictureExtraction, HeldPicturesThatCannotBeWrittenAreNamed) {
+    SkinWithArchives s;
+    HeldPictures held;
+    held.Reset(s.folder.File("no such folder/"));
+    ASSERT_EQ(s.Extract(s.GifLine("30"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.JpegLine("31"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(held.StoreAll(s.pictureType), (std::vector<std::string>{"30", "31"}));
+    EXPECT_TRUE(s.pictureType[30].empty());
+    EXPECT_FALSE(fs::exists(s.folder.File("no such folder")));
+
+    // A reset forgets what was held.
+    held.Reset(s.gifs);
+    ASSERT_EQ(s.Extract(s.GifLine("32"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    held.Reset(s.gifs);
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_TRUE(s.Files().empty());
 }
 
 TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {

@@ -1,4 +1,5 @@
 #include "crc32.h"
+#include "dat_archive.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -19,6 +20,7 @@
 #include <wx/slider.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -303,8 +305,17 @@ TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
     }
     ASSERT_EQ(pictureIds.size(), 3u);
     WriteFileBytes(skin, text);
+    // The stock skin's picture of the first broken line, as the archive holds it.
+    const TextTable model = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    std::string firstBefore;
+    for (int r = 1; r < model.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(model, r);
+        if (fields[0] == "5" && fields[1] == pictureIds[0]) {
+            ASSERT_EQ(ReadDatPicture(Model("E240", "Moto.dat"), fields[2], fields[3], firstBefore), DatReadStatus::Ok);
+        }
+    }
+    ASSERT_EQ(DetectPictureKind(firstBefore), PictureKind::Gif);
     ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
-    const std::string firstBefore = ReadFileBytes(folder.File("skins/gifs/" + pictureIds[0] + ".gif"));
     frame->MergeSkiFile(skin, false, false, "", false);
     ASSERT_EQ(dialogs.requests.size(), 3u);
     EXPECT_EQ(dialogs.requests[0].caption, "Gif is not yet in Dat-File!");
@@ -316,6 +327,95 @@ TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
     EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + pictureIds[0] + ".gif")), firstBefore);
     EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
     EXPECT_FALSE(fs::exists(folder.File("x.dat")));
+}
+
+// Each element ends with one picture in the working folder: the skin's own
+// where it has a good one, else the stock skin's; never both extensions.
+TEST_F(SkinLoadingTest, OpeningLeavesOnePicturePerElementTheSkinsOwnWinning) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Mix");
+    const std::string stockArchive = ReadFileBytes(Model("E240", "Moto.dat"));
+    const TextTable stock = TableFromText(ReadFileBytes(skin));
+    const std::string jpeg = MakePicture(false, 9, 5);
+    std::string text;
+    std::map<std::string, std::string> expected;  // file name -> bytes
+    std::map<std::string, uint32_t> checksums;     // id -> stock checksum
+    int pictures = 0;
+    for (int r = 0; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock, r);
+        std::string line = stock.GetLine(r);
+        if (r > 0 && fields[0] == "5" && fields[2] != "-1" && (fields[4].empty() || fields[4] == "0")) {
+            std::string bytes;
+            ASSERT_EQ(ReadDatPicture(Model("E240", "Moto.dat"), fields[2], fields[3], bytes), DatReadStatus::Ok);
+            checksums[fields[1]] = Crc32Update(0, bytes.data(), bytes.size());
+            switch (pictures++) {
+            case 0:  // the skin's own picture, a JPEG in place of the stock GIF
+                ASSERT_EQ(DetectPictureKind(bytes), PictureKind::Gif);
+                line = "5 " + fields[1] + " " + std::to_string(stockArchive.size()) + " " +
+                       std::to_string(jpeg.size()) + " 0";
+                bytes = jpeg;
+                break;
+            case 1:  // the skin lacks the line: the stock picture stays
+                line.clear();
+                break;
+            case 2:  // a bad line: the stock picture stays
+                line = "5 " + fields[1] + " 1 99999999 0";
+                break;
+            default:
+                break;
+            }
+            expected[fields[1] + PictureExtension(DetectPictureKind(bytes))] = bytes;
+        }
+        if (!line.empty())
+            text += line + "\n";
+    }
+    ASSERT_GT(pictures, 3);
+    WriteFileBytes(skin, text);
+    WriteFileBytes(folder.File("skins/Mix.dat"), stockArchive + jpeg);
+
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    frame->MergeSkiFile(skin, false, false, "", false);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Error in Dat or Ski"});
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.File("skins/gifs")))
+        if (entry.path().extension() == ".gif" || entry.path().filename().string().find(".jpg") != std::string::npos)
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    for (const auto& entry : expected)
+        EXPECT_EQ(files[entry.first], entry.second) << entry.first;
+    for (const auto& entry : checksums) {
+        int id = 0;
+        ASSERT_TRUE(ParseElementId(entry.first, id));
+        EXPECT_EQ(frame->elementTables.pictureChecksum[static_cast<size_t>(id)], entry.second) << entry.first;
+        const std::string type = frame->elementTables.pictureType[static_cast<size_t>(id)];
+        EXPECT_EQ(expected.count(entry.first + type), 1u) << entry.first;
+        const std::string other = type == ".gif" ? ".jpg" : ".gif";
+        EXPECT_EQ(files.count(entry.first + other), 0u) << entry.first;
+    }
+    frame->PrepareLoadedSkin();
+    EXPECT_TRUE(TakeCaptions().empty());
+}
+
+// After a template alone, an import works on the stock pictures as they lie
+// in the working folder.
+TEST_F(SkinLoadingTest, ImportAfterANewSkinFindsTheStockPicturesInPlace) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    const std::string other = CopyStockSkin("E240", "Colours");
+    frame->MergeSkiFile(other, false, true, "4", false);
+    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    int pictures = 0;
+    for (int r = 1; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock, r);
+        if (fields[0] != "5" || fields[2] == "-1")
+            continue;
+        ++pictures;
+        int id = 0;
+        ASSERT_TRUE(ParseElementId(fields[1], id));
+        EXPECT_TRUE(fs::exists(folder.File("qmrSkins/E240/gifs/" + fields[1] +
+                                           frame->elementTables.pictureType[static_cast<size_t>(id)])))
+            << fields[1];
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {
