@@ -38,7 +38,7 @@ TEST(DatArchive, NamesArchivesAfterTheSkinAndNumber) {
 }
 
 TEST(DatArchive, ReadsOnlyRangesInsideTheArchive) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string archive = folder.File("s.dat");
     WriteFileBytes(archive, "GIF89aABCDEFGHIJ");  // 16 bytes
     const struct {
@@ -73,7 +73,7 @@ TEST(DatArchive, ReadsOnlyRangesInsideTheArchive) {
 }
 
 TEST(DatArchive, MissingArchiveHasSizeZero) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string bytes;
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "1", bytes), DatReadStatus::OutOfRange);
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "0", bytes), DatReadStatus::Ok);
@@ -83,7 +83,7 @@ TEST(DatArchive, MissingArchiveHasSizeZero) {
 // One set answers many reads from each archive it opened, each range
 // checked against that archive's own size.
 TEST(DatArchive, SetReadsManyRangesFromSeveralArchives) {
-    TempFolder folder;
+    ScratchFolder folder;
     WriteFileBytes(folder.File("s.dat"), "GIF89aABCDEFGHIJ");
     WriteFileBytes(folder.File("S1.DAT"), "\xFF\xD8xyz");
     DatArchiveSet archives;

@@ -26,7 +26,7 @@ TEST(ErrorItemsReport, NoErrorsWhenAllPlacedOrImporting) {
 }
 
 TEST(ErrorItemsReport, ReplacesTheFileInTheProgramFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     WriteFileBytes(folder.File("ErrorItems.txt"), "a much longer old report that must go entirely");
     ASSERT_TRUE(WriteErrorItems(folder.Path(), "No Errors\r\nAll items are loaded!"));
     EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");

@@ -16,7 +16,7 @@ namespace {
 // A skin "S.ski" with archives "S.dat" (a GIF then a JPEG) and "S2.dat"
 // (a JPEG), and its empty working folder.
 struct SkinWithArchives {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string skin = folder.File("S.ski");
     std::string gifs = folder.File("gifs/");
     std::string gif = MakePicture(true, 20, 10);
@@ -272,7 +272,7 @@ TEST(PictureExtraction, HeldPicturesThatCannotBeWrittenAreNamed) {
 }
 
 TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {
-    TempFolder folder;
+    ScratchFolder folder;
     WriteFileBytes(folder.File("a.gif"), "GIF89a broken");
     WriteFileBytes(folder.File("b.jpg"), "\xFF\xD8 broken");
     WriteFileBytes(folder.File("c.png"), "\x89PNG");
@@ -284,7 +284,7 @@ TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {
 }
 
 TEST(PictureExtraction, ReplacingWriteLeavesNoTemporaryFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     ASSERT_TRUE(WriteFileReplacing(folder.File("x.gif"), "one"));
     ASSERT_TRUE(WriteFileReplacing(folder.File("x.gif"), "two"));
     EXPECT_EQ(ReadFileBytes(folder.File("x.gif")), "two");
