@@ -1,15 +1,13 @@
 #include "skin_editor_frame.h"
 
 #include "data_tables.h"
+#include "editor_fonts.h"
 #include "editor_program_directory.h"
-#include "file_name_lookup.h"
 #include "gui_translator.h"
 #include "preview_text_mask.h"
-#include "private_fonts.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/panel.h>
@@ -21,20 +19,14 @@
 
 namespace {
 
-// The shipped stand-in for "Impact", looked up where the program installs
-// its fonts.
+// The shipped stand-in for "Impact", looked up once per program folder
+// rather than on every refresh.
 const TextMaskFont& PreviewFont() {
     static std::unique_ptr<TextMaskFont> font;
-    static wxString loadedFrom;
-    wxString file;
-    for (const char* folder : {"fonts", "Data", ""}) {
-        file = FindFileIgnoringCase(ProgramDirectory + folder, kImpactStandInFile);
-        if (wxFileName::FileExists(file))
-            break;
-    }
-    if (!font || file != loadedFrom) {
-        font = std::make_unique<TextMaskFont>(std::string(file.fn_str()));
-        loadedFrom = file;
+    static wxString programFolder;
+    if (!font || programFolder != ProgramDirectory) {
+        font = std::make_unique<TextMaskFont>(std::string(ImpactStandInFontFile().fn_str()));
+        programFolder = ProgramDirectory;
     }
     return *font;
 }
