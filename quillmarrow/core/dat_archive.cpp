@@ -63,6 +63,10 @@ const DatArchiveSet::Archive& DatArchiveSet::Open(const std::string& path) {
     if (found != archives_.end())
         return found->second;
     Archive archive{OpenIgnoringCase(path), 0};
+    // Pictures are read whole at scattered offsets: a stream buffer would
+    // only add a copy and a second read per picture.
+    if (archive.file)
+        std::setvbuf(archive.file, nullptr, _IONBF, 0);
     if (archive.file && std::fseek(archive.file, 0, SEEK_END) == 0)
         archive.size = std::max<int64_t>(0, std::ftell(archive.file));
     return archives_.emplace(path, archive).first->second;

@@ -73,6 +73,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     }
     if (!file)
         return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // one write of the whole picture
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0 || !written) {
         std::remove(path.c_str());
