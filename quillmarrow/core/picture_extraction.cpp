@@ -24,7 +24,9 @@ PictureKind OtherKind(PictureKind kind) {
 }
 
 // Stores a picture under its id and the extension of its kind, removing the
-// file of the other extension once the new one is written.
+// file of the other extension once the new one is written. pictureType says
+// which file of the id lies in the folder, so a load into an emptied folder
+// asks the disk for no file that cannot be there.
 bool StorePicture(const std::string& workingFolder, const std::string& idText, PictureKind kind,
                   const std::string& bytes, const PictureFitter* fitter, int width, int height, int quality,
                   std::string& pictureType) {
@@ -34,7 +36,8 @@ bool StorePicture(const std::string& workingFolder, const std::string& idText, P
     if (fitter ? !(*fitter)(kind, bytes, destination, width, height, quality)
                : !WriteFileReplacing(destination, bytes))
         return false;
-    std::remove((workingFolder + idText + other).c_str());
+    if (pictureType == other)
+        std::remove((workingFolder + idText + other).c_str());
     pictureType = extension;
     return true;
 }

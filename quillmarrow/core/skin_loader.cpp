@@ -241,6 +241,8 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     document.Clear();
     tables.elementRow.fill(-1);
     tables.pictureChecksum.fill(0);
+    // The working folder was emptied for the template: no picture lies there.
+    tables.pictureType.fill(std::string());
 
     const int lineCount = stockSkin.GetLineCount();
     int pending = 0;

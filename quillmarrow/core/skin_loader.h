@@ -34,8 +34,9 @@ struct SkinNameTables {
 void BuildSkiListIndex(const TextTable& skiList, SkinElementTables& tables);
 
 // Replaces the document by the stock skin: one row per line, the header
-// line as row 0, names from the data tables. Resets the element rows and
-// checksums and takes the checksum of every stock picture.
+// line as row 0, names from the data tables. Resets the element rows,
+// checksums and picture types (the working folder is emptied for it) and
+// takes the checksum of every stock picture.
 void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, SkinDocument& document,
                       SkinElementTables& tables, SkinLoadObserver& observer);
 

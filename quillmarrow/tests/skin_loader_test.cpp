@@ -162,14 +162,17 @@ TEST(SkinTemplate, ExtractsStockPicturesWithChecksumAndReportsProgress) {
     EXPECT_EQ(observer.progress[11], std::make_pair(12, std::string("ID: 1200  Type: 3")));
 }
 
-TEST(SkinTemplate, ReloadingResetsRowsAndChecksums) {
+TEST(SkinTemplate, ReloadingResetsRowsChecksumsAndPictureTypes) {
     Loaded loaded;
+    // The emptied working folder holds no picture of the last skin.
+    loaded.elements.pictureType[40] = ".jpg";
     LoadSkinTemplate(TableFromText("HEAD\n4 10 1 2 3 4\n"), loaded.tables.Names(), loaded.document,
                      loaded.elements, loaded.observer);
     EXPECT_EQ(loaded.document.GetRowCount(), 2);
     EXPECT_EQ(loaded.elements.elementRow[10], 1);
     EXPECT_EQ(loaded.elements.elementRow[40], -1);
     EXPECT_EQ(loaded.elements.pictureChecksum[40], 0u);
+    EXPECT_EQ(loaded.elements.pictureType[40], "");
 }
 
 TEST(SkinTemplate, BadIdsAndCountsStayInTheDocumentWithoutTableEntries) {
