@@ -159,14 +159,14 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     const wxFileName previousSkinFile = skinFile;
     skinFile = wxFileName(path);
     const bool opening = !keepCurrent && !importMode;
-    // Only an open replaces the stock pictures wholesale; any other merge
-    // works on the pictures as they lie in the working folder.
-    if (!opening)
-        StoreHeldPictures();
     if (opening) {
         workingFolder = WorkingFolderOf(path);
         RegisterInstanceSkin();
         UpdateTitle();
+    } else {
+        // Only an open replaces the stock pictures wholesale; other merges
+        // work on the pictures as they lie in the working folder.
+        StoreHeldPictures();
     }
 
     TextTable ski;
@@ -238,9 +238,8 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
 }
 
 void SkinEditorFrame::StoreHeldPictures() {
-    const wxString folder = workingFolder;
     for (const std::string& id : heldStockPictures.StoreAll(elementTables.pictureType))
-        ShowPictureWriteError(this, FromWindows1252(id), folder);
+        ShowPictureWriteError(this, FromWindows1252(id), workingFolder);
 }
 
 void SkinEditorFrame::BuildSkiListIndex() {
