@@ -418,6 +418,30 @@ TEST_F(SkinLoadingTest, ImportAfterANewSkinFindsTheStockPicturesInPlace) {
     EXPECT_GT(pictures, 0);
 }
 
+// Stock pictures that can no longer be written when their turn comes each
+// give a box naming them; nothing lands elsewhere.
+TEST_F(SkinLoadingTest, HeldStockPicturesThatCannotBeWrittenAreNamed) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    ASSERT_TRUE(frame->OpenSkinTemplate("", false));
+    TakeCaptions();
+    const std::string gifs = folder.File("qmrSkins/E240/gifs");
+    fs::remove_all(gifs);
+    WriteFileBytes(gifs, "not a folder");
+    frame->PrepareLoadedSkin();
+    int pictures = 0;
+    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    for (int r = 1; r < stock.GetLineCount(); ++r)
+        if (ReadSkiFields(stock, r)[0] == "5" && ReadSkiFields(stock, r)[2] != "-1")
+            ++pictures;
+    ASSERT_GT(pictures, 0);
+    ASSERT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
+    for (const auto& request : dialogs.requests) {
+        EXPECT_EQ(request.caption, "Error");
+        EXPECT_TRUE(request.text.StartsWith("Could not write the picture ")) << request.text;
+    }
+    EXPECT_EQ(ReadFileBytes(gifs), "not a folder");
+}
+
 TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {
     ASSERT_TRUE(frame->SelectMobileModel(e240, false));
     ASSERT_TRUE(frame->OpenSkinTemplate("", false));
