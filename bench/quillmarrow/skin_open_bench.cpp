@@ -84,6 +84,43 @@ void Fail(const char* what) {
 
 // Copies pictures as the main window's loads do: one set of open archives per
 // load, the stock pictures held until the merge has placed the skin's own.
+// Data tables as a model ships them: every element and sub-row named in
+// three languages, one element in eight shown on a screen.
+struct NameTables {
+    TextTable types;
+    TextTable groupTypes;
+    TextTable skiList;
+    TextTable groups;
+
+    NameTables() {
+        std::string text;
+        for (int t = 0; t <= 6; ++t)
+            text += std::to_string(t) + ";Typ " + std::to_string(t) + ";Type " + std::to_string(t) + ";Type\r\n";
+        types.LoadText(text, ';', false, 0);
+        text.clear();
+        for (int slot = 0; slot < 16; ++slot)
+            text += std::to_string(slot) + ";Slot;Slot " + std::to_string(slot) + ";Emplacement\r\n";
+        groupTypes.LoadText(text, ';', false, 0);
+        text.clear();
+        for (int g = 1; g <= 45; ++g)
+            text += std::to_string(g) + ";0;Gruppe " + std::to_string(g) + ";Group " + std::to_string(g) + ";Groupe\r\n";
+        groups.LoadText(text, ';', false, 0);
+        text = "Typ;ID;Struktur;Position;Gruppe;Slot;Deutsch;English;Francais\r\n";
+        for (int id = 1; id <= kElementLines; ++id) {
+            const std::string idText = std::to_string(id);
+            const std::string screen =
+                id % 8 ? std::string(";") : std::to_string(id / 8 % 45 + 1) + ";" + std::to_string(id % 16);
+            text += "0;" + idText + ";;;" + screen + ";Element " + idText + ";Element " + idText + ";Element\r\n";
+            if (id == kPictures + 1)
+                for (int sub = 1; sub <= 16; ++sub)
+                    text += "4;;" + idText + ";" + std::to_string(sub) + ";;;Teil;Part " + std::to_string(sub) +
+                            ";Partie\r\n";
+        }
+        skiList.LoadText(text, ';', false, 0);
+    }
+    SkinNameTables Names() const { return {types, groupTypes, skiList, groups, 1}; }
+};
+
 class ExtractingObserver : public SkinLoadObserver {
 public:
     ExtractingObserver(std::string skinFile, std::string workingFolder, SkinElementTables& tables,
@@ -130,21 +167,20 @@ double Median(std::vector<double> values) {
 
 // What opening does: the stock skin as template, then the user skin merged
 // over it, pictures copied into the user skin's working folder each time.
-OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder, const TextTable& names) {
+OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder, const NameTables& names) {
     const std::string gifs = userFolder + "gifs/";
     fs::remove_all(gifs);
     const auto start = std::chrono::steady_clock::now();
     fs::create_directories(gifs);
     SkinDocument document;
     SkinElementTables tables;
-    BuildSkiListIndex(names, tables);
-    const SkinNameTables nameTables{names, names, names, names, 1};
+    BuildSkiListIndex(names.skiList, tables);
     HeldPictures held;
     held.Reset(gifs);
     ExtractingObserver stockObserver(stockFolder + "Moto.ski", gifs, tables, held, true);
     TextTable stock;
     stock.Load(stockFolder + "Moto.ski", ' ', true, 0);
-    LoadSkinTemplate(stock, nameTables, document, tables, stockObserver);
+    LoadSkinTemplate(stock, names.Names(), document, tables, stockObserver);
     ExtractingObserver userObserver(userFolder + "User.ski", gifs, tables, held, false);
     TextTable user;
     user.Load(userFolder + "User.ski", ' ', true, 0);
@@ -154,6 +190,8 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
     const auto end = std::chrono::steady_clock::now();
     if (!result.reported.empty() || document.GetRowCount() != kElementLines + 1)
         Fail("the open went wrong: lines reported or rows missing");
+    if (document.GetCell(1, 6).empty() || document.GetCell(1, 7).empty() || document.GetCell(8, 8).empty())
+        Fail("the rows were not named");
     if (std::distance(fs::directory_iterator(gifs), fs::directory_iterator()) != kPictures)
         Fail("the working folder does not hold one picture per element");
     return {Milliseconds(end - start), Milliseconds(stockObserver.pictureTime + userObserver.pictureTime)};
@@ -190,7 +228,7 @@ int main() {
     fs::create_directories(user);
     WriteSkin(stock, "Moto", 0);
     WriteSkin(user, "User", 3);
-    TextTable names;  // no names: the benchmark is about the files
+    const NameTables names;
 
     std::vector<double> open;
     std::vector<double> pictures;
