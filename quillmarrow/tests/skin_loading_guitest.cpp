@@ -287,6 +287,56 @@ TEST_F(SkinLoadingTest, ImportsKeepTheOpenSkinAndItsWorkingFolder) {
     EXPECT_EQ(frame->workingFolder, wxString(folder.File("skins/gifs/")));
 }
 
+// Merging a whole other skin into the open one: every line placed, its
+// pictures copied from its own archive into the open skin's folder, the
+// open skin staying the skin file.
+TEST_F(SkinLoadingTest, MergeOfAnotherSkinKeepsTheOpenSkinAndTakesAllItsLines) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string mine = CopyStockSkin("E240", "Mine");
+    ASSERT_TRUE(frame->OpenSkinTemplate(mine, true));
+    frame->MergeSkiFile(mine, false, false, "", false);
+    TakeCaptions();
+
+    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    const std::string gif = MakePicture(true, 5, 4);
+    const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
+    std::string text;
+    std::string colourId;
+    std::string pictureId;
+    for (int r = 0; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock, r);
+        std::string line = stock.GetLine(r);
+        if (r > 0 && fields[0] == "4" && colourId.empty()) {
+            colourId = fields[1];
+            line = "4 " + fields[1] + " 9 8 7 6";
+        } else if (r > 0 && fields[0] == "5" && pictureId.empty() && fields[2] != "-1") {
+            pictureId = fields[1];
+            line = "5 " + fields[1] + " " + std::to_string(archive.size()) + " " + std::to_string(gif.size()) + " 0";
+        }
+        text += line + "\n";
+    }
+    ASSERT_FALSE(colourId.empty());
+    ASSERT_FALSE(pictureId.empty());
+    fs::create_directories(folder.File("other"));
+    WriteFileBytes(folder.File("other/Other.ski"), text);
+    WriteFileBytes(folder.File("other/Other.dat"), archive + gif);
+    fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
+
+    frame->MergeSkiFile(folder.File("other/Other.ski"), true, false, "", false);
+    EXPECT_TRUE(TakeCaptions().empty());
+    int id = 0;
+    ASSERT_TRUE(ParseElementId(colourId, id));
+    const int row = frame->elementTables.elementRow[static_cast<size_t>(id)];
+    EXPECT_EQ(frame->skinDocument.GetCell(row, 2), "9");
+    EXPECT_EQ(frame->skinDocument.GetCell(row, 5), "6");
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + pictureId + ".gif")), gif);
+    EXPECT_EQ(ReadFileBytes(folder.File("ErrorItems.txt")), "No Errors\r\nAll items are loaded!");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(mine));
+    EXPECT_EQ(frame->lastSkiFile.GetFullPath(), wxString(folder.File("other/Other.ski")));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("skins/gifs/")));
+    EXPECT_FALSE(fs::exists(folder.File("other/gifs")));
+}
+
 TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
     ASSERT_TRUE(frame->SelectMobileModel(e240, false));
     const std::string skin = CopyStockSkin("E240", "Broken");
