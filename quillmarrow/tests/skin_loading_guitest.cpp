@@ -75,6 +75,38 @@ protected:
         }
         return skins + name + ".ski";
     }
+    // "other/Other.ski" with its archives: the E240 stock skin whose first
+    // colour holds colourValues and whose first picture in the archive is
+    // picture, appended to its own copy of the archive.
+    struct OtherSkin {
+        std::string path;
+        std::string colourId;
+        std::string pictureId;
+    };
+    OtherSkin WriteOtherSkin(const std::string& colourValues, const std::string& picture) {
+        OtherSkin other{folder.File("other/Other.ski"), "", ""};
+        const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+        const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
+        std::string text;
+        for (int r = 0; r < stock.GetLineCount(); ++r) {
+            const SkiFields fields = ReadSkiFields(stock, r);
+            std::string line = stock.GetLine(r);
+            if (r > 0 && fields[0] == "4" && other.colourId.empty()) {
+                other.colourId = fields[1];
+                line = "4 " + fields[1] + " " + colourValues;
+            } else if (r > 0 && fields[0] == "5" && other.pictureId.empty() && fields[2] != "-1") {
+                other.pictureId = fields[1];
+                line = "5 " + fields[1] + " " + std::to_string(archive.size()) + " " +
+                       std::to_string(picture.size()) + " 0";
+            }
+            text += line + "\n";
+        }
+        fs::create_directories(folder.File("other"));
+        WriteFileBytes(other.path, text);
+        WriteFileBytes(folder.File("other/Other.dat"), archive + picture);
+        fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
+        return other;
+    }
     // Every kept line of the file, cell by cell, is what grdSki shows in its
     // row; text lines hold their text in one cell.
     void ExpectGridShows(const std::vector<std::string>& lines) {
@@ -239,32 +271,13 @@ TEST_F(SkinLoadingTest, ImportsKeepTheOpenSkinAndItsWorkingFolder) {
     TakeCaptions();
 
     // Another skin whose colours and pictures differ.
-    fs::create_directories(folder.File("other"));
-    std::string text = ReadFileBytes(Model("E240", "Moto.ski"));
-    const TextTable stock = TableFromText(text);
-    std::string changed;
-    std::string colourId;
-    std::string pictureId;
     const std::string gif = MakePicture(true, 7, 3);
-    const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
-    for (int r = 0; r < stock.GetLineCount(); ++r) {
-        SkiFields fields = ReadSkiFields(stock, r);
-        std::string line = stock.GetLine(r);
-        if (r > 0 && fields[0] == "4" && colourId.empty()) {
-            colourId = fields[1];
-            line = "4 " + fields[1] + " 1 2 3 4";
-        } else if (r > 0 && fields[0] == "5" && pictureId.empty()) {
-            pictureId = fields[1];
-            line = "5 " + fields[1] + " " + std::to_string(archive.size()) + " " + std::to_string(gif.size()) + " 0";
-        }
-        changed += line + "\n";
-    }
+    const OtherSkin written = WriteOtherSkin("1 2 3 4", gif);
+    const std::string& colourId = written.colourId;
+    const std::string& pictureId = written.pictureId;
     ASSERT_FALSE(colourId.empty());
     ASSERT_FALSE(pictureId.empty());
-    WriteFileBytes(folder.File("other/Other.ski"), changed);
-    WriteFileBytes(folder.File("other/Other.dat"), archive + gif);
-    fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
-    const std::string other = folder.File("other/Other.ski");
+    const std::string other = written.path;
 
     frame->MergeSkiFile(other, false, true, "4", false);
     int colourIdNumber = 0;
@@ -297,30 +310,12 @@ TEST_F(SkinLoadingTest, MergeOfAnotherSkinKeepsTheOpenSkinAndTakesAllItsLines) {
     frame->MergeSkiFile(mine, false, false, "", false);
     TakeCaptions();
 
-    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     const std::string gif = MakePicture(true, 5, 4);
-    const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
-    std::string text;
-    std::string colourId;
-    std::string pictureId;
-    for (int r = 0; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock, r);
-        std::string line = stock.GetLine(r);
-        if (r > 0 && fields[0] == "4" && colourId.empty()) {
-            colourId = fields[1];
-            line = "4 " + fields[1] + " 9 8 7 6";
-        } else if (r > 0 && fields[0] == "5" && pictureId.empty() && fields[2] != "-1") {
-            pictureId = fields[1];
-            line = "5 " + fields[1] + " " + std::to_string(archive.size()) + " " + std::to_string(gif.size()) + " 0";
-        }
-        text += line + "\n";
-    }
+    const OtherSkin other = WriteOtherSkin("9 8 7 6", gif);
+    const std::string& colourId = other.colourId;
+    const std::string& pictureId = other.pictureId;
     ASSERT_FALSE(colourId.empty());
     ASSERT_FALSE(pictureId.empty());
-    fs::create_directories(folder.File("other"));
-    WriteFileBytes(folder.File("other/Other.ski"), text);
-    WriteFileBytes(folder.File("other/Other.dat"), archive + gif);
-    fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
 
     frame->MergeSkiFile(folder.File("other/Other.ski"), true, false, "", false);
     EXPECT_TRUE(TakeCaptions().empty());
