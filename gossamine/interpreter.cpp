@@ -67,6 +67,7 @@ class Interpreter {
   bool IntegerSum(int32_t* stored);
   double Arithmetic();
   double ArithmeticOperand();
+  double Element();
   double EvalOperator(int op);
   LValue GetLValue();
   double CallFunction();
@@ -271,7 +272,16 @@ __attribute__((noinline)) double Interpreter::Arithmetic() {
 inline __attribute__((always_inline)) double Interpreter::ArithmeticOperand() {
   if (IsLeaf(pc)) return Leaf();
   if (pc[0] == kClassOperator && IsArithmetic(pc[1])) return Arithmetic();
+  if (pc[0] == kClassLoadElement) return Element();
   return Evaluate();
+}
+
+// An array element, its index worked out by the arithmetic path.
+__attribute__((noinline)) double Interpreter::Element() {
+  int type = pc[1];
+  int var = LoadInt32(pc + 2);
+  pc += kVariableOperandSize;
+  return TypedLoad(ElementAddress(var, ArithmeticOperand()), type);
 }
 
 // An operand: leaves, arithmetic and array elements are worked out without
@@ -290,12 +300,7 @@ inline __attribute__((always_inline)) double Interpreter::Operand() {
     }
     return Arithmetic();
   }
-  if (at[0] == kClassLoadElement) {
-    int type = at[1];
-    int var = LoadInt32(at + 2);
-    pc = at + kVariableOperandSize;
-    return TypedLoad(ElementAddress(var, ArithmeticOperand()), type);
-  }
+  if (at[0] == kClassLoadElement) return Element();
   return Evaluate();
 }
 
@@ -315,6 +320,7 @@ inline __attribute__((always_inline)) bool Interpreter::Condition() {
     if (op == kOpEqual) return a == b;
     return a != b;
   }
+  if (at[0] != kClassOperator) return Operand() != 0.0;
   return Expression() != 0.0;
 }
 
