@@ -340,3 +340,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IntSumCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Element loads and arithmetic inside conditions, sums and indexes read
+// each element by its own type.
+TEST(Interpreter, ElementsInConditionsAndArithmeticKeepTheirTypes) {
+  Assembly a;
+  int chars = a.ArrayType(kTypeChar, {4});
+  int shorts = a.ArrayType(kTypeUnsignedShort, {4});
+  int c = a.Global(chars), s = a.Global(shorts), k = a.Global(kTypeInt), hits = a.Global(kTypeInt);
+  unsigned char* cs = a.c.VariableTable.GetAt(c)->address;
+  cs[0] = 0;
+  cs[1] = 0xff;  // -1 as a char
+  unsigned short* ss = reinterpret_cast<unsigned short*>(a.c.VariableTable.GetAt(s)->address);
+  ss[0] = 3;
+  ss[1] = 65535;
+  // for (k = 0; k < 2; k++) if (c[k]) hits++;
+  int count = a.Function(kTypeInt, {}, {},
+                         Block({For(Op(kOpAssign, Var(kTypeInt, k), Const(0)), Op(kOpLess, Var(kTypeInt, k), Const(2)),
+                                    If(Elem(kTypeChar, c, Var(kTypeInt, k)), Op(kOpPostIncrement, Var(kTypeInt, hits))),
+                                    Op(kOpPostIncrement, Var(kTypeInt, k))),
+                                Return(Var(kTypeInt, hits))}));
+  // c[1] * s[1] + s[2 * (k - 1)] with k == 2
+  int mixed = a.Function(kTypeDouble, {}, {},
+                         Return(Op(kOpAdd, Op(kOpMultiply, Elem(kTypeChar, c, Const(1)), Elem(kTypeUnsignedShort, s, Const(2))),
+                                   Elem(kTypeUnsignedShort, s,
+                                        Op(kOpMultiply, Const(2), Op(kOpSubtract, Var(kTypeInt, k), Const(2)))))));
+  a.Link();
+  EXPECT_EQ(a.Run(count), 1.0);
+  EXPECT_EQ(a.Read(k), 2.0);
+  EXPECT_EQ(a.Run(mixed), -65535.0 + 3.0);
+}
+
+}  // namespace
