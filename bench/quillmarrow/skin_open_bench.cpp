@@ -165,8 +165,9 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// What opening does: the stock skin as template, then the user skin merged
-// over it, pictures copied into the user skin's working folder each time.
+// What opening does: the stock skin as template with its rows named, then
+// the user skin merged over it, each element's winning picture written into
+// the user skin's working folder once.
 OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder, const NameTables& names) {
     const std::string gifs = userFolder + "gifs/";
     fs::remove_all(gifs);
