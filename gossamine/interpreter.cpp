@@ -83,8 +83,6 @@ class Interpreter {
 
   ScriptProgram& p;
   VarRecord* const vars;
-
- public:
   const unsigned char* pc;
 };
 
