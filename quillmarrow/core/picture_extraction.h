@@ -55,13 +55,13 @@ private:
 };
 
 // Copies the picture of a picture line (fields id, offset, length, archive
-// number) out of the archive beside skinFile into workingFolder (ending in
-// '/') as id + ".gif" or ".jpg", removing the file of the other extension
-// when pictureType says it is there, and recording the extension in
-// pictureType. With a fitter, the picture is
-// fitted to the size of the element's current picture when there is one.
-// With held, a picture that reads well is handed to it instead of being
-// stored. On any failure the working folder stays as it was.
+// number) out of the archive beside skinFile, read through archives, into
+// workingFolder (ending in '/') as id + ".gif" or ".jpg", removing the file
+// of the other extension when pictureType says it is there, and recording the
+// extension in pictureType. With a fitter, the picture is fitted to the size
+// of the element's current picture when there is one. With held, a picture
+// that reads well is handed to it instead of being stored. On any failure
+// the working folder stays as it was.
 PictureExtractResult ExtractPicture(const std::string& skinFile, const std::string& workingFolder,
                                     const SkiFields& fields, bool takeChecksum, const PictureFitter* fitter,
                                     int quality, std::array<std::string, kElementIdCount>& pictureType,
