@@ -2,6 +2,8 @@
 
 #include "file_name_lookup.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DataTableFile {
@@ -49,9 +51,17 @@ bool LoadDataTable(const wxString& programDirectory, DataTable which, TextTable&
 
 std::string LocalisedCell(const TextTable& table, int row, int offset, int language, int fallbackColumn)
 {
-    std::string cell = table.GetCell(row, offset + language);
+    return LocalisedCell(table.GetCells(row), offset, language, fallbackColumn);
+}
+
+std::string LocalisedCell(const std::vector<std::string>& cells, int offset, int language, int fallbackColumn)
+{
+    const auto cellAt = [&cells](int col) {
+        return col >= 0 && col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : std::string();
+    };
+    std::string cell = cellAt(offset + language);
     if (cell.empty() && fallbackColumn >= 0)
-        cell = table.GetCell(row, fallbackColumn);
+        cell = cellAt(fallbackColumn);
     return cell;
 }
 
@@ -109,16 +119,18 @@ std::string SlotName(const TextTable& groupTypes, int slot, int language)
 
 SkiListRow ReadSkiListRow(const TextTable& skiList, int row)
 {
+    std::vector<std::string> cells = skiList.GetCells(row);
+    cells.resize(std::max<size_t>(cells.size(), 6));
     SkiListRow result;
-    result.id = skiList.GetCell(row, 1);
-    result.structureId = skiList.GetNumber(row, 2);
-    result.itemPosition = skiList.GetNumber(row, 3);
-    result.group = skiList.GetCell(row, 4);
-    result.slot = skiList.GetNumber(row, 5);
+    result.id = cells[1];
+    result.structureId = ParseDecimal(cells[2]);
+    result.itemPosition = ParseDecimal(cells[3]);
+    result.group = cells[4];
+    result.slot = ParseDecimal(cells[5]);
     return result;
 }
 
-std::string ElementName(const TextTable& skiList, int row, int language)
+std::string ElementName(const std::vector<std::string>& skiListCells, int language)
 {
-    return LocalisedCell(skiList, row, 6, language, 7);
+    return LocalisedCell(skiListCells, 6, language, 7);
 }

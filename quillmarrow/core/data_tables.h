@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 // The ';'-separated tables in the program folder's Data/ folder, with CR LF
 // line ends. Each has a fixed number of leading lines that are not data.
@@ -21,6 +22,8 @@ bool LoadDataTable(const wxString& programDirectory, DataTable which, TextTable&
 // The cell of language L at column offset + L; when that is empty and a
 // fallback column is given (>= 0), the cell of the fallback column.
 std::string LocalisedCell(const TextTable& table, int row, int offset, int language, int fallbackColumn = -1);
+// The same on a row's cells as TextTable::GetCells gives them.
+std::string LocalisedCell(const std::vector<std::string>& cells, int offset, int language, int fallbackColumn = -1);
 
 // Groups.csv: row r is screen r of the screen list, group number r + 1.
 enum class ScreenKind { Separator, Texts, Wallpaper, Clock, Unknown };
@@ -61,4 +64,5 @@ struct SkiListRow {
 };
 
 SkiListRow ReadSkiListRow(const TextTable& skiList, int row);
-std::string ElementName(const TextTable& skiList, int row, int language);
+// The name of a SkiList.csv row, from the row's cells.
+std::string ElementName(const std::vector<std::string>& skiListCells, int language);

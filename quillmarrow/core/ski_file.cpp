@@ -1,7 +1,5 @@
 #include "ski_file.h"
 
-#include "text_table.h"
-
 namespace {
 
 // Fields a well-formed line of each type holds, type and id included; the
@@ -30,17 +28,17 @@ bool FormOfType(const std::string& type, FieldForm& form) {
 
 }  // namespace
 
-SkiFields ReadSkiFields(const TextTable& ski, int row) {
+SkiFields ReadSkiFields(const SkiCells& cells) {
     SkiFields fields;
-    for (int col = 0; col < kSkiFieldCount; ++col)
-        fields[static_cast<size_t>(col)] = ski.GetCell(row, col);
+    const size_t columns = cells.size();
+    for (size_t col = 0; col < fields.size() && col < columns; ++col)
+        fields[col] = cells[col];
     if (fields[0] == kTextType) {
         std::string text;
-        const int columns = ski.GetColumnCount(row);
-        for (int col = 2; col < columns; ++col) {
+        for (size_t col = 2; col < columns; ++col) {
             if (col > 2)
                 text += ' ';
-            text += ski.GetCell(row, col);
+            text += cells[col];
         }
         fields[2] = text;
         fields[3].clear();
@@ -50,12 +48,12 @@ SkiFields ReadSkiFields(const TextTable& ski, int row) {
     return fields;
 }
 
-bool CheckSkiFieldCount(const TextTable& ski, int row, bool withId, int& fieldCount) {
+bool CheckSkiFieldCount(const SkiCells& cells, bool withId, int& fieldCount) {
     FieldForm form{};
-    if (!FormOfType(ski.GetCell(row, 0), form) || (!withId && !form.hasSubRowForm))
+    if (cells.empty() || !FormOfType(cells[0], form) || (!withId && !form.hasSubRowForm))
         return false;
     const int shift = withId ? 0 : 1;
-    const int columns = ski.GetColumnCount(row);
+    const int columns = static_cast<int>(cells.size());
     if (columns < form.minimum - shift)
         return false;
     if (form.minimum == 2)  // a text runs to the end of its line

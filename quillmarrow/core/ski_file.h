@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-
-class TextTable;
+#include <vector>
 
 // The element lines of a .ski file: type digit, element id, the type's
 // values; sub-rows of a structure carry no id. Element ids index the
@@ -19,16 +18,19 @@ constexpr char kTextType[] = "6";
 
 using SkiFields = std::array<std::string, kSkiFieldCount>;
 
+// A line's cells as TextTable::GetCells gives them: a load cuts each line once.
+using SkiCells = std::vector<std::string>;
+
 // Fields 0 to 5 of a kept line, missing ones empty. A text line keeps its
 // whole text, the cells from the third on joined by single spaces, in field 2
 // and leaves fields 3 to 5 empty.
-SkiFields ReadSkiFields(const TextTable& ski, int row);
+SkiFields ReadSkiFields(const SkiCells& cells);
 
 // Whether a line has the fields its type needs: an element line (withId)
 // counts type and id, a sub-row only its type. On success fieldCount is how
 // many of the line's fields belong to it; a picture line may end after its
 // offset and length (empty archive number) or carry one kept extra field.
-bool CheckSkiFieldCount(const TextTable& ski, int row, bool withId, int& fieldCount);
+bool CheckSkiFieldCount(const SkiCells& cells, bool withId, int& fieldCount);
 
 // Digits only, so a number from a stranger's file can neither carry a sign
 // nor spell a path.

@@ -9,25 +9,60 @@ std::string ProgressMessage(const std::string& id, const std::string& type) {
     return "ID: " + id + "  Type: " + type;
 }
 
-// Columns 7 and 8 of a template row: screen and slot for an element shown on
-// a screen, else the element's name (a sub-row: its structure's name and its
-// own name).
-void NameRow(const SkinNameTables& names, int skiListRowOfId, int subRowIndex, const std::string& structureName,
-             SkinDocument::Row& row) {
-    const int k = skiListRowOfId + subRowIndex;
-    const int language = names.language;
-    const std::string group = names.skiList.GetCell(k, 4);
-    if (!group.empty()) {
-        row[7] = LocalisedCell(names.groups, ParseDecimal(group) - 1, 2, language, 3);
-        row[8] = SlotName(names.groupTypes, names.skiList.GetNumber(k, 5), language);
-    } else if (subRowIndex == 0) {
-        row[7] = ElementName(names.skiList, k, language);
-        row[8].clear();
-    } else {
-        row[7] = structureName;
-        row[8] = ElementName(names.skiList, k, language);
+// Names the template's rows in one language. The type, screen and slot
+// tables are small and each of their names serves many rows, so each is
+// looked up once.
+class RowNamer {
+public:
+    explicit RowNamer(const SkinNameTables& names)
+        : skiList_(names.skiList), language_(names.language),
+          typeNames_(NamesByRow(names.types, [&](int r) { return TypeName(names.types, r, language_); })),
+          screenNames_(
+              NamesByRow(names.groups, [&](int r) { return LocalisedCell(names.groups, r, 2, language_, 3); })),
+          slotNames_(NamesByRow(names.groupTypes, [&](int r) { return SlotName(names.groupTypes, r, language_); })) {}
+
+    // Column 6: the name of the row's type, for a type written as a number.
+    std::string TypeNameOf(const std::string& type) const {
+        return IsPlainDecimal(type) ? NameAt(typeNames_, ParseDecimal(type)) : std::string();
     }
-}
+
+    // Columns 7 and 8: screen and slot for an element shown on a screen,
+    // else the element's name (a sub-row: its structure's name and its own
+    // name).
+    void NameRow(int skiListRowOfId, int subRowIndex, const std::string& structureName, SkinDocument::Row& row) const {
+        std::vector<std::string> cells = skiList_.GetCells(skiListRowOfId + subRowIndex);
+        const std::string group = cells.size() > 4 ? cells[4] : std::string();
+        if (!group.empty()) {
+            row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(group)) - 1);
+            row[8] = NameAt(slotNames_, cells.size() > 5 ? ParseDecimal(cells[5]) : 0);
+        } else if (subRowIndex == 0) {
+            row[7] = ElementName(cells, language_);
+            row[8].clear();
+        } else {
+            row[7] = structureName;
+            row[8] = ElementName(cells, language_);
+        }
+    }
+
+private:
+    template <typename NameOfRow>
+    static std::vector<std::string> NamesByRow(const TextTable& table, NameOfRow nameOfRow) {
+        std::vector<std::string> names;
+        for (int r = 0; r < table.GetLineCount(); ++r)
+            names.push_back(nameOfRow(r));
+        return names;
+    }
+    // Empty for a row the table does not have, as the table's own lookup gives.
+    static std::string NameAt(const std::vector<std::string>& names, int64_t row) {
+        return row >= 0 && row < static_cast<int64_t>(names.size()) ? names[static_cast<size_t>(row)] : std::string();
+    }
+
+    const TextTable& skiList_;
+    int language_;
+    std::vector<std::string> typeNames_;
+    std::vector<std::string> screenNames_;
+    std::vector<std::string> slotNames_;
+};
 
 // A structure's sub-row count as the file gives it; a count that is not a
 // plain number, or that claims more lines than follow, takes none.
@@ -36,10 +71,15 @@ int SubRowCount(const std::string& text, int linesLeft) {
     return ParsePlainCount(text, linesLeft, count) ? count : -1;
 }
 
-std::string JoinCells(const TextTable& ski, int row) {
-    std::string joined = ski.GetCell(row, 0);
-    for (int col = 1; col < kSkiFieldCount; ++col)
-        joined += ' ' + ski.GetCell(row, col);
+// The line's first six cells, missing ones empty, joined by single spaces.
+std::string JoinCells(const SkiCells& cells) {
+    std::string joined;
+    for (size_t col = 0; col < static_cast<size_t>(kSkiFieldCount); ++col) {
+        if (col > 0)
+            joined += ' ';
+        if (col < cells.size())
+            joined += cells[col];
+    }
     return joined;
 }
 
@@ -60,13 +100,13 @@ private:
         bool present = false;      // the template has this structure
     };
 
-    bool StartElementLine(int line, const SkiFields& fields);
-    void PlaceLine(int line, const SkiFields& fields);
+    bool StartElementLine(int line, const SkiCells& cells, const SkiFields& fields);
+    void PlaceLine(int line, const SkiCells& cells, const SkiFields& fields);
     bool TypeFits(int target, const std::string& type) const;
     void Resize(int newCount);
     void DropUnfilledRows();
     void ShiftRowsAfter(int row, int delta);
-    void Report(int line);
+    void Report(int line, const SkiCells& cells);
 
     const TextTable& ski_;
     const MergeOptions& options_;
@@ -88,17 +128,18 @@ MergeResult Merger::Run() {
     const int lineCount = ski_.GetLineCount();
     result_.lineCount = lineCount;
     for (int line = 1; line < lineCount; ++line) {
-        const SkiFields fields = ReadSkiFields(ski_, line);
+        const SkiCells cells = ski_.GetCells(line);
+        const SkiFields fields = ReadSkiFields(cells);
         bool place = false;
         if (pending_ > 0) {
             --pending_;
             ++subRowIndex_;
             place = !skipping_;
         } else {
-            place = StartElementLine(line, fields);
+            place = StartElementLine(line, cells, fields);
         }
         if (place)
-            PlaceLine(line, fields);
+            PlaceLine(line, cells, fields);
         if (subRowIndex_ > 0 && pending_ == 0 && !skipping_)
             DropUnfilledRows();
         observer_.Progress(line + 1, ProgressMessage(fields[1], fields[0]));
@@ -109,7 +150,7 @@ MergeResult Merger::Run() {
 // A line that is no sub-row: takes its id and, for a structure, its count;
 // resizes the template's structure to the file's. False for a structure line
 // already reported, whose sub-rows (if any) are then skipped.
-bool Merger::StartElementLine(int line, const SkiFields& fields) {
+bool Merger::StartElementLine(int line, const SkiCells& cells, const SkiFields& fields) {
     subRowIndex_ = 0;
     skipping_ = false;
     structure_ = Structure();
@@ -120,7 +161,7 @@ bool Merger::StartElementLine(int line, const SkiFields& fields) {
 
     const int count = SubRowCount(fields[2], ski_.GetLineCount() - 1 - line);
     if (count < 0) {
-        Report(line);
+        Report(line, cells);
         return false;
     }
     pending_ = count;
@@ -136,7 +177,7 @@ bool Merger::StartElementLine(int line, const SkiFields& fields) {
             Resize(count);
         return true;
     }
-    Report(line);
+    Report(line, cells);
     skipping_ = true;
     return false;
 }
@@ -192,14 +233,14 @@ bool Merger::TypeFits(int target, const std::string& type) const {
     return true;
 }
 
-void Merger::PlaceLine(int line, const SkiFields& fields) {
+void Merger::PlaceLine(int line, const SkiCells& cells, const SkiFields& fields) {
     if (options_.importMode && fields[0] != options_.importType)
         return;
     const bool subRow = subRowIndex_ > 0;
     int fieldCount = 0;
     const int base = idValid_ ? tables_.elementRow[static_cast<size_t>(id_)] : -1;
     const int target = base > 0 ? base + subRowIndex_ : -1;
-    bool placed = CheckSkiFieldCount(ski_, line, !subRow, fieldCount) && target > 0 &&
+    bool placed = CheckSkiFieldCount(cells, !subRow, fieldCount) && target > 0 &&
                   target < document_.GetRowCount() && TypeFits(target, fields[0]);
     if (placed && subRow)
         placed = structure_.present &&
@@ -208,7 +249,7 @@ void Merger::PlaceLine(int line, const SkiFields& fields) {
     if (placed && options_.importMode && fields[0] == kStructureType)
         placed = structure_.fileCount == structure_.templateCount;
     if (!placed) {
-        Report(line);
+        Report(line, cells);
         return;
     }
     if (fields[0] == kTextType)
@@ -219,10 +260,11 @@ void Merger::PlaceLine(int line, const SkiFields& fields) {
         observer_.ExtractPicture(fields, false, options_.importMode && options_.fitPictures);
 }
 
-void Merger::Report(int line) {
-    result_.reported.push_back("Type: " + ski_.GetCell(line, 0) + "  Line: " + std::to_string(line + 1) +
+void Merger::Report(int line, const SkiCells& cells) {
+    const std::string type = cells.empty() ? std::string() : cells[0];
+    result_.reported.push_back("Type: " + type + "  Line: " + std::to_string(line + 1) +
                                "  ID: " + idText_ + "  SubID: " + std::to_string(subRowIndex_) +
-                               "  Item: " + JoinCells(ski_, line) + "\r\n");
+                               "  Item: " + JoinCells(cells) + "\r\n");
 }
 
 }  // namespace
@@ -244,19 +286,19 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     // The working folder was emptied for the template: no picture lies there.
     tables.pictureType.fill(std::string());
 
+    const RowNamer namer(names);
     const int lineCount = stockSkin.GetLineCount();
+    document.AppendRows(lineCount);
     int pending = 0;
     int subRowIndex = 0;
     int id = -1;
     int structureRow = -1;
     for (int j = 0; j < lineCount; ++j) {
-        const SkiFields fields = ReadSkiFields(stockSkin, j);
-        document.AppendRows(1);
+        const SkiFields fields = ReadSkiFields(stockSkin.GetCells(j));
         SkinDocument::Row row;
         for (int col = 0; col < kSkiFieldCount; ++col)
             row[static_cast<size_t>(col)] = fields[static_cast<size_t>(col)];
-        if (IsPlainDecimal(fields[0]))
-            row[6] = TypeName(names.types, ParseDecimal(fields[0]), names.language);
+        row[6] = namer.TypeNameOf(fields[0]);
 
         // The header line is no element: it takes no id, count or picture.
         if (j > 0) {
@@ -280,8 +322,8 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
                 structureRow = j;
             }
             if (id >= 0 && tables.skiListRow[static_cast<size_t>(id)] >= 0)
-                NameRow(names, tables.skiListRow[static_cast<size_t>(id)], subRowIndex,
-                        subRowIndex > 0 ? document.GetCell(structureRow, 7) : std::string(), row);
+                namer.NameRow(tables.skiListRow[static_cast<size_t>(id)], subRowIndex,
+                              subRowIndex > 0 ? document.GetCell(structureRow, 7) : std::string(), row);
         }
         for (int col = 0; col < SkinDocument::kColumnCount; ++col)
             document.SetCell(j, col, row[static_cast<size_t>(col)]);

@@ -5,10 +5,12 @@
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 bool TextTable::Load(const wxString& path, char separator, bool expectUnix, int skipLines)
 {
@@ -62,6 +64,8 @@ std::vector<std::string> TextTable::Cells(const std::string& line) const
 {
     std::vector<std::string> cells;
     const char sep = separator_;
+    // No line holds more cells than separators plus one.
+    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), sep)) + 1);
     if (std::isspace(static_cast<unsigned char>(sep))) {
         size_t pos = 0;
         while (pos < line.size()) {
@@ -94,15 +98,20 @@ std::vector<std::string> TextTable::Cells(const std::string& line) const
 
 int TextTable::GetColumnCount(int row) const
 {
-    return HasRow(row) ? static_cast<int>(Cells(lines_[row]).size()) : 0;
+    return static_cast<int>(GetCells(row).size());
 }
 
 std::string TextTable::GetCell(int row, int col) const
 {
-    if (!HasRow(row) || col < 0)
+    if (col < 0)
         return std::string();
-    std::vector<std::string> cells = Cells(lines_[row]);
-    return col < static_cast<int>(cells.size()) ? cells[col] : std::string();
+    std::vector<std::string> cells = GetCells(row);
+    return col < static_cast<int>(cells.size()) ? std::move(cells[col]) : std::string();
+}
+
+std::vector<std::string> TextTable::GetCells(int row) const
+{
+    return HasRow(row) ? Cells(lines_[row]) : std::vector<std::string>();
 }
 
 int TextTable::GetNumber(int row, int col) const

@@ -25,6 +25,9 @@ public:
     int GetColumnCount(int row) const;
     // Empty when the row or the cell does not exist.
     std::string GetCell(int row, int col) const;
+    // Every cell of a row, cut from the line once: cell i is GetCell(row, i).
+    // Empty when the row does not exist.
+    std::vector<std::string> GetCells(int row) const;
     // The cell read as a decimal number, 0 when it is none.
     int GetNumber(int row, int col) const;
     std::string GetLine(int row) const;

@@ -142,17 +142,17 @@ TEST(ElementTables, NamesAndSkiListColumns)
     EXPECT_EQ(element.id, "630");
     EXPECT_EQ(element.group, "2");
     EXPECT_EQ(element.slot, 1);
-    EXPECT_EQ(ElementName(skiList, 1, 1), "Background colour");
+    EXPECT_EQ(ElementName(skiList.GetCells(1), 1), "Background colour");
     const SkiListRow item = ReadSkiListRow(skiList, 2);
     EXPECT_EQ(item.id, "");
     EXPECT_EQ(item.structureId, 700);
     EXPECT_EQ(item.itemPosition, 3);
     EXPECT_EQ(item.group, "");
-    EXPECT_EQ(ElementName(skiList, 2, 0), "Eintrag drei");
-    EXPECT_EQ(ElementName(skiList, 2, 1), "");
+    EXPECT_EQ(ElementName(skiList.GetCells(2), 0), "Eintrag drei");
+    EXPECT_EQ(ElementName(skiList.GetCells(2), 1), "");
     const SkiListRow broken = ReadSkiListRow(skiList, 3);
     EXPECT_EQ(broken.slot, 0);
-    EXPECT_EQ(ElementName(skiList, 3, 1), "");
+    EXPECT_EQ(ElementName(skiList.GetCells(3), 1), "");
     EXPECT_EQ(ReadSkiListRow(skiList, 9).id, "");
 }
 

@@ -23,10 +23,12 @@ TEST(SkiFile, ReadsSixFieldsOfALine) {
          {"6", "1015", "/c/mobile/picture/my wall paper.jpg", "", "", ""}},
         {"6 1015", {"6", "1015", "", "", "", ""}},
         {"6 7 a b c d e f g", {"6", "7", "a b c d e f g", "", "", ""}},
+        // A line of spaces alone has no cell at all.
+        {"   ", {"", "", "", "", "", ""}},
     };
     for (const auto& c : cases) {
         const TextTable table = TableFromText(c.line + "\n");
-        EXPECT_EQ(ReadSkiFields(table, 0), c.fields) << c.line;
+        EXPECT_EQ(ReadSkiFields(table.GetCells(0)), c.fields) << c.line;
     }
 }
 
@@ -70,11 +72,13 @@ TEST(SkiFile, ChecksFieldCountsOfElementLinesAndSubRows) {
         {"0 3", false, false, 0},
         {"5 0 10 0", false, false, 0},
         {"6 text", false, false, 0},
+        {"   ", true, false, 0},
+        {"   ", false, false, 0},
     };
     for (const auto& c : cases) {
         const TextTable table = TableFromText(c.line + "\n");
         int count = -1;
-        EXPECT_EQ(CheckSkiFieldCount(table, 0, c.withId, count), c.valid) << c.line;
+        EXPECT_EQ(CheckSkiFieldCount(table.GetCells(0), c.withId, count), c.valid) << c.line;
         if (c.valid) {
             EXPECT_EQ(count, c.fieldCount) << c.line;
         }

@@ -146,6 +146,43 @@ TEST(SkinTemplate, EmptyNamesOfALanguageFallBackToLanguageOne) {
     EXPECT_EQ(d.GetRow(1)[7], "Couleur dix");
 }
 
+TEST(SkinTemplate, ScreenSlotAndTypeNumbersOutsideTheirTablesNameNothing) {
+    const struct {
+        const char* group;
+        const char* slot;
+        const char* screen;
+        const char* slotName;
+    } cases[] = {
+        {"2", "1", "Menu", "Title"},
+        {"1", "x", "Main", "Background"},  // a slot that is no number reads as 0
+        {"1", "", "Main", "Background"},
+        {"3", "1", "", "Title"},
+        {"0", "3", "", ""},
+        {"-2147483648", "-1", "", ""},
+        {"99999999999", "2147483647", "", ""},
+    };
+    for (const auto& c : cases) {
+        NameTables tables;
+        tables.skiList.SetLine(1, std::string(";10;;;") + c.group + ";" + c.slot + ";Farbe;Colour;Couleur");
+        SkinDocument document;
+        SkinElementTables elements;
+        RecordingObserver observer;
+        BuildSkiListIndex(tables.skiList, elements);
+        LoadSkinTemplate(TableFromText("HEAD\n4 10 1 2 3 4\n"), tables.Names(), document, elements, observer);
+        EXPECT_EQ(document.GetCell(1, 7), c.screen) << c.group;
+        EXPECT_EQ(document.GetCell(1, 8), c.slotName) << c.slot;
+    }
+
+    const struct {
+        const char* type;
+        const char* name;
+    } types[] = {{"6", "Text"}, {"06", "Text"}, {"7", ""}, {"-1", ""}, {"+1", ""}, {"99999999999", ""}, {"x", ""}};
+    for (const auto& t : types) {
+        Loaded loaded(std::string("HEAD\n") + t.type + " 1999 1\n");
+        EXPECT_EQ(loaded.document.GetCell(1, 6), t.name) << t.type;
+    }
+}
+
 TEST(SkinTemplate, ExtractsStockPicturesWithChecksumAndReportsProgress) {
     NameTables tables;
     SkinDocument document;

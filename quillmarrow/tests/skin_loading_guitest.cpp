@@ -89,7 +89,7 @@ protected:
         const std::string archive = ReadFileBytes(Model("E240", "Moto.dat"));
         std::string text;
         for (int r = 0; r < stock.GetLineCount(); ++r) {
-            const SkiFields fields = ReadSkiFields(stock, r);
+            const SkiFields fields = ReadSkiFields(stock.GetCells(r));
             std::string line = stock.GetLine(r);
             if (r > 0 && fields[0] == "4" && other.colourId.empty()) {
                 other.colourId = fields[1];
@@ -114,7 +114,7 @@ protected:
         ASSERT_EQ(frame->grdSki->GetNumberCols(), 9);
         for (size_t r = 0; r < lines.size(); ++r) {
             const TextTable line = TableFromText(lines[r] + "\n");
-            const SkiFields fields = ReadSkiFields(line, 0);
+            const SkiFields fields = ReadSkiFields(line.GetCells(0));
             for (int c = 0; c < kSkiFieldCount; ++c)
                 EXPECT_EQ(frame->grdSki->GetCellValue(static_cast<int>(r), c),
                           FromWindows1252(fields[static_cast<size_t>(c)]))
@@ -144,7 +144,7 @@ TEST_F(SkinLoadingTest, NewSkinShowsTheStockSkinAndFillsItsWorkingFolder) {
     const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     std::set<std::string> expectedFiles;
     for (int r = 1; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock, r);
+        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
         if (fields[0] != "5" || fields[2] == "-1")
             continue;
         int id = 0;
@@ -221,7 +221,7 @@ TEST_F(SkinLoadingTest, UserSkinOfAnotherModelShowsWhatTheModelHasAndReportsTheR
     int reported = 0;
     int structureRow = -1;
     for (int r = 1; r < user.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(user, r);
+        const SkiFields fields = ReadSkiFields(user.GetCells(r));
         if (pending > 0) {
             --pending;
             continue;  // checked with their structure below
@@ -240,7 +240,7 @@ TEST_F(SkinLoadingTest, UserSkinOfAnotherModelShowsWhatTheModelHasAndReportsTheR
                 structureRow = row;
                 for (int s = 1; s <= pending; ++s) {
                     const TextTable sub = TableFromText(userLines[static_cast<size_t>(r + s)] + "\n");
-                    const SkiFields subFields = ReadSkiFields(sub, 0);
+                    const SkiFields subFields = ReadSkiFields(sub.GetCells(0));
                     for (int c = 0; c < kSkiFieldCount; ++c)
                         EXPECT_EQ(frame->skinDocument.GetCell(structureRow + s, c), subFields[static_cast<size_t>(c)]);
                 }
@@ -339,7 +339,7 @@ TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
     std::string text;
     std::vector<std::string> pictureIds;
     for (int r = 0; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock, r);
+        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
         std::string line = stock.GetLine(r);
         if (r > 0 && fields[0] == "5" && pictureIds.size() < 3) {
             pictureIds.push_back(fields[1]);
@@ -354,7 +354,7 @@ TEST_F(SkinLoadingTest, BadPictureLinesGiveOneBoxEachAndTheRestLoads) {
     const TextTable model = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     std::string firstBefore;
     for (int r = 1; r < model.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(model, r);
+        const SkiFields fields = ReadSkiFields(model.GetCells(r));
         if (fields[0] == "5" && fields[1] == pictureIds[0]) {
             ASSERT_EQ(ReadDatPicture(Model("E240", "Moto.dat"), fields[2], fields[3], firstBefore), DatReadStatus::Ok);
         }
@@ -387,7 +387,7 @@ TEST_F(SkinLoadingTest, OpeningLeavesOnePicturePerElementTheSkinsOwnWinning) {
     std::map<std::string, uint32_t> checksums;     // id -> stock checksum
     int pictures = 0;
     for (int r = 0; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock, r);
+        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
         std::string line = stock.GetLine(r);
         if (r > 0 && fields[0] == "5" && fields[2] != "-1" && (fields[4].empty() || fields[4] == "0")) {
             std::string bytes;
@@ -450,7 +450,7 @@ TEST_F(SkinLoadingTest, ImportAfterANewSkinFindsTheStockPicturesInPlace) {
     const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     int pictures = 0;
     for (int r = 1; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock, r);
+        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
         if (fields[0] != "5" || fields[2] == "-1")
             continue;
         ++pictures;
@@ -476,7 +476,7 @@ TEST_F(SkinLoadingTest, HeldStockPicturesThatCannotBeWrittenAreNamed) {
     int pictures = 0;
     const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     for (int r = 1; r < stock.GetLineCount(); ++r)
-        if (ReadSkiFields(stock, r)[0] == "5" && ReadSkiFields(stock, r)[2] != "-1")
+        if (ReadSkiFields(stock.GetCells(r))[0] == "5" && ReadSkiFields(stock.GetCells(r))[2] != "-1")
             ++pictures;
     ASSERT_GT(pictures, 0);
     ASSERT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
@@ -553,8 +553,8 @@ TEST_F(SkinLoadingTest, PictureImportWithFittingTakesTheSizeOfThePictureItReplac
     const TextTable stock = TableFromText(ReadFileBytes(mine));
     std::string pictureId;
     for (int r = 1; r < stock.GetLineCount() && pictureId.empty(); ++r)
-        if (ReadSkiFields(stock, r)[0] == "5")
-            pictureId = ReadSkiFields(stock, r)[1];
+        if (ReadSkiFields(stock.GetCells(r))[0] == "5")
+            pictureId = ReadSkiFields(stock.GetCells(r))[1];
     ASSERT_FALSE(pictureId.empty());
     const std::string gif = MakePicture(true, 7, 3);
     WriteFileBytes(folder.File("other/Other.ski"),

@@ -83,6 +83,18 @@ TEST_P(TextTableCells, SplitsTheLine)
     EXPECT_EQ(table.GetCell(0, 5), "");
 }
 
+TEST_P(TextTableCells, RowAtOnceGivesTheSameCells)
+{
+    const CellCase& c = GetParam();
+    TextTable table;
+    const bool unix = c.separator == ' ';
+    table.LoadText(c.line + (unix ? "\n" : "\r\n"), c.separator, unix, 0);
+    const std::vector<std::string> cells = table.GetCells(0);
+    EXPECT_EQ(cells, c.cells);
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i], table.GetCell(0, static_cast<int>(i))) << "cell " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextTableCells,
     testing::Values(
@@ -109,6 +121,8 @@ TEST(TextTable, OutsideTheTableIsEmpty)
     EXPECT_EQ(table.GetCell(0, -1), "");
     EXPECT_EQ(table.GetColumnCount(2), 0);
     EXPECT_EQ(table.GetColumnCount(-1), 0);
+    EXPECT_TRUE(table.GetCells(2).empty());
+    EXPECT_TRUE(table.GetCells(-1).empty());
     EXPECT_EQ(table.GetLine(2), "");
 }
 
@@ -118,6 +132,7 @@ TEST(TextTable, SetLineChangesOnlyRowsInside)
     table.LoadText("a;b\r\nc;d\r\n", ';', false, 0);
     table.SetLine(1, "x;y;z");
     EXPECT_EQ(table.GetCell(1, 2), "z");
+    EXPECT_EQ(table.GetCells(1), (std::vector<std::string>{"x", "y", "z"}));
     table.SetLine(2, "new");
     table.SetLine(-1, "new");
     EXPECT_EQ(table.GetLineCount(), 2);
