@@ -4,6 +4,7 @@
 
 #include <gd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Writes all bytes to a file opened for it and closes it; a file that could
+// not be written whole is removed.
+bool WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes) {
+    std::setvbuf(file, nullptr, _IONBF, 0);  // one write of the whole picture
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 PictureKind OtherKind(PictureKind kind) {
@@ -65,21 +78,21 @@ bool ReadPictureSize(const std::string& path, int& width, int& height) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    // An existing file goes first: truncating or renaming over it makes ext4
-    // flush the new data at once, which would slow a load of hundreds of
-    // pictures many times over. A load writes into an emptied folder, so the
-    // file is created exclusively first and removed only when it is there.
+    // A load writes hundreds of pictures into an emptied folder: a file that
+    // is not there yet is created in place, as nothing can be lost by it.
     std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file) {
-        std::remove(path.c_str());
-        file = std::fopen(path.c_str(), "wbx");
-    }
-    if (!file)
+    if (file)
+        return WriteAndClose(file, path, bytes);
+    if (errno != EEXIST)
         return false;
-    std::setvbuf(file, nullptr, _IONBF, 0);  // one write of the whole picture
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
+    // An existing file is replaced only once the new bytes are written whole
+    // beside it, so a full disk leaves the old picture.
+    const std::string temporary = path + ".part";
+    file = std::fopen(temporary.c_str(), "wb");
+    if (!file || !WriteAndClose(file, temporary, bytes))
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
         return false;
     }
     return true;

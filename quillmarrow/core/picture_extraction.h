@@ -70,6 +70,6 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
 // Width and height of a GIF or JPEG file; false when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);
 
-// Writes bytes to path, replacing the file; a write that fails leaves no
-// half file behind.
+// Writes bytes to path, replacing the file; a write that fails leaves the
+// file as it was and no half file behind.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);

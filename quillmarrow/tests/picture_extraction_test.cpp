@@ -173,6 +173,31 @@ TEST(PictureExtraction, FailedFitKeepsThePictureItWasToReplace) {
     EXPECT_EQ(s.pictureType[50], ".jpg");
 }
 
+// A directory where the new file has to go makes its write fail as a full
+// disk would; the picture it was to replace stays.
+TEST(PictureExtraction, FailedWriteKeepsThePictureItWasToReplace) {
+    const struct {
+        const char* name;
+        const char* oldFile;
+        const char* blocked;
+    } cases[] = {
+        {"same type: the new bytes cannot be written beside it", "40.gif", "40.gif.part"},
+        {"other type: its file cannot be written", "40.jpg", "40.gif"},
+    };
+    for (const auto& c : cases) {
+        SkinWithArchives s;
+        WriteFileBytes(s.gifs + c.oldFile, "old picture");
+        s.pictureType[40] = fs::path(c.oldFile).extension().string();
+        fs::create_directories(s.gifs + c.blocked);
+        WriteFileBytes(s.gifs + c.blocked + "/keep", "x");
+
+        EXPECT_EQ(s.Extract(s.GifLine("40")).status, PictureExtractStatus::WriteFailed) << c.name;
+        EXPECT_EQ(ReadFileBytes(s.gifs + c.oldFile), "old picture") << c.name;
+        EXPECT_EQ(s.pictureType[40], fs::path(c.oldFile).extension().string()) << c.name;
+        EXPECT_EQ(s.Files(), (std::set<std::string>{c.oldFile, c.blocked})) << c.name;
+    }
+}
+
 // A load keeps its archives open: many pictures, several archives, one set.
 TEST(PictureExtraction, OneArchiveSetServesAWholeLoad) {
     SkinWithArchives s;
@@ -290,6 +315,18 @@ TEST(PictureExtraction, ReplacingWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFileBytes(folder.File("x.gif")), "two");
     EXPECT_FALSE(fs::exists(folder.File("x.gif.part")));
     EXPECT_FALSE(WriteFileReplacing(folder.File("no/such/folder/x.gif"), "three"));
+
+    // A temporary file left by an earlier failure is written over.
+    WriteFileBytes(folder.File("x.gif.part"), "stale");
+    ASSERT_TRUE(WriteFileReplacing(folder.File("x.gif"), "four"));
+    EXPECT_EQ(ReadFileBytes(folder.File("x.gif")), "four");
+    EXPECT_FALSE(fs::exists(folder.File("x.gif.part")));
+
+    // A folder in the file's place is no file to replace.
+    fs::create_directories(folder.File("d.gif/inner"));
+    EXPECT_FALSE(WriteFileReplacing(folder.File("d.gif"), "five"));
+    EXPECT_TRUE(fs::is_directory(folder.File("d.gif/inner")));
+    EXPECT_FALSE(fs::exists(folder.File("d.gif.part")));
 }
 
 }  // namespace
