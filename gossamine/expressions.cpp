@@ -337,6 +337,13 @@ bool ArgumentMatches(ScriptCompiler* c, int parameterType, const ExprInfo& argum
   return ArgumentCompatible(argument, parameter);
 }
 
+// A host function registered with an address result (codes above void)
+// hands the script an unsigned number; the code itself is not a type id of
+// the tables, and taking it as one would name whatever type sits there.
+int ValueTypeOfResult(const FuncDesc& fn) {
+  return fn.isHost && fn.returnType > kTypeVoid ? kTypeUnsignedInt : fn.returnType;
+}
+
 // call: identifier "(" [ assignment { "," assignment } ] ")"
 void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   const FuncDesc* fn = LookupFunction(c, c->tokenText);
@@ -380,8 +387,8 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   // The arguments follow the call last first.
   for (int i = arguments.Count() - 1; i >= 0; --i) code->AppendBuffer(arguments.GetAt(i));
   info->exprClass = kExprCall;
-  info->type = returnType;
-  info->size = TypeSize(c, returnType);
+  info->type = ValueTypeOfResult(*fn);
+  info->size = TypeSize(c, info->type);
 }
 
 // primary: number | character | string | identifier [ call | subscripts ]

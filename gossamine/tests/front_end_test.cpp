@@ -183,6 +183,25 @@ TEST_F(HostSymbolTest, PatchScriptPassesTextsBothWays) {
   EXPECT_EQ(gLastLine, "Blue");
 }
 
+const char* gFound = nullptr;
+const char* Find(const char* text) { return gFound = std::strchr(text, 'k'); }
+int IsFound(double address) { return gFound != nullptr && address == static_cast<double>(reinterpret_cast<std::uintptr_t>(gFound)); }
+
+// A host function with an address result (like the C library's getenv or
+// strncpy) gives the script an unsigned number it can test and pass on.
+TEST_F(HostSymbolTest, AddressResultIsAnUnsignedNumberInExpressions) {
+  Load(CrLf({"int f() { char s[8] = \"skin\"; double p;", "  p = Find(s);",
+             "  if (Find(s) != 0 && p > 0) return IsFound(Find(s)) + 10;", "  return 0; }"}));
+  ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(Find),
+                                            TypeCharPtr, "Find", 1, TypeCharPtr),
+            0);
+  ASSERT_EQ(compiler_->methods->AddFunction(compiler_, reinterpret_cast<HostFunction>(IsFound),
+                                            TypeInt, "IsFound", 1, TypeDouble),
+            0);
+  ASSERT_NE(Compile(), nullptr) << CapturedMessages();
+  EXPECT_EQ(Call("f"), 11.0);
+}
+
 struct HostDiagnosticCase {
   const char* name;
   std::vector<std::string> lines;
