@@ -397,6 +397,9 @@ void SkinEditorFrame::CreateWallpaperPanel()
     radioSkinDir = MakeRadio(p, ID_RADIOSKINDIR, "in Skin Verzeichnis", 3, 89, 185, 17, "radioSkinDir");
     radioSharedDir = MakeRadio(p, ID_RADIOSHAREDDIR, "in /motorola/shared/picture/ (E815)", 3, 111, 196, 17,
                                "radioSharedDir");
+    radioNoStandardDir = new wxRadioButton(p, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                                           wxDefaultValidator, "radioNoStandardDir");
+    radioNoStandardDir->Hide();
 }
 
 void SkinEditorFrame::CreateClockPanel()

@@ -330,6 +330,9 @@ public:
     wxRadioButton* radioSharedDir = nullptr;
     wxRadioButton* radioSkinDir = nullptr;
     wxRadioButton* radioPictureDir = nullptr;
+    // Hidden, last of the three folder radios' group: a GTK group always has
+    // one radio checked, so checking this one shows none of the three.
+    wxRadioButton* radioNoStandardDir = nullptr;
     wxTextCtrl* edtWallPhone = nullptr;
     wxTextCtrl* edtWallLocal = nullptr;
     wxButton* btnWall = nullptr;

@@ -220,6 +220,7 @@ void SkinEditorFrame::SetWallpaperLocationRadios() {
     radioPictureDir->SetValue(location == WallpaperLocation::PictureFolder);
     radioSkinDir->SetValue(location == WallpaperLocation::SkinFolder);
     radioSharedDir->SetValue(location == WallpaperLocation::SharedFolder);
+    radioNoStandardDir->SetValue(location == WallpaperLocation::None);
 }
 
 void SkinEditorFrame::StoreWallpaperPhonePath() {

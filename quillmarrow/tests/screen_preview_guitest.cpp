@@ -274,6 +274,33 @@ TEST_F(ScreenPreviewTest, WallpaperOnAnotherPartitionShowsTheConfiguredOne) {
     EXPECT_TRUE(frame->radioSkinDir->GetValue());
 }
 
+// A wallpaper outside the three standard folders checks none of their
+// radios, whichever of them was checked before.
+TEST_F(ScreenPreviewTest, WallpaperOutsideTheStandardFoldersChecksNoFolderRadio) {
+    const struct {
+        const char* path;
+        bool picture;
+        bool skin;
+        bool shared;
+    } steps[] = {
+        {"/a/mobile/picture/e240_wall.jpg", true, false, false},
+        {"/a/elsewhere/e240_wall.jpg", false, false, false},
+        {"/a/mobile/skins/Moto/e240_wall.jpg", false, true, false},
+        {"e240_wall.jpg", false, false, false},
+        {"/motorola/shared/picture/e240_wall.jpg", false, false, true},
+        {"", false, false, false},
+        {"/a/mobile/picture/e240_wall.jpg", true, false, false},
+    };
+    for (const auto& step : steps) {
+        SetCells(1015, {step.path});
+        FocusScreen(kWallpaperScreen);
+        EXPECT_EQ(frame->radioPictureDir->GetValue(), step.picture) << step.path;
+        EXPECT_EQ(frame->radioSkinDir->GetValue(), step.skin) << step.path;
+        EXPECT_EQ(frame->radioSharedDir->GetValue(), step.shared) << step.path;
+        EXPECT_FALSE(frame->radioNoStandardDir->IsShown());
+    }
+}
+
 TEST_F(ScreenPreviewTest, StoreWallpaperPhonePathWritesTheSlotsCell) {
     FocusScreen(kWallpaperScreen);
     frame->edtWallPhone->ChangeValue("/a/mobile/picture/other.jpg");
