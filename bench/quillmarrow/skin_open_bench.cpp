@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -77,13 +78,16 @@ void WriteSkin(const std::string& folder, const std::string& name, int valueSeed
     WriteFile(folder + name + ".dat", archive);
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
 }
 
-// Copies pictures as the main window's loads do: one set of open archives per
-// load, the stock pictures held until the merge has placed the skin's own.
 // Data tables as a model ships them: every element and sub-row named in
 // three languages, one element in eight shown on a screen.
 struct NameTables {
@@ -121,22 +125,21 @@ struct NameTables {
     SkinNameTables Names() const { return {types, groupTypes, skiList, groups, 1}; }
 };
 
+// Reads pictures as the main window's open does: one set of open archives
+// per load, every picture held until the merge has decided which one each
+// element shows.
 class ExtractingObserver : public SkinLoadObserver {
 public:
     ExtractingObserver(std::string skinFile, std::string workingFolder, SkinElementTables& tables,
-                       HeldPictures& held, bool hold)
-        : skinFile_(std::move(skinFile)), workingFolder_(std::move(workingFolder)), tables_(tables), held_(held),
-          hold_(hold) {}
+                       HeldPictures& held)
+        : skinFile_(std::move(skinFile)), workingFolder_(std::move(workingFolder)), tables_(tables), held_(held) {}
     void Progress(int, const std::string&) override {}
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool) override {
         const auto start = std::chrono::steady_clock::now();
         const PictureExtractResult result = ::ExtractPicture(skinFile_, workingFolder_, fields, takeChecksum, nullptr,
-                                                             75, tables_.pictureType, archives_,
-                                                             hold_ ? &held_ : nullptr);
+                                                             75, tables_.pictureType, archives_, &held_);
         if (result.status != PictureExtractStatus::Ok)
             Fail("a picture was not extracted");
-        if (!hold_)
-            held_.Release(workingFolder_, fields[1]);
         pictureTime += std::chrono::steady_clock::now() - start;
         return result.checksum;
     }
@@ -147,7 +150,6 @@ private:
     std::string workingFolder_;
     SkinElementTables& tables_;
     HeldPictures& held_;
-    bool hold_;
     DatArchiveSet archives_;
 };
 
@@ -167,7 +169,7 @@ double Median(std::vector<double> values) {
 
 // What opening does: the stock skin as template with its rows named, then
 // the user skin merged over it, each element's winning picture written into
-// the user skin's working folder once.
+// the user skin's working folder once, at the end.
 OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder, const NameTables& names) {
     const std::string gifs = userFolder + "gifs/";
     fs::remove_all(gifs);
@@ -178,16 +180,17 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
     BuildSkiListIndex(names.skiList, tables);
     HeldPictures held;
     held.Reset(gifs);
-    ExtractingObserver stockObserver(stockFolder + "Moto.ski", gifs, tables, held, true);
+    ExtractingObserver stockObserver(stockFolder + "Moto.ski", gifs, tables, held);
     TextTable stock;
     stock.Load(stockFolder + "Moto.ski", ' ', true, 0);
     LoadSkinTemplate(stock, names.Names(), document, tables, stockObserver);
-    ExtractingObserver userObserver(userFolder + "User.ski", gifs, tables, held, false);
+    ExtractingObserver userObserver(userFolder + "User.ski", gifs, tables, held);
     TextTable user;
     user.Load(userFolder + "User.ski", ' ', true, 0);
     const MergeResult result = MergeSkin(user, MergeOptions(), document, tables, userObserver);
+    const auto storeStart = std::chrono::steady_clock::now();
     if (!held.StoreAll(tables.pictureType).empty())
-        Fail("a stock picture was not stored");
+        Fail("a picture was not stored");
     const auto end = std::chrono::steady_clock::now();
     if (!result.reported.empty() || document.GetRowCount() != kElementLines + 1)
         Fail("the open went wrong: lines reported or rows missing");
@@ -195,7 +198,10 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
         Fail("the rows were not named");
     if (std::distance(fs::directory_iterator(gifs), fs::directory_iterator()) != kPictures)
         Fail("the working folder does not hold one picture per element");
-    return {Milliseconds(end - start), Milliseconds(stockObserver.pictureTime + userObserver.pictureTime)};
+    if (ReadFile(gifs + "1.gif") != ReadFile(userFolder + "User.dat").substr(0, kArchiveBytes / kPictures))
+        Fail("a picture is not the opened skin's own");
+    return {Milliseconds(end - start),
+            Milliseconds(stockObserver.pictureTime + userObserver.pictureTime + (end - storeStart))};
 }
 
 double TimeCopy(const std::string& from, const std::string& to) {

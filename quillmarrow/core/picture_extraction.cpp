@@ -4,13 +4,23 @@
 
 #include <gd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
+
+// Writers a held open stores its pictures with, and the fewest pictures
+// worth a writer thread of its own.
+constexpr size_t kParallelWriters = 4;
+constexpr size_t kPicturesPerWriter = 32;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -108,19 +118,45 @@ void HeldPictures::Hold(const std::string& idText, PictureKind kind, std::string
 }
 
 void HeldPictures::Release(const std::string& workingFolder, const std::string& idText) {
-    if (workingFolder == workingFolder_)
+    if (IsFor(workingFolder))
         pictures_.erase(idText);
 }
 
 std::vector<std::string> HeldPictures::StoreAll(std::array<std::string, kElementIdCount>& pictureType) {
-    std::vector<std::string> failed;
-    for (const auto& entry : pictures_) {
-        int id = 0;
-        if (!ParseElementId(entry.first, id) ||
-            !StorePicture(workingFolder_, entry.first, entry.second.kind, entry.second.bytes, nullptr, 0, 0, 0,
-                          pictureType[static_cast<size_t>(id)]))
-            failed.push_back(entry.first);
+    std::vector<std::pair<const std::string*, const Picture*>> entries;
+    entries.reserve(pictures_.size());
+    for (const auto& entry : pictures_)
+        entries.emplace_back(&entry.first, &entry.second);
+    // Creating hundreds of files is most of an open's time, and the file
+    // system creates them faster several at once. Each entry is one id, so
+    // the writers share no file and no pictureType entry.
+    std::vector<char> stored(entries.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto storeRest = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            int id = 0;
+            stored[i] = ParseElementId(*entries[i].first, id) &&
+                        StorePicture(workingFolder_, *entries[i].first, entries[i].second->kind,
+                                     entries[i].second->bytes, nullptr, 0, 0, 0,
+                                     pictureType[static_cast<size_t>(id)]);
+        }
+    };
+    std::vector<std::thread> writers;
+    const size_t helpers = std::min<size_t>(kParallelWriters - 1, entries.size() / kPicturesPerWriter);
+    try {
+        while (writers.size() < helpers)
+            writers.emplace_back(storeRest);
+    } catch (const std::system_error&) {
+        // Fewer writers only take longer.
     }
+    storeRest();
+    for (std::thread& writer : writers)
+        writer.join();
+
+    std::vector<std::string> failed;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!stored[i])
+            failed.push_back(*entries[i].first);
     pictures_.clear();
     return failed;
 }

@@ -30,19 +30,22 @@ struct PictureExtractResult {
 using PictureFitter = std::function<bool(PictureKind kind, const std::string& bytes,
                                          const std::string& destination, int width, int height, int quality)>;
 
-// Stock skin pictures read while the template loads, kept back until the
-// skin merged over it has placed its own: an open would otherwise write most
-// pictures twice. A picture is stored as id + ".gif" or ".jpg" exactly as
+// The pictures an open reads, kept back until its merge has decided which
+// one each element shows: the stock skin's from the template load, replaced
+// by the opened skin's own. Each picture is then written once, and all of
+// them together. A picture is stored as id + ".gif" or ".jpg" exactly as
 // ExtractPicture stores it.
 class HeldPictures {
 public:
     // Forgets every held picture; later ones belong to workingFolder.
     void Reset(const std::string& workingFolder);
+    bool IsFor(const std::string& workingFolder) const { return workingFolder == workingFolder_; }
+    // Replaces any picture held for idText.
     void Hold(const std::string& idText, PictureKind kind, std::string bytes);
     // The picture of idText in workingFolder was replaced: its held one is dropped.
     void Release(const std::string& workingFolder, const std::string& idText);
     // Stores every held picture and forgets them all; the ids whose picture
-    // could not be written.
+    // could not be written, in the order of the ids' texts.
     std::vector<std::string> StoreAll(std::array<std::string, kElementIdCount>& pictureType);
 
 private:

@@ -242,8 +242,8 @@ public:
     void PrepareLoadedSkin();
     void BuildSkiListIndex();
     uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit);
-    // Within a load: the load's archives stay open, and with hold a stock
-    // picture waits in heldStockPictures instead of being written.
+    // Within a load: the load's archives stay open, and with hold the
+    // picture waits in heldPictures instead of being written.
     uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit, DatArchiveSet& archives,
                                    bool hold);
     void StoreHeldPictures();
@@ -507,9 +507,9 @@ public:
     // Fits pictures imported with fitting to the size of those they replace;
     // without one they are taken at their own size.
     PictureFitter pictureFitter;
-    // The stock skin's pictures between the template load and the merge
-    // that replaces most of them; stored by the merge or PrepareLoadedSkin.
-    HeldPictures heldStockPictures;
+    // An open's pictures from the template load until its merge has placed
+    // the opened skin's own; stored at the end of the merge.
+    HeldPictures heldPictures;
 
 private:
     void BuildMainWindow();

@@ -129,7 +129,7 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     if (path.empty())
         RegisterInstanceSkin();
     PrepareWorkingFolder(workingFolder);
-    heldStockPictures.Reset(FileSystemPath(workingFolder));
+    heldPictures.Reset(FileSystemPath(workingFolder));
 
     TextTable types;
     TextTable groupTypes;
@@ -179,7 +179,11 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     ShowDocumentInGrid(*this);
     grdSki->BeginBatch();
     {
-        FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME, false);
+        // An open's own pictures replace the held stock ones, so every
+        // picture is written once, at the end.
+        const bool holdPictures = opening && heldPictures.IsFor(FileSystemPath(workingFolder));
+        FrameLoadObserver observer(*this, "process", "running", ski.GetLineCount(), wxPD_ELAPSED_TIME,
+                                   holdPictures);
         result = MergeSkin(ski, options, skinDocument, elementTables, observer);
         skinGridTable->SyncRowCount();
         StoreHeldPictures();
@@ -209,9 +213,9 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
     const PictureExtractResult result =
         ExtractPicture(FileSystemPath(skinFile.GetFullPath()), folder, fields, takeChecksum,
                        fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType,
-                       archives, hold ? &heldStockPictures : nullptr);
+                       archives, hold ? &heldPictures : nullptr);
     if (!hold && result.status == PictureExtractStatus::Ok)
-        heldStockPictures.Release(folder, fields[1]);
+        heldPictures.Release(folder, fields[1]);
     const wxString id = FromWindows1252(fields[1]);
     const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
     switch (result.status) {
@@ -238,7 +242,7 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
 }
 
 void SkinEditorFrame::StoreHeldPictures() {
-    for (const std::string& id : heldStockPictures.StoreAll(elementTables.pictureType))
+    for (const std::string& id : heldPictures.StoreAll(elementTables.pictureType))
         ShowPictureWriteError(this, FromWindows1252(id), workingFolder);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -294,6 +295,64 @@ TEST(PictureExtraction, HeldPicturesThatCannotBeWrittenAreNamed) {
     held.Reset(s.gifs);
     EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
     EXPECT_TRUE(s.Files().empty());
+}
+
+// An open holds the stock picture and then the opened skin's own under the
+// same id: the later one is stored, whatever its type.
+TEST(PictureExtraction, HeldPictureHeldAgainIsReplaced) {
+    SkinWithArchives s;
+    HeldPictures held;
+    held.Reset(s.gifs);
+    EXPECT_TRUE(held.IsFor(s.gifs));
+    EXPECT_FALSE(held.IsFor(s.folder.File("elsewhere/gifs/")));
+    ASSERT_EQ(s.Extract(s.GifLine("40"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.JpegLine("40"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.JpegLine("41"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.GifLine("41"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    EXPECT_TRUE(s.Files().empty());
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_EQ(s.Files(), (std::set<std::string>{"40.jpg", "41.gif"}));
+    EXPECT_EQ(ReadFileBytes(s.gifs + "40.jpg"), s.jpeg);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "41.gif"), s.gif);
+}
+
+// A skin's hundreds of pictures are stored several at once: each lands once
+// with its own bytes and type, and those that cannot be written are named in
+// the order of their ids' texts.
+TEST(PictureExtraction, ManyHeldPicturesAreAllStoredAndFailuresNamedInOrder) {
+    SkinWithArchives s;
+    HeldPictures held;
+    held.Reset(s.gifs);
+    std::set<std::string> expected;
+    std::vector<std::string> blocked;
+    for (int id = 1; id <= 300; ++id) {
+        const std::string idText = std::to_string(id);
+        const bool gif = id % 3 != 0;
+        ASSERT_EQ(s.Extract(gif ? s.GifLine(idText) : s.JpegLine(idText), false, nullptr, &held).status,
+                  PictureExtractStatus::Ok);
+        const std::string file = idText + (gif ? ".gif" : ".jpg");
+        // A folder in the place of every 37th picture makes its write fail.
+        if (id % 37 == 0) {
+            fs::create_directories(s.gifs + file + "/x");
+            blocked.push_back(idText);
+        }
+        expected.insert(file);
+    }
+    std::sort(blocked.begin(), blocked.end());
+
+    EXPECT_EQ(held.StoreAll(s.pictureType), blocked);
+    EXPECT_EQ(s.Files(), expected);
+    for (int id = 1; id <= 300; ++id) {
+        const std::string idText = std::to_string(id);
+        const bool gif = id % 3 != 0;
+        if (id % 37 == 0) {
+            EXPECT_TRUE(s.pictureType[static_cast<size_t>(id)].empty()) << id;
+            continue;
+        }
+        EXPECT_EQ(s.pictureType[static_cast<size_t>(id)], gif ? ".gif" : ".jpg") << id;
+        EXPECT_EQ(ReadFileBytes(s.gifs + idText + (gif ? ".gif" : ".jpg")), gif ? s.gif : s.jpeg) << id;
+    }
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
 }
 
 TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {

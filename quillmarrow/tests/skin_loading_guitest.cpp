@@ -487,6 +487,38 @@ TEST_F(SkinLoadingTest, HeldStockPicturesThatCannotBeWrittenAreNamed) {
     EXPECT_EQ(ReadFileBytes(gifs), "not a folder");
 }
 
+// An open writes the opened skin's pictures with the stock ones once its
+// merge is done: each that cannot be written then gives one box.
+TEST_F(SkinLoadingTest, OpenedSkinsPicturesThatCannotBeWrittenAreNamedOnceEach) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Own");
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    TakeCaptions();
+    const std::string gifs = folder.File("skins/gifs");
+    fs::remove_all(gifs);
+    WriteFileBytes(gifs, "not a folder");
+    frame->MergeSkiFile(skin, false, false, "", false);
+
+    std::set<wxString> named;
+    for (const auto& request : dialogs.requests) {
+        EXPECT_EQ(request.caption, "Error");
+        EXPECT_TRUE(request.text.StartsWith("Could not write the picture ")) << request.text;
+        named.insert(request.text);
+    }
+    int pictures = 0;
+    const TextTable stock = TableFromText(ReadFileBytes(skin));
+    for (int r = 1; r < stock.GetLineCount(); ++r)
+        if (ReadSkiFields(stock.GetCells(r))[0] == "5" && ReadSkiFields(stock.GetCells(r))[2] != "-1")
+            ++pictures;
+    ASSERT_GT(pictures, 0);
+    EXPECT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
+    EXPECT_EQ(named.size(), static_cast<size_t>(pictures));
+    EXPECT_EQ(ReadFileBytes(gifs), "not a folder");
+    dialogs.requests.clear();
+    frame->PrepareLoadedSkin();
+    EXPECT_TRUE(TakeCaptions().empty());
+}
+
 TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {
     ASSERT_TRUE(frame->SelectMobileModel(e240, false));
     ASSERT_TRUE(frame->OpenSkinTemplate("", false));
