@@ -6,8 +6,7 @@
 
 namespace {
 
-// Bit by bit, straight from the reflected polynomial: an independent check of
-// the table.
+// Bit by bit, straight from the reflected polynomial: an independent check.
 uint32_t BitwiseCrc(uint32_t value, const std::string& bytes) {
     for (unsigned char byte : bytes) {
         value ^= byte;
@@ -25,6 +24,9 @@ TEST(Crc32, CheckStringFromZeroWithoutFinalInversion) {
 }
 
 TEST(Crc32, AgreesWithBitwiseForm) {
+    std::string picture;
+    for (int i = 0; i < 100003; ++i)
+        picture += static_cast<char>(i * 131 + i / 256);
     const struct {
         uint32_t start;
         std::string bytes;
@@ -36,10 +38,13 @@ TEST(Crc32, AgreesWithBitwiseForm) {
         {0, std::string(300, '\xff')},
         {0x12345678u, "123456789"},
         {0xFFFFFFFFu, "123456789"},
-        // Runs taken eight bytes at a time, with and without a tail.
+        // Runs long enough to be taken several bytes a step, with and without a tail.
         {0, "12345678"},
         {0x89ABCDEFu, "\x80\x01\xfe\x7f\x00\xff\x10\xef"},
         {0, std::string("GIF89a\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\xfa\xfb\xfc\xfd\xfe\xff\x80", 23)},
+        // A picture's size, in whichever blocks the loop takes.
+        {0, picture},
+        {0xA5A5A5A5u, picture.substr(1)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Crc32Update(c.start, c.bytes.data(), c.bytes.size()), BitwiseCrc(c.start, c.bytes))
