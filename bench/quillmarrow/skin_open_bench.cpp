@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -78,9 +77,13 @@ void WriteSkin(const std::string& folder, const std::string& name, int valueSeed
     WriteFile(folder + name + ".dat", archive);
 }
 
-std::string ReadFile(const std::string& path) {
+// At most count bytes from the start of the file.
+std::string ReadStart(const std::string& path, size_t count) {
+    std::string bytes(count, '\0');
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.read(&bytes[0], static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 void Fail(const char* what) {
@@ -198,7 +201,8 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
         Fail("the rows were not named");
     if (std::distance(fs::directory_iterator(gifs), fs::directory_iterator()) != kPictures)
         Fail("the working folder does not hold one picture per element");
-    if (ReadFile(gifs + "1.gif") != ReadFile(userFolder + "User.dat").substr(0, kArchiveBytes / kPictures))
+    const size_t pictureSize = kArchiveBytes / kPictures;
+    if (ReadStart(gifs + "1.gif", pictureSize + 1) != ReadStart(userFolder + "User.dat", pictureSize))
         Fail("a picture is not the opened skin's own");
     return {Milliseconds(end - start),
             Milliseconds(stockObserver.pictureTime + userObserver.pictureTime + (end - storeStart))};
