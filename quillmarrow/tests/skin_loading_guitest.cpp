@@ -107,6 +107,24 @@ protected:
         fs::copy_file(Model("E240", "Moto1.dat"), folder.File("other/Other1.dat"));
         return other;
     }
+    // The boxes so far: one "Could not write the picture" box for each
+    // picture of the .ski file that lies in an archive, none twice.
+    void ExpectOneWriteErrorPerPicture(const std::string& ski) {
+        int pictures = 0;
+        const TextTable lines = TableFromText(ReadFileBytes(ski));
+        for (int r = 1; r < lines.GetLineCount(); ++r)
+            if (ReadSkiFields(lines.GetCells(r))[0] == "5" && ReadSkiFields(lines.GetCells(r))[2] != "-1")
+                ++pictures;
+        ASSERT_GT(pictures, 0);
+        ASSERT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
+        std::set<wxString> named;
+        for (const auto& request : dialogs.requests) {
+            EXPECT_EQ(request.caption, "Error");
+            EXPECT_TRUE(request.text.StartsWith("Could not write the picture ")) << request.text;
+            named.insert(request.text);
+        }
+        EXPECT_EQ(named.size(), static_cast<size_t>(pictures));
+    }
     // Every kept line of the file, cell by cell, is what grdSki shows in its
     // row; text lines hold their text in one cell.
     void ExpectGridShows(const std::vector<std::string>& lines) {
@@ -473,17 +491,7 @@ TEST_F(SkinLoadingTest, HeldStockPicturesThatCannotBeWrittenAreNamed) {
     fs::remove_all(gifs);
     WriteFileBytes(gifs, "not a folder");
     frame->PrepareLoadedSkin();
-    int pictures = 0;
-    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
-    for (int r = 1; r < stock.GetLineCount(); ++r)
-        if (ReadSkiFields(stock.GetCells(r))[0] == "5" && ReadSkiFields(stock.GetCells(r))[2] != "-1")
-            ++pictures;
-    ASSERT_GT(pictures, 0);
-    ASSERT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
-    for (const auto& request : dialogs.requests) {
-        EXPECT_EQ(request.caption, "Error");
-        EXPECT_TRUE(request.text.StartsWith("Could not write the picture ")) << request.text;
-    }
+    ExpectOneWriteErrorPerPicture(Model("E240", "Moto.ski"));
     EXPECT_EQ(ReadFileBytes(gifs), "not a folder");
 }
 
@@ -498,21 +506,7 @@ TEST_F(SkinLoadingTest, OpenedSkinsPicturesThatCannotBeWrittenAreNamedOnceEach) 
     fs::remove_all(gifs);
     WriteFileBytes(gifs, "not a folder");
     frame->MergeSkiFile(skin, false, false, "", false);
-
-    std::set<wxString> named;
-    for (const auto& request : dialogs.requests) {
-        EXPECT_EQ(request.caption, "Error");
-        EXPECT_TRUE(request.text.StartsWith("Could not write the picture ")) << request.text;
-        named.insert(request.text);
-    }
-    int pictures = 0;
-    const TextTable stock = TableFromText(ReadFileBytes(skin));
-    for (int r = 1; r < stock.GetLineCount(); ++r)
-        if (ReadSkiFields(stock.GetCells(r))[0] == "5" && ReadSkiFields(stock.GetCells(r))[2] != "-1")
-            ++pictures;
-    ASSERT_GT(pictures, 0);
-    EXPECT_EQ(dialogs.requests.size(), static_cast<size_t>(pictures));
-    EXPECT_EQ(named.size(), static_cast<size_t>(pictures));
+    ExpectOneWriteErrorPerPicture(skin);
     EXPECT_EQ(ReadFileBytes(gifs), "not a folder");
     dialogs.requests.clear();
     frame->PrepareLoadedSkin();
