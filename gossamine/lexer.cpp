@@ -192,18 +192,30 @@ void ResetToken(ScriptCompiler* c) {
   c->tokenTruncated = false;
 }
 
-}  // namespace
-
-int NextToken(ScriptCompiler* c) {
+// What both token readers start with: a fresh token, then the end of the
+// text, a line end or a double quote. False when the token is none of these.
+bool StartToken(ScriptCompiler* c) {
   ResetToken(c);
   SkipBlanksAndComments(c);
   unsigned char ch = Peek(c);
   if (ch == 0) {
     c->tokenKind = kTokenEnd;
-  } else if (LineEndToken(c)) {
-  } else if (ch == '"') {
+    return true;
+  }
+  if (LineEndToken(c)) return true;
+  if (ch == '"') {
     SetSingleCharToken(c, kTokenQuote);
-  } else if (ch == '\'') {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int NextToken(ScriptCompiler* c) {
+  if (StartToken(c)) return c->tokenKind;
+  unsigned char ch = Peek(c);
+  if (ch == '\'') {
     CharConstantToken(c);
   } else if (IsDelimiter(ch)) {
     DelimiterToken(c);
@@ -221,15 +233,9 @@ int NextToken(ScriptCompiler* c) {
 }
 
 int NextDirectiveToken(ScriptCompiler* c) {
-  ResetToken(c);
-  SkipBlanksAndComments(c);
+  if (StartToken(c)) return c->tokenKind;
   unsigned char ch = Peek(c);
-  if (ch == 0) {
-    c->tokenKind = kTokenEnd;
-  } else if (LineEndToken(c)) {
-  } else if (ch == '"') {
-    SetSingleCharToken(c, kTokenQuote);
-  } else if (ch == '#') {
+  if (ch == '#') {
     SetSingleCharToken(c, kTokenHash);
   } else if (ch == '<') {
     SetSingleCharToken(c, kTokenLess);

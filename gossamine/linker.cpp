@@ -31,29 +31,29 @@ int LocalSlotSize(const ScriptProgram& program, int type) {
   return size > 0 ? size : 0;
 }
 
+// One frame slot at the given offset; answers the bytes it takes. A
+// parameter array is the caller's address, a local array lives in the frame.
+int PlaceSlot(ScriptCompiler* c, ScriptProgram& program, FuncRecord& record, int index,
+              int offset) {
+  FrameSlot& slot = record.slots[index];
+  slot.var = record.varIndices[index];
+  int type = program.VarRecords[slot.var].type;
+  bool parameter = index < record.paramCount;
+  slot.type = static_cast<unsigned char>(type);
+  slot.kind = !IsArrayType(c, type) ? kSlotScalar : parameter ? kSlotArrayParam : kSlotLocalArray;
+  slot.offset = offset;
+  return parameter ? ParameterSlotSize(c, type) : LocalSlotSize(program, type);
+}
+
 // Parameters sit in reverse order at the frame's start, the last one first;
 // the locals follow in declaration order.
 void LayOutFrame(ScriptCompiler* c, ScriptProgram& program, FuncRecord& record) {
   record.slots = AllocateArray<FrameSlot>(record.varCount);
   int offset = 0;
-  for (int i = record.paramCount - 1; i >= 0; --i) {
-    FrameSlot& slot = record.slots[i];
-    slot.var = record.varIndices[i];
-    int type = program.VarRecords[slot.var].type;
-    slot.type = static_cast<unsigned char>(type);
-    slot.kind = IsArrayType(c, type) ? kSlotArrayParam : kSlotScalar;
-    slot.offset = offset;
-    offset += ParameterSlotSize(c, type);
-  }
+  for (int i = record.paramCount - 1; i >= 0; --i) offset += PlaceSlot(c, program, record, i, offset);
   record.paramSize = offset;
   for (int i = record.paramCount; i < record.varCount; ++i) {
-    FrameSlot& slot = record.slots[i];
-    slot.var = record.varIndices[i];
-    int type = program.VarRecords[slot.var].type;
-    slot.type = static_cast<unsigned char>(type);
-    slot.kind = IsArrayType(c, type) ? kSlotLocalArray : kSlotScalar;
-    slot.offset = offset;
-    offset += LocalSlotSize(program, type);
+    offset += PlaceSlot(c, program, record, i, offset);
   }
   record.frameSize = offset;
 }
