@@ -30,6 +30,15 @@ constexpr int kInitialNesting = 2;     // statement depth of a function body
 // the recursive-descent parser follows before it gives up on the source.
 constexpr int kMaxParseDepth = 160;
 
+// Results of the compiler object's methods, and of loading a script library.
+constexpr int kAlreadyLoaded = -1;      // LoadSource
+constexpr int kRefused = -1;            // AddFunction, AddVariable, FindFunction
+constexpr int kNoMemory = -2;
+constexpr int kCannotOpen = -3;         // LoadSource
+constexpr int kBadParameterType = -3;   // AddFunction
+constexpr int kLibraryMissing = -1;     // LoadLibraryModule
+constexpr int kLibraryBadFormat = -2;   // LoadLibraryModule
+
 // Fatal codes that end a compile at once; the positive ones have texts.
 constexpr int kFatalUnterminatedString = 11;
 constexpr int kFatalTooManyWarnings = 53;

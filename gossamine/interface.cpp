@@ -50,7 +50,7 @@ int HostTypeId(ScriptCompiler* c, int code) {
 }
 
 int LoadSource(ScriptCompiler* c, const char* path) {
-  if (c->loaded) return -1;
+  if (c->loaded) return kAlreadyLoaded;
   c->nesting = kInitialNesting;
   c->inLoop = false;
   c->returnSeen = false;
@@ -64,33 +64,33 @@ int LoadSource(ScriptCompiler* c, const char* path) {
   c->warningCount = 0;
 
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return -3;
+  if (!file) return kCannotOpen;
   // A folder opens for reading too, but holds no text.
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
     std::fclose(file);
-    return -3;
+    return kCannotOpen;
   }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
-    return -3;
+    return kCannotOpen;
   }
   if (size > 0x7fffffffL - kSourcePadding) {
     std::fclose(file);
-    return -2;
+    return kNoMemory;
   }
   char* text = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kSourcePadding));
   if (!text) {
     std::fclose(file);
-    return -2;
+    return kNoMemory;
   }
   size_t read = std::fread(text, 1, static_cast<size_t>(size), file);
   std::fclose(file);
   if (read != static_cast<size_t>(size)) {
     std::free(text);
-    return -3;
+    return kCannotOpen;
   }
   std::memset(text + size, 0, kSourcePadding);
   c->source = text;
@@ -101,7 +101,7 @@ int LoadSource(ScriptCompiler* c, const char* path) {
   if (!PushScopes(c, true)) {
     std::free(c->source);
     c->source = nullptr;
-    return -2;
+    return kNoMemory;
   }
   c->globalVariables = *c->VariableScopes.GetAt(0);
   c->globalTypes = *c->TypeScopes.GetAt(0);
@@ -207,10 +207,10 @@ void DeleteProgram(ScriptCompiler*, ScriptProgram* program) { delete program; }
 
 int AddFunction(ScriptCompiler* c, HostFunction fn, int resultType, const char* name, int count,
                 ...) {
-  if (!c->loaded || !fn || !name || !*name) return -1;
+  if (!c->loaded || !fn || !name || !*name) return kRefused;
   char shortName[kNameSize];
   CopyName(shortName, name);
-  if (VariableInInnermostScope(c, shortName)) return -1;
+  if (VariableInInnermostScope(c, shortName)) return kRefused;
   FuncDesc desc;
   desc.isHost = true;
   desc.defined = 1;
@@ -222,14 +222,14 @@ int AddFunction(ScriptCompiler* c, HostFunction fn, int resultType, const char* 
   CopyName(desc.name, shortName);
   // The nameless parameters get scopes of their own, so they clash with
   // nothing declared before.
-  if (!PushScopes(c, false)) return -2;
+  if (!PushScopes(c, false)) return kNoMemory;
   va_list types;
   va_start(types, count);
   int result = 0;
   for (int i = 0; i < desc.paramCount && result == 0; ++i) {
     int type = HostTypeId(c, va_arg(types, int));
     if (type < 0) {
-      result = -3;
+      result = kBadParameterType;
       break;
     }
     VarEntry param;
@@ -237,7 +237,7 @@ int AddFunction(ScriptCompiler* c, HostFunction fn, int resultType, const char* 
     param.qualifier = kQualifierConst;
     param.type = type;
     int index = DeclareVariable(c, param);
-    if (index < 0 || desc.vars.Append(index) < 0) result = -2;
+    if (index < 0 || desc.vars.Append(index) < 0) result = kNoMemory;
   }
   va_end(types);
   if (result == 0) DeclareFunction(c, desc);
@@ -246,12 +246,12 @@ int AddFunction(ScriptCompiler* c, HostFunction fn, int resultType, const char* 
 }
 
 int AddVariable(ScriptCompiler* c, void* address, int type, const char* name) {
-  if (!address || !name || !*name || !c->loaded) return -1;
+  if (!address || !name || !*name || !c->loaded) return kRefused;
   VarEntry var;
   CopyName(var.name, name);
-  if (type == TypeVoid) return -1;
+  if (type == TypeVoid) return kRefused;
   var.type = HostTypeId(c, type);
-  if (var.type < 0) return -1;
+  if (var.type < 0) return kRefused;
   var.storage = kStorageExtern;
   var.qualifier = kQualifierVolatile;
   var.address = static_cast<unsigned char*>(address);
@@ -259,9 +259,9 @@ int AddVariable(ScriptCompiler* c, void* address, int type, const char* name) {
 }
 
 int FindFunction(ScriptCompiler* c, const char* name) {
-  if (!c->loaded || !name) return -1;
+  if (!c->loaded || !name) return kRefused;
   const FuncDesc* desc = LookupFunction(c, name);
-  return desc ? FunctionIndex(c, *desc) : -1;
+  return desc ? FunctionIndex(c, *desc) : kRefused;
 }
 
 void SetPrintFunction(ScriptCompiler* c, PrintFunction fn) {

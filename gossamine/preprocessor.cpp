@@ -86,8 +86,8 @@ void IncludeDirective(ScriptCompiler* c) {
   }
   WarnAboutRestOfLine(c);
   int result = LoadLibraryModule(c, path.c_str());
-  if (result == -1) ReportError(c, 60);
-  if (result == -2) ReportError(c, 61);
+  if (result == kLibraryMissing) ReportError(c, 60);
+  if (result == kLibraryBadFormat) ReportError(c, 61);
 }
 
 // An unknown directive has no message of its own; it is a syntax error.
@@ -114,7 +114,7 @@ void BlankRange(ScriptCompiler* c, char* start) {
 
 int LoadLibraryModule(ScriptCompiler* c, const char* path) {
   void* handle = OpenLibrary(path);
-  if (!handle) return -1;
+  if (!handle) return kLibraryMissing;
   RegistrationFunction registration = nullptr;
   for (const char* exportName : kRegistrationExports) {
     registration = reinterpret_cast<RegistrationFunction>(dlsym(handle, exportName));
@@ -122,7 +122,7 @@ int LoadLibraryModule(ScriptCompiler* c, const char* path) {
   }
   if (!registration) {
     dlclose(handle);
-    return -2;
+    return kLibraryBadFormat;
   }
   registration(c);
   if (c->libraries.Append(handle) < 0) {
