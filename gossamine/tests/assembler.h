@@ -11,6 +11,7 @@
 #include "byte_code.h"
 #include "compiler.h"
 #include "linker.h"
+#include "message_sink.h"
 #include "script_program.h"
 
 namespace assembler {
@@ -126,7 +127,7 @@ class Assembly {
   Assembly() {
     program = new ScriptProgram;
     program->Create();
-    program->print = &Assembly::Capture;
+    program->print = CaptureMessage;
     messages().clear();
     c.arena = program->arena;
     for (int code = kTypeChar; code <= kTypeVoid; ++code) {
@@ -200,24 +201,11 @@ class Assembly {
     return TypedLoad(program->VarRecords[var].address, program->VarRecords[var].type);
   }
 
-  static std::string& messages() {
-    static std::string text;
-    return text;
-  }
+  static std::string& messages() { return CapturedMessages(); }
 
   ScriptCompiler c;
   ScriptProgram* program;
 
- private:
-  static int Capture(const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    messages() += line;
-    return n;
-  }
 };
 
 }  // namespace assembler

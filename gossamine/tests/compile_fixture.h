@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,21 +13,7 @@
 
 #include "compiler.h"
 #include "gossamine.h"
-
-inline std::string& CapturedMessages() {
-  static std::string messages;
-  return messages;
-}
-
-inline int CaptureMessage(const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  CapturedMessages() += line;
-  return n;
-}
+#include "message_sink.h"
 
 // Script lines joined with CR LF, the line end scripts are written with.
 inline std::string CrLf(const std::vector<std::string>& lines) {

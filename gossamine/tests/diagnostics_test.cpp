@@ -1,31 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "compiler.h"
 #include "diagnostics.h"
+#include "message_sink.h"
 
 namespace {
 
-std::string gPrinted;
-
-int Capture(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  gPrinted += line;
-  return n;
-}
+std::string& gPrinted = CapturedMessages();
 
 class DiagnosticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gPrinted.clear();
-    c.print = Capture;
+    c.print = CaptureMessage;
   }
   ScriptCompiler c;
 };

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "gossamine.h"
+#include "message_sink.h"
 
 namespace {
 
@@ -39,17 +39,7 @@ Library& Engine() {
   return library;
 }
 
-std::string gOutput;
-
-int Sink(const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  gOutput += line;
-  return n;
-}
+std::string& gOutput = CapturedMessages();
 
 std::string TempPath(const std::string& name) {
   const char* base = std::getenv("HOME");
@@ -80,7 +70,7 @@ class HostTest : public ::testing::Test {
     c = Engine().create();
     ASSERT_NE(c, nullptr);
     m = c->methods;
-    m->SetPrintFunction(c, Sink);
+    m->SetPrintFunction(c, CaptureMessage);
     gOutput.clear();
   }
   void TearDown() override {
@@ -94,7 +84,7 @@ class HostTest : public ::testing::Test {
   // Loads and compiles; the program, or null with the messages in gOutput.
   ScriptProgram* Build(const std::string& source) {
     EXPECT_EQ(m->LoadSource(c, WriteScript(source).c_str()), 0);
-    m->SetPrintFunction(c, Sink);
+    m->SetPrintFunction(c, CaptureMessage);
     program = m->Compile(c);
     return program;
   }
@@ -288,7 +278,9 @@ TEST_P(HostTypeTest, ScriptCallsAHostFunction) {
   ASSERT_NE(program, nullptr) << gOutput;
   gSeen = kNotSeen;
   EXPECT_EQ(Run("probe"), t.result);
-  if (t.seen != kNotSeen) EXPECT_EQ(gSeen, t.seen);
+  if (t.seen != kNotSeen) {
+    EXPECT_EQ(gSeen, t.seen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
