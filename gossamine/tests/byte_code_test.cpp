@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "byte_code.h"
+#include "case_name.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"postIncrement", MakePostfixHeader, 31, 4},
         HeaderCase{"postDecrement", MakePostfixHeader, 32, 27},
         HeaderCase{"postfixOther", MakePostfixHeader, 13, 0}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Headers, FixedHeadersAndOperands) {
   unsigned char out[10];

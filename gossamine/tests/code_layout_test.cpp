@@ -2,6 +2,7 @@
 // statements, byte for byte.
 #include <cstring>
 
+#include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
@@ -161,8 +162,6 @@ TEST_P(CodeLayoutTest, EmitsTheseBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compiler, CodeLayoutTest, ::testing::ValuesIn(kLayoutCases),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assembler.h"
+#include "case_name.h"
 
 using namespace assembler;
 
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                               For(Op(kOpOne), Op(kOpOne), Block({Inc(s), Stmt(kStmtBreak)}), Op(kOpOne)), Inc(i));
                  },
                  3}),
-    [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+    CaseName());
 
 // switch (sel) { case 1: s += 1; case 2: s += 2; break; default: s += 100; case 5: s += 5; }
 Bytes SampleSwitch(int sel, int s, bool withDefault) {

@@ -2,6 +2,7 @@
 // what compiled scripts compute, through the engine's interface.
 #include <regex>
 
+#include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
@@ -130,9 +131,7 @@ TEST_P(DiagnosticTest, ReportsTheseCodesAndLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compiler, DiagnosticTest, ::testing::ValuesIn(kDiagnosticCases),
-                         [](const ::testing::TestParamInfo<DiagnosticCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace
 
@@ -227,8 +226,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostDiagnosticCase{"HostArrayArgument", {"int f() { return sum(5); }"}, "E45@1"},
         HostDiagnosticCase{"HostVariableTwice", {"int hostValue;"}, "E3@1"},
         HostDiagnosticCase{"VariableNamedLikeHostFunction", {"int sum;"}, "E19@1"}),
-    [](const ::testing::TestParamInfo<HostDiagnosticCase>& info) {
-      return std::string(info.param.name);
-    });
+    CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "assembler.h"
+#include "case_name.h"
 
 using namespace assembler;
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"float", HOST(ResultFloat), kTypeFloat, 1.25},
                       ResultCase{"double", HOST(ResultDouble), kTypeDouble, -2.5},
                       ResultCase{"void", HOST(ResultVoid), kTypeVoid, 0}),
-    [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(HostCall, PointerResultIsTheFullAddress) {
   Assembly a;

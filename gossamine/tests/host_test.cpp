@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "gossamine.h"
 #include "message_sink.h"
 
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4000000001.0, kNotSeen},
         TypeCase{"floatPtr", HOST(HostFloatPtr), TypeDouble, TypeFloatPtr, "return host(f);", 0.75, kNotSeen},
         TypeCase{"doublePtr", HOST(HostDoublePtr), TypeDouble, TypeDoublePtr, "return host(d);", 4, kNotSeen}),
-    [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(HostTest, HostVariablesOfEveryTypeAreReadAndWrittenInPlace) {
   char vc = -3;

@@ -2,6 +2,7 @@
 // program, never in a crash, a hang or a write outside the engine's memory.
 #include <random>
 
+#include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
@@ -81,9 +82,7 @@ TEST_P(HostileSourceTest, EndsWithMessagesAndNoProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compiler, HostileSourceTest, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 class RandomSourceTest : public CompileFixture {};
 
@@ -150,8 +149,6 @@ TEST_P(LongSourceTest, Compiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compiler, LongSourceTest, ::testing::ValuesIn(kLongCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "assembler.h"
+#include "case_name.h"
 
 using namespace assembler;
 
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Op(kOpAdd, Conditional(Const(0), Const(1), Conditional(Const(1), Const(2), Const(3))),
                     Const(100)),
                  102}),
-    [](const ::testing::TestParamInfo<ExprCase>& info) { return info.param.name; });
+    CaseName());
 
 struct AssignCase {
   const char* name;
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The increment answers the new value before the store wraps it.
                       AssignCase{"preIncrementWraps", kTypeChar, 127, kOpPreIncrement, 0, 128, -128},
                       AssignCase{"doubleAdd", kTypeDouble, 0.5, kOpAddAssign, 0.25, 0.75, 0.75}),
-    [](const ::testing::TestParamInfo<AssignCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Interpreter, LogicalAndEvaluatesBothOperands) {
   Assembly a;
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntSumCase{"fraction", 5, kOpAdd, 1.5, 6}, IntSumCase{"negativeFraction", 5, kOpSubtract, 5.5, 0},
                       IntSumCase{"bigConstant", 1, kOpAdd, 4294967296.0 * 3, 1},
                       IntSumCase{"hugeConstant", 1, kOpAdd, 1e300, -1}),
-    [](const ::testing::TestParamInfo<IntSumCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 

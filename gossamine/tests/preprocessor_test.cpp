@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
@@ -135,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeErrorCase{"LineNumbersAfterDirectives",
                          {"#include \"LIB\"", "/* a", " b */ #include \"LIB\"", "int y"},
                          "Error! E0008: line(5) Expected symbol ';'\n"}),
-    [](const ::testing::TestParamInfo<IncludeErrorCase>& info) {
-      return std::string(info.param.name);
-    });
+    CaseName());
 
 TEST_F(PreprocessorTest, CommentInStringHidesDirectives) {
   EXPECT_EQ(Build(CrLf({"char s[] = \"/*\";", "#include \"/nonexistent/missing.so\"", "int z; /* */"})),

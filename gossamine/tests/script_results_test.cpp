@@ -1,5 +1,6 @@
 // What compiled scripts compute: constant evaluation, arrays and their
 // initialisers, static and automatic locals, typed stores, statements.
+#include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
@@ -129,9 +130,7 @@ TEST_P(ScriptResultTest, ComputesTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptResultTest, ::testing::ValuesIn(kResultCases),
-                         [](const ::testing::TestParamInfo<ResultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace
 
