@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kClassVersion = 100;
 
-const char* const kBanner[] = {
-    "gossamine script compiler, interface version 100\n",
+// The banner: a title line naming the interface version, then these.
+const char* const kRightsLines[] = {
     "Copyright (c) the gossamine developers\n",
     "All rights reserved.\n",
 };
@@ -173,7 +173,8 @@ ScriptProgram* Compile(ScriptCompiler* c) {
   c->errorCount = 0;
   c->arena = program->arena;
   program->print = c->print;
-  for (const char* line : kBanner) c->print("%s", line);
+  c->print("gossamine script compiler, interface version %d\n", kClassVersion);
+  for (const char* line : kRightsLines) c->print("%s", line);
   int fatal = 0;
   try {
     Preprocess(c);
