@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a script source are loaded, compiled and,
-// when they compile, every function without parameters is run. A run that
+// when they compile, every function with at most a few scalar parameters is
+// run with small arguments. A run that
 // takes too long (an endless loop is a valid script) is cut off by a timer.
 #include <setjmp.h>
 #include <signal.h>
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr long kRunMicroseconds = 100000;
+constexpr int kMaxArguments = 4;
+constexpr int kIntArgument = 3;
+constexpr double kFloatingArgument = 2.5;
 
 sigjmp_buf gTimeout;
 volatile sig_atomic_t gArmed = 0;
@@ -47,6 +51,32 @@ void Arm(long microseconds) {
   setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
+// A script function the fuzzer can call: no host function, and only
+// scalar parameters (an array would need memory the script may overrun).
+bool Callable(const FuncRecord* record) {
+  if (record->isHost || record->paramCount > kMaxArguments) return false;
+  for (int k = 0; k < record->paramCount; ++k) {
+    if (record->slots[k].kind != kSlotScalar) return false;
+  }
+  return true;
+}
+
+// Passes each parameter an argument of the kind the call reads for it: an
+// int for the integer types, a double for float and double.
+template <typename... Args>
+double CallWithArguments(ScriptProgram* program, int index, int next, Args... args) {
+  const FuncRecord* record = program->FunctionRecords[index];
+  if (next == record->paramCount) return program->methods->Call(program, index, args...);
+  if constexpr (sizeof...(Args) < kMaxArguments) {
+    int type = record->slots[next].type;
+    if (type == TypeFloat || type == TypeDouble) {
+      return CallWithArguments(program, index, next + 1, args..., kFloatingArgument);
+    }
+    return CallWithArguments(program, index, next + 1, args..., kIntArgument);
+  }
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -70,12 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptProgram* program = m->Compile(c);
     if (program) {
       for (int i = 0; i < program->functionCount; ++i) {
-        const FuncRecord* record = program->FunctionRecords[i];
-        if (record->isHost || record->paramCount != 0) continue;
+        if (!Callable(program->FunctionRecords[i])) continue;
         if (sigsetjmp(gTimeout, 1) == 0) {
           gArmed = 1;
           Arm(kRunMicroseconds);
-          program->methods->Call(program, i);
+          CallWithArguments(program, i, 0);
         }
         gArmed = 0;
         Arm(0);
