@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "byte_code.h"
 #include "engine_list.h"
@@ -220,6 +221,12 @@ struct CaseList {
   std::set<std::pair<int, int>> labels;
 };
 
+// A script library's file and the address the loader mapped it at.
+struct LoadedModule {
+  std::string file;
+  uintptr_t base = 0;
+};
+
 struct ScriptCompiler {
   const ScriptCompilerMethods* methods = nullptr;
   bool loaded = false;
@@ -258,6 +265,11 @@ struct ScriptCompiler {
   bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
   int librariesHanded = 0;  // leading libraries a program already holds a reference of
+  // Each module in libraries as the loader knows it, by file name and load
+  // address: a later program takes its own reference by that name, since
+  // the handle itself dies with the program that released it, and only
+  // while the module is still mapped where its registered functions are.
+  std::vector<LoadedModule> libraryFiles;
 };
 
 // Raises the depth for one level of recursive parsing; a source nested

@@ -131,16 +131,22 @@ void Unload(ScriptCompiler* c) {
   c->FunctionTable.Clear();
   // The modules stay loaded: the programs compiled with them hold them.
   c->libraries.Clear();
+  c->libraryFiles.clear();
   c->librariesHanded = 0;
   c->loaded = false;
 }
 
-// A further reference to a module the process has loaded; null when it is
-// no longer loaded.
-void* ReferenceModule(void* handle) {
+// A further reference to a module the process still has loaded where it
+// was; null when it was unloaded, also when it was loaded again since.
+void* ReferenceModule(const LoadedModule& module) {
+  void* handle = dlopen(module.file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return nullptr;
   struct link_map* map = nullptr;
-  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return nullptr;
-  return dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD);
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || map->l_addr != module.base) {
+    dlclose(handle);
+    return nullptr;
+  }
+  return handle;
 }
 
 // The program unloads its modules when it is destroyed. A module handed to
@@ -151,7 +157,7 @@ void HandOverLibraries(ScriptCompiler* c, ScriptProgram* program) {
   for (int i = 0; i < c->libraries.Count(); ++i) {
     void* handle = *c->libraries.GetAt(i);
     if (i < c->librariesHanded) {
-      handle = ReferenceModule(handle);
+      handle = ReferenceModule(c->libraryFiles[i]);
       if (!handle) throw kFatalLibraryUnloaded;
     }
     if (program->libraries.Append(handle) < 0) {

@@ -2,8 +2,10 @@
 // carried out and blanked. An include directive loads a script library,
 // which registers host functions and variables with the compiler.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "compiler.h"
@@ -125,7 +127,16 @@ int LoadLibraryModule(ScriptCompiler* c, const char* path) {
     return kLibraryBadFormat;
   }
   registration(c);
+  struct link_map* map = nullptr;
+  bool named = dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
+  try {
+    c->libraryFiles.push_back(LoadedModule{named ? map->l_name : path, named ? map->l_addr : 0});
+  } catch (const std::bad_alloc&) {
+    dlclose(handle);
+    throw kFatalOutOfMemory;
+  }
   if (c->libraries.Append(handle) < 0) {
+    c->libraryFiles.pop_back();
     dlclose(handle);
     throw kFatalOutOfMemory;
   }

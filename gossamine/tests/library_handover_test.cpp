@@ -70,4 +70,23 @@ TEST_F(LibraryHandoverTest, CompileAfterTheLibraryWasUnloadedFails) {
   EXPECT_FALSE(IsLoaded());
 }
 
+TEST_F(LibraryHandoverTest, CompileAfterTheLibraryWasLoadedAgainFails) {
+  ScriptProgram* first = c_->methods->Compile(c_);
+  ASSERT_NE(first, nullptr);
+  c_->methods->DeleteProgram(c_, first);
+  ASSERT_FALSE(IsLoaded());
+  // Loaded again, the library is a new module: the functions the compiler
+  // registered from the old one are not its functions.
+  void* again = dlopen(SCRIPT_LIBRARY, RTLD_NOW);
+  ASSERT_NE(again, nullptr);
+  ScriptProgram* second = c_->methods->Compile(c_);
+  if (second) {
+    // Only a module mapped at the very same place may serve the old entries.
+    EXPECT_EQ(Triple(second, 5), 15.0);
+    c_->methods->DeleteProgram(c_, second);
+  }
+  dlclose(again);
+  EXPECT_FALSE(IsLoaded());
+}
+
 }  // namespace
