@@ -24,12 +24,18 @@ constexpr int kPathSize = 261;         // library folder, aux path, library name
 constexpr int kMaxPathLength = kPathSize - 1;
 constexpr int kSourcePadding = 3;      // zero bytes after the loaded text
 constexpr int kMaxEscapeDigits = 256;  // digits read by one string escape
+constexpr int kMaxCharEscapeLength = 3;  // characters after a character constant's backslash
 constexpr int kUnknownDimension = -1;
 constexpr int kUnlimitedItems = 2147483647;
 constexpr int kInitialNesting = 2;     // statement depth of a function body
 // Deepest nesting of expressions, blocks, statements and dimensions that
 // the recursive-descent parser follows before it gives up on the source.
 constexpr int kMaxParseDepth = 160;
+
+// The interface version tzc_GetClassVersion answers and the banner names.
+constexpr int kClassVersion = 100;
+// An unknown directive has no message of its own; it is a syntax error.
+constexpr int kUnknownDirectiveError = 15;
 
 // Results of the compiler object's methods, and of loading a script library.
 constexpr int kAlreadyLoaded = -1;      // LoadSource

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kClassVersion = 100;
-
 // The banner: a title line naming the interface version, then these.
 const char* const kRightsLines[] = {
     "Copyright (c) the gossamine developers\n",

@@ -21,10 +21,6 @@ const RunFailure kArenaOverflow{"Runtime error: out of script memory, the call e
 const RunFailure kBadInstruction{"Runtime error: invalid instruction, the call ends with 0\n"};
 const RunFailure kOutOfRange{"Runtime error: array access outside script memory, the call ends with 0\n"};
 
-// Native stack kept free below the deepest script call, for host functions
-// and the C library they call.
-constexpr uintptr_t kStackReserve = 256 * 1024;
-
 uintptr_t CurrentStackLimit() {
   static thread_local uintptr_t limit = 0;
   if (limit) return limit;

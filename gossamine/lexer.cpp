@@ -409,8 +409,6 @@ int SimpleEscape(unsigned char ch) {
   }
 }
 
-constexpr int kMaxCharEscapeLength = 3;  // characters after the backslash
-
 int EscapeValue(const char* p, std::size_t n, int* error) {
   unsigned char first = static_cast<unsigned char>(p[0]);
   if (n == 1 && SimpleEscape(first) >= 0) return SimpleEscape(first);

@@ -92,9 +92,6 @@ void IncludeDirective(ScriptCompiler* c) {
   if (result == kLibraryBadFormat) ReportError(c, 61);
 }
 
-// An unknown directive has no message of its own; it is a syntax error.
-constexpr int kUnknownDirectiveError = 15;
-
 // directive: "#" ( include | other )
 void Directive(ScriptCompiler* c) {
   int kind = NextTokenOnLine(c);

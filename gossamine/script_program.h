@@ -71,6 +71,10 @@ enum BuiltinType : int {
   kBuiltinTypeCount = 9,
 };
 
+// Native stack kept free below the deepest script call, for host functions
+// and the C library they call.
+constexpr uintptr_t kStackReserve = 256 * 1024;
+
 // Internal failure codes that end a run.
 constexpr int kInternalBadInstruction = -3;
 
