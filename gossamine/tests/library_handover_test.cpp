@@ -36,6 +36,14 @@ class LibraryHandoverTest : public ::testing::Test {
     tzc_DestroyCompiler(c_);
   }
 
+  // A first program, deleted again: the library is unloaded with it.
+  void CompileAndDeleteAProgram() {
+    ScriptProgram* first = c_->methods->Compile(c_);
+    ASSERT_NE(first, nullptr);
+    c_->methods->DeleteProgram(c_, first);
+    ASSERT_FALSE(IsLoaded());
+  }
+
   double Triple(ScriptProgram* program, int value) {
     return program->methods->Call(program, c_->methods->FindFunction(c_, "triple"), value);
   }
@@ -60,21 +68,15 @@ TEST_F(LibraryHandoverTest, EachProgramHoldsItsOwnReference) {
 }
 
 TEST_F(LibraryHandoverTest, CompileAfterTheLibraryWasUnloadedFails) {
-  ScriptProgram* first = c_->methods->Compile(c_);
-  ASSERT_NE(first, nullptr);
-  c_->methods->DeleteProgram(c_, first);
-  ASSERT_FALSE(IsLoaded());
+  ASSERT_NO_FATAL_FAILURE(CompileAndDeleteAProgram());
   // The compiler's tables still name the library's function, which is gone:
   // no program may be built on it.
   EXPECT_EQ(c_->methods->Compile(c_), nullptr);
   EXPECT_FALSE(IsLoaded());
 }
 
-TEST_F(LibraryHandoverTest, CompileAfterTheLibraryWasLoadedAgainFails) {
-  ScriptProgram* first = c_->methods->Compile(c_);
-  ASSERT_NE(first, nullptr);
-  c_->methods->DeleteProgram(c_, first);
-  ASSERT_FALSE(IsLoaded());
+TEST_F(LibraryHandoverTest, ALibraryLoadedAgainServesOnlyWhereItWasBefore) {
+  ASSERT_NO_FATAL_FAILURE(CompileAndDeleteAProgram());
   // Loaded again, the library is a new module: the functions the compiler
   // registered from the old one are not its functions.
   void* again = dlopen(SCRIPT_LIBRARY, RTLD_NOW);
