@@ -3,6 +3,9 @@
 // REGISTRATION_EXPORT; built with NO_REGISTRATION it has no such export.
 #include "gossamine.h"
 
+#ifdef NO_REGISTRATION
+extern "C" GOSSAMINE_EXPORT int NotARegistration(void) { return 0; }
+#else
 namespace {
 
 int Triple(int value) { return value * 3; }
@@ -11,9 +14,6 @@ int libraryCounter = 7;
 
 }  // namespace
 
-#ifdef NO_REGISTRATION
-extern "C" GOSSAMINE_EXPORT int NotARegistration(void) { return 0; }
-#else
 extern "C" GOSSAMINE_EXPORT void REGISTRATION_EXPORT(ScriptCompiler* compiler) {
   compiler->methods->AddFunction(compiler, reinterpret_cast<HostFunction>(Triple), TypeInt,
                                  "triple", 1, TypeInt);

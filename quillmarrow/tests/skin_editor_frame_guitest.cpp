@@ -335,12 +335,14 @@ TEST_F(NewMainWindow, EveryControlHasItsIdNameKindLabelPlaceAndState)
         EXPECT_EQ(control->GetName(), c.name);
         const wxWindow* expectedParent = c.parent < 0 ? frame : frame->FindWindow(c.parent);
         EXPECT_EQ(control->GetParent(), expectedParent);
-        if (std::string(c.kind) == "ObjectListCtrl")
+        if (std::string(c.kind) == "ObjectListCtrl") {
             EXPECT_NE(dynamic_cast<ObjectListCtrl*>(control), nullptr);
-        else
+        } else {
             EXPECT_EQ(control->GetClassInfo()->GetClassName(), wxString(c.kind));
-        if (std::string(c.kind) != "wxBitmapButton")
+        }
+        if (std::string(c.kind) != "wxBitmapButton") {
             EXPECT_EQ(LabelOf(control), wxString::FromUTF8(c.label));
+        }
         EXPECT_EQ(control->GetPosition(), wxPoint(c.x, c.y));
 
         const wxSize size = control->GetSize();
@@ -355,8 +357,9 @@ TEST_F(NewMainWindow, EveryControlHasItsIdNameKindLabelPlaceAndState)
             EXPECT_EQ(size, wxSize(c.w, c.h));
         }
         EXPECT_EQ(IsChecked(control), (c.flags & kChecked) != 0 || GtkChecksFirstRadio(c));
-        if (std::string(c.kind) == "wxStaticText")
+        if (std::string(c.kind) == "wxStaticText") {
             EXPECT_EQ(control->HasFlag(wxST_NO_AUTORESIZE), (c.flags & kFixedSize) != 0);
+        }
         EXPECT_EQ(control->IsShown(), (c.flags & kHidden) == 0);
         EXPECT_EQ(control->IsEnabled(), (c.flags & kDisabled) == 0);
     }
