@@ -56,12 +56,9 @@ std::string LocalisedCell(const TextTable& table, int row, int offset, int langu
 
 std::string LocalisedCell(const std::vector<std::string>& cells, int offset, int language, int fallbackColumn)
 {
-    const auto cellAt = [&cells](int col) {
-        return col >= 0 && col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : std::string();
-    };
-    std::string cell = cellAt(offset + language);
+    std::string cell = CellOf(cells, offset + language);
     if (cell.empty() && fallbackColumn >= 0)
-        cell = cellAt(fallbackColumn);
+        cell = CellOf(cells, fallbackColumn);
     return cell;
 }
 

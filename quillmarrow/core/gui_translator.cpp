@@ -36,10 +36,11 @@ wxString GuiTranslator::Translate(const wxString& text, int sourceColumn) const
 {
     const std::string wanted = ToWindows1252(text);
     for (int row = 1; row < table_.GetLineCount(); ++row) {
-        if (table_.GetCell(row, sourceColumn) != wanted && table_.GetCell(row, 1) != wanted)
+        const std::vector<std::string> cells = table_.GetCells(row);
+        if (CellOf(cells, sourceColumn) != wanted && CellOf(cells, 1) != wanted)
             continue;
-        const std::string translated = table_.GetCell(row, currentLanguage_);
-        return FromWindows1252(translated.empty() ? table_.GetCell(row, 1) : translated);
+        const std::string translated = CellOf(cells, currentLanguage_);
+        return FromWindows1252(translated.empty() ? CellOf(cells, 1) : translated);
     }
     return text;
 }

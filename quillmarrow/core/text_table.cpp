@@ -103,10 +103,12 @@ int TextTable::GetColumnCount(int row) const
 
 std::string TextTable::GetCell(int row, int col) const
 {
-    if (col < 0)
-        return std::string();
-    std::vector<std::string> cells = GetCells(row);
-    return col < static_cast<int>(cells.size()) ? std::move(cells[col]) : std::string();
+    return col < 0 ? std::string() : CellOf(GetCells(row), col);
+}
+
+std::string CellOf(const std::vector<std::string>& cells, int col)
+{
+    return col >= 0 && col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : std::string();
 }
 
 std::vector<std::string> TextTable::GetCells(int row) const

@@ -43,6 +43,9 @@ private:
     int32_t lineCount_ = 0;
 };
 
+// Cell col of a row cut by TextTable::GetCells; empty when there is none.
+std::string CellOf(const std::vector<std::string>& cells, int col);
+
 // A decimal integer read the way atoi reads one: leading white space, an
 // optional sign, the leading digits; text that does not start with a number
 // reads as 0. Out-of-range values clamp instead of overflowing.
