@@ -4,7 +4,7 @@
 #include "editor_settings.h"
 #include "instance_registry.h"
 #include "windows1252.h"
-#include "working_folder_removal.h"
+#include "working_folder.h"
 
 #include <wx/confbase.h>
 #include <wx/utils.h>

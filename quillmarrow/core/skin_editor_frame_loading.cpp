@@ -9,6 +9,7 @@
 #include "skin_grid_table.h"
 #include "skin_loader.h"
 #include "windows1252.h"
+#include "working_folder.h"
 
 #include <wx/filename.h>
 #include <wx/grid.h>
@@ -18,10 +19,6 @@
 #include <wx/slider.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,24 +32,6 @@ wxString WorkingFolderOf(const wxString& skinPath) {
     folder.SetFullName(wxString());
     folder.AppendDir("gifs");
     return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-}
-
-// Empties the working folder, or creates it. A "gifs" that is a link is
-// replaced by a real folder, so emptying it never reaches files elsewhere.
-void PrepareWorkingFolder(const wxString& folder) {
-    const fs::path path = fs::path(FileSystemPath(folder)).parent_path();
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error)))
-        fs::remove(path, error);
-    if (!fs::is_directory(fs::symlink_status(path, error))) {
-        fs::create_directories(path, error);
-        return;
-    }
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        std::error_code removeError;
-        if (!fs::remove(it->path(), removeError) || removeError)
-            wxBell();
-    }
 }
 
 // Shows a load's progress and copies its pictures (holding them back when
@@ -128,7 +107,7 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     workingFolder = WorkingFolderOf(skinName);
     if (path.empty())
         RegisterInstanceSkin();
-    PrepareWorkingFolder(workingFolder);
+    PrepareWorkingFolder(workingFolder, [] { wxBell(); });
     heldPictures.Reset(FileSystemPath(workingFolder));
 
     TextTable types;

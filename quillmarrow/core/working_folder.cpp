@@ -1,7 +1,8 @@
-#include "working_folder_removal.h"
+#include "working_folder.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +38,29 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Sub-folders cannot go as files: they stay, and count as not deleted.
+void DeleteEntriesAsFiles(const std::string& folder, const std::function<void()>& entryNotDeleted)
+{
+    for (const std::string& name : EntryNames(folder))
+        if (::unlink((folder + "/" + name).c_str()) != 0)
+            entryNotDeleted();
+}
+
 }  // namespace
+
+void PrepareWorkingFolder(const wxString& folderName, const std::function<void()>& entryNotDeleted)
+{
+    std::string folder = WithoutTrailingSeparators(std::string(folderName.fn_str()));
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        ::unlink(folder.c_str());
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        DeleteEntriesAsFiles(folder, entryNotDeleted);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+}
 
 bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks& hooks)
 {
@@ -49,9 +72,7 @@ bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks&
     if (!S_ISDIR(info.st_mode))
         return false;
 
-    for (const std::string& name : EntryNames(folder))
-        if (::unlink((folder + "/" + name).c_str()) != 0)
-            hooks.entryNotDeleted();
+    DeleteEntriesAsFiles(folder, hooks.entryNotDeleted);
 
     // A picture viewer may still hold its thumbnail cache.
     std::string thumbs = folder + "/Thumbs.db";

@@ -1,4 +1,4 @@
-#include "working_folder_removal.h"
+#include "working_folder.h"
 #include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +84,43 @@ TEST_F(WorkingFolderRemovalTest, ThumbnailCacheThatStaysIsRetriedOnlySoOften)
     EXPECT_EQ(recorder.beeps, 1);
     EXPECT_EQ(recorder.waits, kThumbsDbTries + kFolderRemovalTries);
     EXPECT_TRUE(fs::is_directory(Path("gifs/Thumbs.db")));
+}
+
+struct PrepareCase {
+    const char* name;
+    std::vector<const char*> filesBefore;
+    int beeps;
+};
+
+class WorkingFolderPrepareTest : public WorkingFolderRemovalTest,
+                                 public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(WorkingFolderPrepareTest, LeavesTheFolderThereAndEmptyButForSubFolders)
+{
+    for (const char* file : GetParam().filesBefore)
+        WriteFileBytes(Path(file), "x");
+    PrepareWorkingFolder(Path("skin/gifs/"), recorder.Hooks().entryNotDeleted);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(Path("skin/gifs"))));
+    EXPECT_FALSE(fs::exists(Path("skin/gifs/1.gif")));
+    EXPECT_FALSE(fs::exists(Path("skin/gifs/.hidden")));
+    EXPECT_EQ(recorder.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkingFolderPrepareTest,
+                         ::testing::Values(PrepareCase{"MissingWithItsSkinFolder", {}, 0},
+                                           PrepareCase{"WithPictures", {"skin/gifs/1.gif", "skin/gifs/.hidden"}, 0},
+                                           PrepareCase{"WithSubFolder", {"skin/gifs/1.gif", "skin/gifs/sub/2.gif"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkingFolderRemovalTest, PreparingAFolderThatIsALinkReplacesTheLinkNotWhatItPointsTo)
+{
+    WriteFileBytes(Path("precious/file.txt"), "keep me");
+    fs::create_directories(Path("skin"));
+    fs::create_directory_symlink(Path("precious"), Path("skin/gifs"));
+    PrepareWorkingFolder(Path("skin/gifs/"), recorder.Hooks().entryNotDeleted);
+    EXPECT_EQ(ReadFileBytes(Path("precious/file.txt")), "keep me");
+    EXPECT_FALSE(fs::is_symlink(Path("skin/gifs")));
+    EXPECT_TRUE(fs::is_directory(Path("skin/gifs")));
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ constexpr int kFolderRemovalTries = 40;
 constexpr int kThumbsDbTries = 10;
 constexpr int kRemovalRetryDelayMs = 200;
 
+// Makes the folder ready for a load's pictures: created when missing,
+// emptied when there (each entry deleted as a file, as below). A folder that
+// is a symbolic link is replaced by a real one, so emptying it never reaches
+// files elsewhere.
+void PrepareWorkingFolder(const wxString& folder, const std::function<void()>& entryNotDeleted);
+
 // Deletes every entry of folder as a file (a sub-folder stays and counts as
 // not deleted; a symbolic link is removed itself, never what it points to),
 // then removes the folder, trying kFolderRemovalTries times. A folder that is
