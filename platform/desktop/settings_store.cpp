@@ -193,9 +193,27 @@ bool SettingsStore::WriteAtomically(wxFileConfig& config)
     return ok;
 }
 
+namespace {
+
+// Creates the folder and its parents, private to the user. Another instance
+// may create any of them at the same moment: a folder that appears meanwhile
+// is as good as one made here.
+void MakePrivateFolders(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+}  // namespace
+
 bool SettingsStore::Modify(const std::function<bool(wxFileConfig&)>& change)
 {
-    wxFileName::Mkdir(wxFileName(userFile).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    MakePrivateFolders(LocalPath(wxFileName(userFile).GetPath()));
     ChangeLock lock(LocalPath(userFile) + ".lock");
     if (!lock.Held())
         return false;
