@@ -1,6 +1,7 @@
 #include "drovak_app.h"
 
 #include "main_form.h"
+#include "real_dialogs.h"
 #include "patches_form.h"
 #include "string_form.h"
 
@@ -36,6 +37,7 @@ TForm1* StartManager(const char* phoneLibrary)
 
 bool DrovakApp::OnInit()
 {
+    UseRealDialogs();
     SetAppDisplayName("Drovak");
     wxInitAllImageHandlers();
     dialogs.reset(new ManagerDialogs(CurrentDialogs()));

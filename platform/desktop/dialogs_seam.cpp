@@ -1,56 +1,12 @@
 #include "dialogs_seam.h"
 
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/textdlg.h>
-
+#include <cstdio>
 #include <utility>
 
 namespace {
 
-class RealDialogs : public Dialogs {
-public:
-    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
-    {
-        return wxMessageBox(text, caption, style, parent);
-    }
-
-    std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
-                                      const wxString& wildcard, long style, wxWindow* parent) override
-    {
-        wxFileDialog dialog(parent, message, folder, file, wildcard, style);
-        std::vector<wxString> chosen;
-        if (dialog.ShowModal() != wxID_OK)
-            return chosen;
-        if (style & wxFD_MULTIPLE) {
-            wxArrayString paths;
-            dialog.GetPaths(paths);
-            chosen.assign(paths.begin(), paths.end());
-        } else {
-            chosen.push_back(dialog.GetPath());
-        }
-        return chosen;
-    }
-
-    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override
-    {
-        wxDirDialog dialog(parent, message, folder);
-        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
-    }
-
-    bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override
-    {
-        wxTextEntryDialog dialog(parent, message, caption, value);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        value = dialog.GetValue();
-        return true;
-    }
-};
-
-RealDialogs realDialogs;
 Dialogs* installed = nullptr;
+Dialogs* programDialogs = nullptr;
 
 int RefusalFor(long style)
 {
@@ -70,18 +26,40 @@ Answer NextAnswer(std::deque<Answer>& answers, Answer unanswered)
     return answer;
 }
 
+// Used only when a program forgot to install its dialogs: the text still
+// reaches a person on standard error, and the answer is a refusal.
+class UnattendedDialogs : public ScriptedDialogs {
+public:
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
+    {
+        std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
+                     static_cast<const char*>(text.utf8_str()));
+        return ScriptedDialogs::Message(text, caption, style, parent);
+    }
+};
+
 }  // namespace
 
 wxString Dialogs::ChooseFile(const wxString& message, const wxString& folder, const wxString& file,
                              const wxString& wildcard, long style, wxWindow* parent)
 {
-    std::vector<wxString> chosen = ChooseFiles(message, folder, file, wildcard, style & ~wxFD_MULTIPLE, parent);
+    std::vector<wxString> chosen = ChooseFiles(message, folder, file, wildcard, style & ~kChooseMultipleFiles, parent);
     return chosen.empty() ? wxString() : chosen.front();
 }
 
 Dialogs& CurrentDialogs()
 {
-    return installed ? *installed : realDialogs;
+    if (installed)
+        return *installed;
+    if (programDialogs)
+        return *programDialogs;
+    static UnattendedDialogs unattended;
+    return unattended;
+}
+
+void SetProgramDialogs(Dialogs* dialogs)
+{
+    programDialogs = dialogs;
 }
 
 void SetDialogs(Dialogs* dialogs)

@@ -6,6 +6,9 @@
 
 class wxWindow;
 
+// wxFD_MULTIPLE, named here because the seam itself knows no window.
+constexpr long kChooseMultipleFiles = 0x0200;
+
 // Every message box, question and file or folder chooser of a program goes
 // through one object of this kind, so tests can answer them without a person.
 class Dialogs {
@@ -26,8 +29,10 @@ public:
                         const wxString& wildcard, long style, wxWindow* parent);
 };
 
-// The program's dialogs: the real ones unless a test installed others.
+// The program's dialogs (see SetProgramDialogs) unless a test installed others.
 Dialogs& CurrentDialogs();
+// The dialogs a program shows when no test has installed others (not owned).
+void SetProgramDialogs(Dialogs* dialogs);
 // Installs replacement dialogs (not owned); nullptr goes back to the real ones.
 void SetDialogs(Dialogs* dialogs);
 

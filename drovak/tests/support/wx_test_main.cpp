@@ -1,6 +1,8 @@
 // Entry of the manager's window tests: starts wxWidgets on the display that
 // the test command provides, gives the program and the simulated phone their
 // own temporary folders, and runs the tests.
+#include "real_dialogs.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -16,6 +18,7 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override
     {
+        UseRealDialogs();
         wxInitAllImageHandlers();
         return true;
     }

@@ -1,3 +1,5 @@
+#include "real_dialogs.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start the window system (is a display set?)\n");
         return 2;
     }
+    UseRealDialogs();
     wxInitAllImageHandlers();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();

@@ -8,6 +8,7 @@
 #include "instance_slots.h"
 #include "program_directory.h"
 #include "program_launch.h"
+#include "real_dialogs.h"
 #include "skin_editor_frame.h"
 #include "startup_command.h"
 
@@ -55,6 +56,7 @@ SkinEditorApp::~SkinEditorApp() = default;
 
 bool SkinEditorApp::OnInit()
 {
+    UseRealDialogs();
     InstanceSlots& slots = EditorInstanceSlots();
     const int slot = slots.TakeFirstFree(kInstanceSlotCount);
     if (slot < 0) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "preview_renderer.h"
+#include "preview_state.h"
 #include "ski_file.h"
 
 #include <array>

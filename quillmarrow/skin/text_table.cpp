@@ -3,7 +3,6 @@
 #include "dialogs_seam.h"
 
 #include <wx/filefn.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cctype>

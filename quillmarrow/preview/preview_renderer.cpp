@@ -15,9 +15,6 @@ constexpr double kPi = 3.141592653589793;
 // On and off lengths of the border pen's dot-dash pattern.
 constexpr int kDotDashPattern[] = {9, 6, 3, 6};
 constexpr int kDotDashPeriod = 24;
-// Coordinates and lengths from a skin are held within this, far beyond any
-// phone screen, so that no sum of them overflows.
-constexpr int kCoordinateLimit = 1 << 20;
 
 bool DashOn(int64_t index) {
     int phase = static_cast<int>(index % kDotDashPeriod);
@@ -202,14 +199,6 @@ void DrawBorders(wxImage& picture, const PreviewScene& scene) {
 
 }  // namespace
 
-PreviewRect MakeRect(int left, int top, int right, int bottom) {
-    const auto bound = [](int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); };
-    left = bound(left);
-    top = bound(top);
-    right = bound(right);
-    bottom = bound(bottom);
-    return {left, top, right - left + 1, bottom - top + 1};
-}
 
 int Half(int d) {
     return static_cast<int>(d / 2.0 + 0.5);

@@ -1,0 +1,58 @@
+#include "real_dialogs.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+static_assert(kChooseMultipleFiles == wxFD_MULTIPLE);
+
+namespace {
+
+class RealDialogs : public Dialogs {
+public:
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
+    {
+        return wxMessageBox(text, caption, style, parent);
+    }
+
+    std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
+                                      const wxString& wildcard, long style, wxWindow* parent) override
+    {
+        wxFileDialog dialog(parent, message, folder, file, wildcard, style);
+        std::vector<wxString> chosen;
+        if (dialog.ShowModal() != wxID_OK)
+            return chosen;
+        if (style & wxFD_MULTIPLE) {
+            wxArrayString paths;
+            dialog.GetPaths(paths);
+            chosen.assign(paths.begin(), paths.end());
+        } else {
+            chosen.push_back(dialog.GetPath());
+        }
+        return chosen;
+    }
+
+    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override
+    {
+        wxDirDialog dialog(parent, message, folder);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    }
+
+    bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override
+    {
+        wxTextEntryDialog dialog(parent, message, caption, value);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        value = dialog.GetValue();
+        return true;
+    }
+};
+
+}  // namespace
+
+void UseRealDialogs()
+{
+    static RealDialogs realDialogs;
+    SetProgramDialogs(&realDialogs);
+}
