@@ -1,0 +1,187 @@
+#include "command_runner.h"
+
+#include "p2kapi2.h"
+#include "path_check.h"
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* Word(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::MakeFolder:
+        return "md";
+    case StepKind::Copy:
+        return "cp";
+    case StepKind::Remove:
+        return "rm";
+    case StepKind::RemoveFolder:
+        return "rd";
+    }
+    return "";
+}
+
+std::string Describe(const TransferStep& step)
+{
+    if (step.kind == StepKind::Copy)
+        return "line " + std::to_string(step.localLine) + ": cp " + step.localPath + " to " + step.phonePath;
+    return "line " + std::to_string(step.phoneLine) + ": " + Word(step.kind) + " " + step.phonePath;
+}
+
+std::string VolumeOf(const std::string& phonePath)
+{
+    return phonePath.substr(0, phonePath.find('/', 1));
+}
+
+// Writes the whole buffer, going on after a call that took only part of it;
+// counts what the phone took.
+bool WriteAll(const char* bytes, int count, std::uintmax_t& written)
+{
+    while (count > 0) {
+        int taken = File_Write(bytes, count);
+        if (taken <= 0)
+            return false;
+        bytes += taken;
+        count -= taken;
+        written += std::uintmax_t(taken);
+    }
+    return true;
+}
+
+} // namespace
+
+CommandRunner::CommandRunner(fs::path folder, std::ostream& out) : folder(std::move(folder)), out(out) {}
+
+bool CommandRunner::Run(const CommandFile& commands)
+{
+    if (commands.errorLine) {
+        Refuse(commands.errorLine, commands.error, std::string());
+        return false;
+    }
+    if (!Connect() || !CheckSteps(commands.steps))
+        return false;
+    for (size_t i = 0; i < commands.steps.size(); ++i)
+        if (!RunStep(commands.steps[i], sources[i]))
+            return false;
+    size_t count = commands.steps.size();
+    out << "done: " << count << (count == 1 ? " step" : " steps") << std::endl;
+    return true;
+}
+
+bool CommandRunner::Connect()
+{
+    char list[P2K_VOLUME_LIST_MAX];
+    if (P2K_Init(nullptr) != 0 || P2K_GetStatus() != 1 || File_VolInfo(list) < 0) {
+        out << "no phone connected" << std::endl;
+        return false;
+    }
+    std::istringstream names(list);
+    for (std::string name; std::getline(names, name, char(P2K_VOLUME_SEPARATOR));)
+        volumes.push_back(name.substr(1));
+    return true;
+}
+
+bool CommandRunner::CheckSteps(const std::vector<TransferStep>& steps)
+{
+    for (const TransferStep& step : steps) {
+        fs::path source;
+        if (step.kind == StepKind::Copy) {
+            std::string reason = CheckLocalPath(folder, step.localPath, source);
+            if (!reason.empty()) {
+                Refuse(step.localLine, reason, step.localPath);
+                return false;
+            }
+        }
+        bool isFolder = step.kind == StepKind::MakeFolder || step.kind == StepKind::RemoveFolder;
+        std::string reason = CheckPhonePath(step.phonePath, volumes, isFolder);
+        if (!reason.empty()) {
+            Refuse(step.phoneLine, reason, step.phonePath);
+            return false;
+        }
+        sources.push_back(source);
+    }
+    return true;
+}
+
+bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source)
+{
+    const char* phonePath = step.phonePath.c_str();
+    std::string failure;
+    switch (step.kind) {
+    case StepKind::MakeFolder:
+        failure = File_CreateDir(phonePath, 0) == 0 ? "" : Failure("the folder could not be created");
+        break;
+    case StepKind::Copy:
+        failure = Copy(source, step.phonePath);
+        break;
+    case StepKind::Remove:
+        failure = File_Delete(phonePath) == 0 ? "" : Failure("the file could not be deleted");
+        break;
+    case StepKind::RemoveFolder:
+        failure = File_DeleteDir(phonePath) == 0 ? "" : Failure("the folder could not be removed");
+        break;
+    }
+    out << Describe(step) << ": " << (failure.empty() ? "done" : "failed: " + failure) << std::endl;
+    return failure.empty();
+}
+
+// Replaces the phone file by the local one; the reason when that failed.
+std::string CommandRunner::Copy(const fs::path& source, const std::string& target)
+{
+    // Deleting first makes the new file start empty whether or not opening
+    // an existing file cuts it; a failure here shows when the file is opened.
+    File_Delete(target.c_str());
+    if (File_Create(target.c_str(), 0) != 0)
+        return Failure("the phone file could not be created");
+    if (File_SetPointer(INT_MAX) != 0) {
+        File_Close();
+        return Failure("the file already on the phone could not be replaced");
+    }
+    std::string failure = WriteFile(source, target);
+    if (!failure.empty()) {
+        File_Close();
+        File_Delete(target.c_str());
+        return failure;
+    }
+    return File_Close() == 0 ? "" : Failure("the phone file could not be closed");
+}
+
+// Writes the local file into the phone file just created.
+std::string CommandRunner::WriteFile(const fs::path& source, const std::string& target)
+{
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(source, error);
+    std::ifstream in(source, std::ios::binary);
+    if (error || !in)
+        return "the local file could not be read";
+    int free = File_GetFreeSpace(VolumeOf(target).c_str());
+    if (free < 0)
+        return Failure("the phone's free space could not be read");
+    if (size > std::uintmax_t(free))
+        return "not enough room on the phone: " + std::to_string(size) + " bytes needed, " + std::to_string(free) +
+               " free";
+    std::uintmax_t written = 0;
+    char chunk[P2K_CHUNK_MAX];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        if (!WriteAll(chunk, int(in.gcount()), written))
+            return Failure("writing stopped after " + std::to_string(written) + " of " + std::to_string(size) +
+                           " bytes");
+    return in.bad() ? "the local file could not be read" : "";
+}
+
+// The reason, naming the lost phone when that is why the call failed.
+std::string CommandRunner::Failure(const std::string& what) const
+{
+    return P2K_GetStatus() == 1 ? what : what + " (the phone is no longer connected)";
+}
+
+void CommandRunner::Refuse(int line, const std::string& reason, const std::string& argument)
+{
+    out << "line " << line << ": refused: " << reason << (argument.empty() ? "" : ": " + argument) << std::endl;
+}
