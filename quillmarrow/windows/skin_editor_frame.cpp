@@ -2,6 +2,7 @@
 
 #include "built_in_pictures.h"
 #include "gui_translator.h"
+#include "interface_font.h"
 #include "object_list_ctrl.h"
 
 #include <wx/bmpbuttn.h>
@@ -183,9 +184,8 @@ void SkinEditorFrame::BuildMainWindow()
 
 void SkinEditorFrame::CreateControls()
 {
-    // The window is laid out in pixels for an 8-point interface font; every
-    // control created below inherits it unless it sets its own.
-    SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "DejaVu Sans Condensed"));
+    // Every control created below inherits the font unless it sets its own.
+    SetFont(InterfaceFont());
     CreateMainPanelChildren();
     CreateGridArea();
     CreateColourTable();
