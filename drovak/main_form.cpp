@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 
@@ -106,8 +107,10 @@ void PhoneConnectCallback(int connected)
     wxTheApp->CallAfter([connected] {
         if (Form1 && acceptingCallbacks)
             Form1->Api()->DeferUntilIdle([connected] {
-                if (Form1)
-                    Form1->PhoneConnectionChanged(connected);
+                if (!Form1)
+                    return;
+                PhoneCommandGuard refreshing(*Form1->Api());
+                Form1->RefreshPhoneView(connected);
             });
     });
 }
@@ -141,7 +144,11 @@ TForm1::TForm1(const char* phoneLibrary)
     sEdit1->Bind(wxEVT_TEXT, &TForm1::sEdit1Change, this);
     Bind(wxEVT_MENU, &TForm1::sm8Click, this, ID_sm8);
     Bind(wxEVT_MENU, &TForm1::Savelog1Click, this, ID_Savelog1);
+    lv2->Bind(wxEVT_LIST_COL_CLICK, &TForm1::lv2ColumnClick, this);
 
+    // No phone until the library reports one.
+    EnablePhoneCommands(false);
+    UpdateEnabledState();
     SetLogSink(this);
     FormCreate(phoneLibrary);
     Timer1.Start(50);
@@ -352,6 +359,7 @@ void TForm1::FormShow(wxShowEvent& event)
     if (!event.IsShown() || shown)
         return;
     shown = true;
+    HandlerScope running(*this);
     PageControl1->SetSelection(0);
     FocusIgnoringFailure(lv2);
     CurrentSkinName[0] = '\0';
@@ -395,15 +403,6 @@ void TForm1::UpdateEnabledState()
         item->Enable(connected && pictureSelected);
 }
 
-void TForm1::PhoneConnectionChanged(int connected)
-{
-    PhoneConnected = connected;
-    if (!connected)
-        SkinsChanged = 0;
-    // "More..." follows the connection alone; the timer never touches it.
-    BitBtn8->Enable(connected != 0);
-}
-
 void TForm1::PageControl1Change(wxBookCtrlEvent& event)
 {
     wxWindow* page = PageControl1->GetPage(event.GetSelection());
@@ -434,6 +433,7 @@ void TForm1::sm8Click(wxCommandEvent&)
     PhoneCommandGuard guard(*p2kApi);
     if (!guard.Acquired())
         return;
+    HandlerScope running(*this);
     SkinsChanged = p2kApi->Restart() != -1 ? 1 : 0;
     LogLine(LogBlack, "Ready");
 }
@@ -455,11 +455,27 @@ void TForm1::Savelog1Click(wxCommandEvent&)
 
 void TForm1::FormCloseQuery(wxCloseEvent& event)
 {
+    if (IsBeingDeleted())
+        return;
+    // The log lets the window process messages while a handler runs; the
+    // form must outlive every handler still on the stack.
+    if (HandlerRunning()) {
+        if (event.CanVeto()) {
+            event.Veto();
+            closeWaiting = std::max(closeWaiting, 1);
+        } else {
+            FormClose();
+            Hide();
+            closeWaiting = 2;
+        }
+        return;
+    }
     // A command that holds the phone goes on logging into this window.
     if (p2kApi->Busy() && event.CanVeto()) {
         event.Veto();
         return;
     }
+    HandlerScope asking(*this);
     if (SkinsChanged && event.CanVeto()) {
         int answer = CurrentDialogs().Message("Some skins were changed.\nReboot phone?", "Quit",
                                               wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
@@ -471,7 +487,32 @@ void TForm1::FormCloseQuery(wxCloseEvent& event)
             p2kApi->Restart();
     }
     FormClose();
+    closeWaiting = 0;
     Destroy();
+}
+
+TForm1::HandlerScope::HandlerScope(TForm1& form) : form(form)
+{
+    ++form.runningHandlers;
+}
+
+TForm1::HandlerScope::~HandlerScope()
+{
+    form.LeaveHandler();
+}
+
+void TForm1::LeaveHandler()
+{
+    if (--runningHandlers > 0 || closeWaiting == 0 || IsBeingDeleted())
+        return;
+    bool forced = closeWaiting == 2;
+    closeWaiting = 0;
+    CallAfter([this, forced] {
+        if (forced)
+            Destroy();
+        else
+            Close();
+    });
 }
 
 void TForm1::FormClose()

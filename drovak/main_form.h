@@ -51,10 +51,33 @@ public:
     void sm8Click(wxCommandEvent& event);
     void Savelog1Click(wxCommandEvent& event);
 
-    // The connection state the phone library reported, on the UI thread.
-    void PhoneConnectionChanged(int connected);
+    // Rebuilds the skin and picture lists, the free space and the phone
+    // state from the phone's file list; the connect callback's work on the
+    // UI thread and the last step of the commands that change skin folders.
+    void RefreshPhoneView(int connected);
+    // Shows the skins disk's free space under both lists; returns it in bytes.
+    int UpdateFreeSpace();
+    void lv2ColumnClick(wxListEvent& event);
+    // The rows of lv2 from SkinDirs and of lv from PictureFiles.
+    void ShowSkinRows();
+    void ShowPictureRows();
     // The enabled state of buttons and menu items, as the timer sets it.
     void UpdateEnabledState();
+
+    // Held by every handler that logs (the log lets the window process
+    // messages): a close asked for meanwhile waits until the last one ends,
+    // so the form is never destroyed under a handler still on the stack.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(TForm1& form);
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        TForm1& form;
+    };
+    bool HandlerRunning() const { return runningHandlers > 0; }
 
     CP2KApi* Api() { return p2kApi; }
     const LogDocument& LogLines() const { return logDocument; }
@@ -126,11 +149,22 @@ private:
     void ShowPopup(wxMenu* menu, wxContextMenuEvent& event);
     void PopupShortcut(wxMenu* menu, wxKeyEvent& event);
     void FocusIgnoringFailure(wxWindow* window);
+    void EnablePhoneCommands(bool enable);
+    void ReadSelectedSkin();
+    void ReadVolumes();
+    void ApplyManualSkinsDisk();
+    void ReadPhoneFileList();
+    void LogSkinDirs();
+    void LeaveHandler();
 
     CP2KApi* p2kApi = nullptr;
     LookComponent sSkinManager1;
     LogDocument logDocument;
     bool shown = false;
+    int runningHandlers = 0;
+    // A close that came while a handler ran: 1 asked (vetoed, asked again
+    // later), 2 forced (settings saved, destroyed later).
+    int closeWaiting = 0;
 };
 
 extern TForm1* Form1;

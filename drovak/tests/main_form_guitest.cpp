@@ -305,8 +305,8 @@ TEST_F(MainForm, TimerEnableTable)
             EXPECT_EQ(w->IsEnabled(), picture) << w->GetName();
         for (wxMenuItem* m : {form->pm2, form->pm3, form->pm4, form->pm5})
             EXPECT_EQ(m->IsEnabled(), picture) << m->GetItemLabelText();
-        // The timer leaves "More..." alone.
-        EXPECT_TRUE(form->BitBtn8->IsEnabled());
+        // The timer leaves "More..." alone: no phone has connected yet.
+        EXPECT_FALSE(form->BitBtn8->IsEnabled());
         EXPECT_TRUE(form->Savelog1->IsEnabled());
     }
 }

@@ -6,6 +6,7 @@
 #include "string_form.h"
 
 #include "dialogs_seam.h"
+#include "support/run_until.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -24,19 +24,6 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Lets the UI thread run until the condition holds; false when it never did.
-// The phone library looks for the phone every 50 ms, so this is generous.
-template <typename Condition>
-bool RunUntil(Condition condition)
-{
-    for (int i = 0; i < 1000 && !condition(); ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
 }
 
 class StartUp : public ::testing::Test {
