@@ -1,12 +1,17 @@
 #include "data_arena.h"
 
+#include <cstdint>
 #include <cstdlib>
 
-DataArena::~DataArena() { std::free(block); }
+DataArena::~DataArena() {
+  std::free(block);
+  std::free(kept);
+}
 
 bool DataArena::Create(int size) {
   block = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size), 1));
-  if (!block) return false;
+  kept = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size), 1));
+  if (!block || !kept) return false;
   capacity = size;
   top = block;
   used = 0;
@@ -15,7 +20,7 @@ bool DataArena::Create(int size) {
 }
 
 bool DataArena::Contains(const void* address, size_t n) const {
-  const unsigned char* p = static_cast<const unsigned char*>(address);
-  return block && p >= block && n <= static_cast<size_t>(capacity) &&
-         p - block <= static_cast<std::ptrdiff_t>(static_cast<size_t>(capacity) - n);
+  // Unsigned distances: an address below the block is a huge offset.
+  uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(block);
+  return block && n <= static_cast<size_t>(capacity) && offset <= static_cast<size_t>(capacity) - n;
 }

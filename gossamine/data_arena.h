@@ -2,6 +2,7 @@
 #define GOSSAMINE_DATA_ARENA_H
 
 #include <cstddef>
+#include <cstring>
 
 constexpr int kArenaCapacity = 256000;
 
@@ -41,9 +42,26 @@ class DataArena {
   // Whether [address, address + n) lies inside the block.
   bool Contains(const void* address, size_t n) const;
 
+  // The address an array argument was bound to, kept beside its frame slot
+  // (at the same offset in a second block): a script may overwrite any byte
+  // of the arena, so an address read back from the slot itself is never
+  // used. slot must lie inside the block.
+  void KeepAddress(const unsigned char* slot, unsigned char* address) {
+    std::memcpy(KeptSlot(slot), &address, sizeof address);
+  }
+  unsigned char* KeptAddress(const unsigned char* slot) const {
+    unsigned char* address;
+    std::memcpy(&address, KeptSlot(slot), sizeof address);
+    return address;
+  }
+  // Where the address for slot is kept: what a host function is handed.
+  unsigned char* KeptSlot(const unsigned char* slot) const { return kept + (slot - block); }
+
   int capacity = 0;
   bool full = false;
   unsigned char* block = nullptr;
+  // Parallel to block, written only by the engine.
+  unsigned char* kept = nullptr;
   unsigned char* top = nullptr;
   int used = 0;
 };

@@ -65,9 +65,12 @@ void FreeHostCall(HostCall* call) {
   delete call;
 }
 
-double CallNative(const FuncRecord& record) {
+double CallNative(const FuncRecord& record, const DataArena& arena) {
   void** args = static_cast<void**>(alloca(sizeof(void*) * (record.paramCount + 1)));
-  for (int i = 0; i < record.paramCount; ++i) args[i] = record.frameBase + record.slots[i].offset;
+  for (int i = 0; i < record.paramCount; ++i) {
+    unsigned char* slot = record.frameBase + record.slots[i].offset;
+    args[i] = record.slots[i].kind == kSlotArrayParam ? arena.KeptSlot(slot) : slot;
+  }
   union {
     ffi_arg integer;
     float single;

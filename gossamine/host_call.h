@@ -8,8 +8,9 @@
 HostCall* PrepareHostCall(const FuncRecord& record);
 void FreeHostCall(HostCall* call);
 
-// Calls the host function with the arguments bound in record.frameBase and
-// converts its result by the registered result type.
-double CallNative(const FuncRecord& record);
+// Calls the host function with the arguments bound in record.frameBase (an
+// array as the address the arena keeps for its slot) and converts its
+// result by the registered result type.
+double CallNative(const FuncRecord& record, const DataArena& arena);
 
 #endif

@@ -20,6 +20,7 @@ const RunFailure kStackOverflow{"Runtime error: stack overflow, the call ends wi
 const RunFailure kArenaOverflow{"Runtime error: out of script memory, the call ends with 0\n"};
 const RunFailure kBadInstruction{"Runtime error: invalid instruction, the call ends with 0\n"};
 const RunFailure kOutOfRange{"Runtime error: array access outside script memory, the call ends with 0\n"};
+const RunFailure kNotAnLvalue{"Runtime error: assignment to a value, the call ends with 0\n"};
 
 uintptr_t CurrentStackLimit() {
   static thread_local uintptr_t limit = 0;
@@ -68,7 +69,7 @@ class Interpreter {
   LValue GetLValue();
   double CallFunction();
   void BindArguments(FuncRecord& record, unsigned char* frame);
-  unsigned char* ElementAddress(int var, double index);
+  unsigned char* ElementAddress(int var, double index, size_t width);
   double RunCode(int length);
 
   int32_t ReadInt() {
@@ -111,11 +112,13 @@ class ActiveFrame {
   unsigned char* frame_ = nullptr;
 };
 
-// Writes an argument into its slot, converted by the parameter's type.
-inline void StoreArgument(unsigned char* slot, const FrameSlot& info, double value) {
+// Writes an argument into its slot, converted by the parameter's type; an
+// array's address is kept apart as well, out of the script's reach.
+inline void StoreArgument(DataArena& arena, unsigned char* slot, const FrameSlot& info, double value) {
   if (info.kind == kSlotArrayParam) {
-    uintptr_t address = static_cast<uintptr_t>(TruncateToInt64(value));
+    auto* address = reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(TruncateToInt64(value)));
     std::memcpy(slot, &address, sizeof address);
+    arena.KeepAddress(slot, address);
     return;
   }
   int32_t word;
@@ -142,34 +145,47 @@ void Interpreter::PointFrame(FuncRecord& record, unsigned char* frame) {
   for (int i = 0; i < record.varCount; ++i) {
     const FrameSlot& slot = record.slots[i];
     unsigned char* address = frame + slot.offset;
-    // An array parameter's slot holds the caller's address.
-    if (slot.kind == kSlotArrayParam) std::memcpy(&address, frame + slot.offset, sizeof(unsigned char*));
+    if (slot.kind == kSlotArrayParam) address = p.arena->KeptAddress(address);
     vars[slot.var].address = address;
   }
 }
 
 void Interpreter::RestoreFrame(FuncRecord& record) { PointFrame(record, record.frameBase); }
 
-unsigned char* Interpreter::ElementAddress(int var, double index) {
+// Bytes a typed access reads or writes; an access of another type touches
+// nothing, but its address must still lie inside.
+inline size_t AccessWidth(int type) {
+  switch (type) {
+    case kTypeShort: case kTypeUnsignedShort: return 2;
+    case kTypeInt: case kTypeUnsignedInt: case kTypeFloat: return 4;
+    case kTypeDouble: return 8;
+    default: return 1;
+  }
+}
+
+unsigned char* Interpreter::ElementAddress(int var, double index, size_t width) {
   unsigned char* base = vars[var].address;
   unsigned char* address = reinterpret_cast<unsigned char*>(
       reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(TruncateToInt64(index)));
-  // Arrays in the program's own memory stay inside it; a host's arrays are
-  // the host's to size.
+  // Arrays in the program's own memory stay inside it, every byte of the
+  // element; a host's arrays are the host's to size.
   const DataArena& arena = *p.arena;
-  if (base >= arena.block && base < arena.block + arena.capacity &&
-      (address < arena.block || address >= arena.block + arena.capacity))
-    throw kOutOfRange;
+  if (arena.Contains(base, 1) && !arena.Contains(address, width)) throw kOutOfRange;
   return address;
 }
 
+// Only a variable reference names a place; anything else (an operator's
+// result, a call, a constant) is refused before any of it runs.
 inline __attribute__((always_inline)) Interpreter::LValue Interpreter::GetLValue() {
   int cls = pc[0];
   int type = pc[1];
+  if (cls != kClassLoadVariable && cls != kClassLoadElement && cls != kClassAddressOfVariable &&
+      cls != kClassAddressOfElement)
+    throw kNotAnLvalue;
   pc += 2;
   int var = ReadInt();
   if (cls == kClassLoadElement || cls == kClassAddressOfElement)
-    return {ElementAddress(var, ArithmeticOperand()), type};
+    return {ElementAddress(var, ArithmeticOperand(), AccessWidth(type)), type};
   return {vars[var].address, type};
 }
 
@@ -183,7 +199,7 @@ double Interpreter::Evaluate() {
       return TypedLoad(vars[ReadInt()].address, sub);
     case kClassLoadElement: {
       int var = ReadInt();
-      return TypedLoad(ElementAddress(var, Operand()), sub);
+      return TypedLoad(ElementAddress(var, Operand(), AccessWidth(sub)), sub);
     }
     case kClassCall:
       return CallFunction();
@@ -206,7 +222,7 @@ double Interpreter::Evaluate() {
       return static_cast<double>(reinterpret_cast<uintptr_t>(vars[ReadInt()].address));
     case kClassAddressOfElement: {
       int var = ReadInt();
-      return static_cast<double>(reinterpret_cast<uintptr_t>(ElementAddress(var, Operand())));
+      return static_cast<double>(reinterpret_cast<uintptr_t>(ElementAddress(var, Operand(), 1)));
     }
     default:
       throw kBadInstruction;
@@ -275,7 +291,7 @@ __attribute__((noinline)) double Interpreter::Element() {
   int type = pc[1];
   int var = LoadInt32(pc + 2);
   pc += kVariableOperandSize;
-  return TypedLoad(ElementAddress(var, ArithmeticOperand()), type);
+  return TypedLoad(ElementAddress(var, ArithmeticOperand(), AccessWidth(type)), type);
 }
 
 // An operand: leaves, arithmetic and array elements are worked out without
@@ -605,7 +621,7 @@ double Interpreter::RunCode(int length) {
 }
 
 double Interpreter::RunFunction(FuncRecord& record) {
-  if (record.isHost) return CallNative(record);
+  if (record.isHost) return CallNative(record, *p.arena);
   p.code = static_cast<const unsigned char*>(record.code);
   pc = p.code;
   return RunCode(record.codeLength);
@@ -616,7 +632,7 @@ void Interpreter::BindArguments(FuncRecord& record, unsigned char* frame) {
   // are still in place; the frame fills from its start upward.
   for (int i = record.paramCount - 1; i >= 0; --i) {
     const FrameSlot& slot = record.slots[i];
-    StoreArgument(frame + slot.offset, slot, Expression());
+    StoreArgument(*p.arena, frame + slot.offset, slot, Expression());
   }
   PointFrame(record, frame);
 }
@@ -637,17 +653,19 @@ double Interpreter::CallFunction() {
 
 // Takes the host's variadic arguments as Call receives them: integer kinds
 // as int, float and double as double, arrays as addresses.
-void BindHostArguments(FuncRecord& record, unsigned char* frame, va_list* arguments) {
+void BindHostArguments(DataArena& arena, FuncRecord& record, unsigned char* frame,
+                       va_list* arguments) {
   for (int i = 0; i < record.paramCount; ++i) {
     const FrameSlot& slot = record.slots[i];
     unsigned char* at = frame + slot.offset;
     if (slot.kind == kSlotArrayParam) {
-      void* address = va_arg(*arguments, void*);
+      auto* address = static_cast<unsigned char*>(va_arg(*arguments, void*));
       std::memcpy(at, &address, sizeof address);
+      arena.KeepAddress(at, address);
     } else if (slot.type == kTypeFloat || slot.type == kTypeDouble) {
-      StoreArgument(at, slot, va_arg(*arguments, double));
+      StoreArgument(arena, at, slot, va_arg(*arguments, double));
     } else {
-      StoreArgument(at, slot, va_arg(*arguments, int));
+      StoreArgument(arena, at, slot, va_arg(*arguments, int));
     }
   }
 }
@@ -677,7 +695,7 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   double result = 0.0;
   try {
     ActiveFrame active(interpreter, *this, record);
-    BindHostArguments(record, active.frame(), arguments);
+    BindHostArguments(*arena, record, active.frame(), arguments);
     interpreter.PointFrame(record, active.frame());
     result = interpreter.RunFunction(record);
   } catch (const RunFailure& failure) {
