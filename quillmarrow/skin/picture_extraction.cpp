@@ -4,23 +4,14 @@
 
 #include <gd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
-
-// Writers a held open stores its pictures with, and the fewest pictures
-// worth a writer thread of its own.
-constexpr size_t kParallelWriters = 4;
-constexpr size_t kPicturesPerWriter = 32;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -50,22 +41,25 @@ PictureKind OtherKind(PictureKind kind) {
 // file of the other extension once the new one is written. pictureType says
 // which file of the id lies in the folder, so a load into an emptied folder
 // asks the disk for no file that cannot be there.
-bool StorePicture(const std::string& workingFolder, const std::string& idText, PictureKind kind,
-                  const std::string& bytes, const PictureFitter* fitter, int width, int height, int quality,
-                  std::string& pictureType) {
+bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, const std::string& bytes,
+                  const PictureFitter* fitter, int width, int height, int quality, std::string& pictureType) {
+    const std::string base = workingFolder + PictureFileBase(id);
     const std::string extension = PictureExtension(kind);
     const std::string other = PictureExtension(OtherKind(kind));
-    const std::string destination = workingFolder + idText + extension;
-    if (fitter ? !(*fitter)(kind, bytes, destination, width, height, quality)
-               : !WriteFileReplacing(destination, bytes))
+    if (fitter ? !(*fitter)(kind, bytes, base + extension, width, height, quality)
+               : !WriteFileReplacing(base + extension, bytes))
         return false;
     if (pictureType == other)
-        std::remove((workingFolder + idText + other).c_str());
+        std::remove((base + other).c_str());
     pictureType = extension;
     return true;
 }
 
 }  // namespace
+
+std::string PictureFileBase(int id) {
+    return std::to_string(id);
+}
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
     std::string bytes;
@@ -113,50 +107,21 @@ void HeldPictures::Reset(const std::string& workingFolder) {
     pictures_.clear();
 }
 
-void HeldPictures::Hold(const std::string& idText, PictureKind kind, std::string bytes) {
-    pictures_[idText] = Picture{kind, std::move(bytes)};
+void HeldPictures::Hold(int id, PictureKind kind, std::string bytes) {
+    pictures_[id] = Picture{kind, std::move(bytes)};
 }
 
-void HeldPictures::Release(const std::string& workingFolder, const std::string& idText) {
+void HeldPictures::Release(const std::string& workingFolder, int id) {
     if (IsFor(workingFolder))
-        pictures_.erase(idText);
+        pictures_.erase(id);
 }
 
 std::vector<std::string> HeldPictures::StoreAll(std::array<std::string, kElementIdCount>& pictureType) {
-    std::vector<std::pair<const std::string*, const Picture*>> entries;
-    entries.reserve(pictures_.size());
-    for (const auto& entry : pictures_)
-        entries.emplace_back(&entry.first, &entry.second);
-    // Creating hundreds of files is most of an open's time, and the file
-    // system creates them faster several at once. Each entry is one id, so
-    // the writers share no file and no pictureType entry.
-    std::vector<char> stored(entries.size(), 0);
-    std::atomic<size_t> next{0};
-    const auto storeRest = [&] {
-        for (size_t i = next++; i < entries.size(); i = next++) {
-            int id = 0;
-            stored[i] = ParseElementId(*entries[i].first, id) &&
-                        StorePicture(workingFolder_, *entries[i].first, entries[i].second->kind,
-                                     entries[i].second->bytes, nullptr, 0, 0, 0,
-                                     pictureType[static_cast<size_t>(id)]);
-        }
-    };
-    std::vector<std::thread> writers;
-    const size_t helpers = std::min<size_t>(kParallelWriters - 1, entries.size() / kPicturesPerWriter);
-    try {
-        while (writers.size() < helpers)
-            writers.emplace_back(storeRest);
-    } catch (const std::system_error&) {
-        // Fewer writers only take longer.
-    }
-    storeRest();
-    for (std::thread& writer : writers)
-        writer.join();
-
     std::vector<std::string> failed;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (!stored[i])
-            failed.push_back(*entries[i].first);
+    for (const auto& [id, picture] : pictures_)
+        if (!StorePicture(workingFolder_, id, picture.kind, picture.bytes, nullptr, 0, 0, 0,
+                          pictureType[static_cast<size_t>(id)]))
+            failed.push_back(PictureFileBase(id));
     pictures_.clear();
     return failed;
 }
@@ -187,7 +152,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     if (takeChecksum)
         result.checksum = Crc32Update(0, bytes.data(), bytes.size());
     if (held) {
-        held->Hold(idText, kind, std::move(bytes));
+        held->Hold(id, kind, std::move(bytes));
         return result;
     }
 
@@ -196,12 +161,12 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     int width = 0;
     int height = 0;
     const std::string& current = pictureType[static_cast<size_t>(id)];
-    const std::string base = workingFolder + idText;
+    const std::string base = workingFolder + PictureFileBase(id);
     const bool fit = fitter && *fitter &&
                      ((!current.empty() && ReadPictureSize(base + current, width, height)) ||
                       ReadPictureSize(base + PictureExtension(kind), width, height) ||
                       ReadPictureSize(base + PictureExtension(OtherKind(kind)), width, height));
-    if (!StorePicture(workingFolder, idText, kind, bytes, fit ? fitter : nullptr, width, height, quality,
+    if (!StorePicture(workingFolder, id, kind, bytes, fit ? fitter : nullptr, width, height, quality,
                       pictureType[static_cast<size_t>(id)])) {
         result.status = fit ? PictureExtractStatus::FitFailed : PictureExtractStatus::WriteFailed;
         result.checksum = 0;

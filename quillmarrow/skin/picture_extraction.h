@@ -32,20 +32,20 @@ using PictureFitter = std::function<bool(PictureKind kind, const std::string& by
 
 // The pictures an open reads, kept back until its merge has decided which
 // one each element shows: the stock skin's from the template load, replaced
-// by the opened skin's own. Each picture is then written once, and all of
-// them together. A picture is stored as id + ".gif" or ".jpg" exactly as
-// ExtractPicture stores it.
+// by the opened skin's own. Each picture is then written once. Pictures are
+// held by element id, so two texts naming one element ("7" and "007") hold
+// one picture, stored as ExtractPicture stores it.
 class HeldPictures {
 public:
     // Forgets every held picture; later ones belong to workingFolder.
     void Reset(const std::string& workingFolder);
     bool IsFor(const std::string& workingFolder) const { return workingFolder == workingFolder_; }
-    // Replaces any picture held for idText.
-    void Hold(const std::string& idText, PictureKind kind, std::string bytes);
-    // The picture of idText in workingFolder was replaced: its held one is dropped.
-    void Release(const std::string& workingFolder, const std::string& idText);
-    // Stores every held picture and forgets them all; the ids whose picture
-    // could not be written, in the order of the ids' texts.
+    // Replaces any picture held for the element.
+    void Hold(int id, PictureKind kind, std::string bytes);
+    // The element's picture in workingFolder was replaced: its held one is dropped.
+    void Release(const std::string& workingFolder, int id);
+    // Stores every held picture, one after the other, and forgets them all;
+    // the ids whose picture could not be written, in increasing order.
     std::vector<std::string> StoreAll(std::array<std::string, kElementIdCount>& pictureType);
 
 private:
@@ -54,12 +54,16 @@ private:
         std::string bytes;
     };
     std::string workingFolder_;
-    std::map<std::string, Picture> pictures_;
+    std::map<int, Picture> pictures_;
 };
+
+// The name, without extension, of an element's picture in the working
+// folder: its id in plain decimal, however the line wrote it.
+std::string PictureFileBase(int id);
 
 // Copies the picture of a picture line (fields id, offset, length, archive
 // number) out of the archive beside skinFile, read through archives, into
-// workingFolder (ending in '/') as id + ".gif" or ".jpg", removing the file
+// workingFolder (ending in '/') as PictureFileBase + ".gif" or ".jpg", removing the file
 // of the other extension when pictureType says it is there, and recording the
 // extension in pictureType. With a fitter, the picture is fitted to the size
 // of the element's current picture when there is one. With held, a picture

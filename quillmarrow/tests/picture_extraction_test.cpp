@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -247,10 +246,10 @@ TEST(PictureExtraction, HeldPicturesAreStoredOnlyWhereNothingReplacedThem) {
     // The merged skin's own pictures: 11 as a JPEG, 12 as a GIF; 13 is
     // released for another folder only, so its stock picture still lands here.
     ASSERT_EQ(s.Extract(s.JpegLine("11")).status, PictureExtractStatus::Ok);
-    held.Release(s.gifs, "11");
+    held.Release(s.gifs, 11);
     ASSERT_EQ(s.Extract(s.GifLine("12")).status, PictureExtractStatus::Ok);
-    held.Release(s.gifs, "12");
-    held.Release(s.folder.File("elsewhere/gifs/"), "13");
+    held.Release(s.gifs, 12);
+    held.Release(s.folder.File("elsewhere/gifs/"), 13);
     EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
 
     EXPECT_EQ(s.Files(), (std::set<std::string>{"10.gif", "11.jpg", "12.gif", "13.gif"}));
@@ -265,6 +264,25 @@ TEST(PictureExtraction, HeldPicturesAreStoredOnlyWhereNothingReplacedThem) {
     fs::remove(s.gifs + "10.gif");
     EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
     EXPECT_FALSE(fs::exists(s.gifs + "10.gif"));
+}
+
+// "7" and "007" name one element: the stock picture held under one text
+// and the opened skin's under the other are one picture, stored once under
+// the element's plain id, and so is a picture copied without holding.
+TEST(PictureExtraction, TwoTextsOfOneIdHoldAndStoreOnePicture) {
+    SkinWithArchives s;
+    HeldPictures held;
+    held.Reset(s.gifs);
+    ASSERT_EQ(s.Extract(s.GifLine("7"), true, nullptr, &held).status, PictureExtractStatus::Ok);
+    ASSERT_EQ(s.Extract(s.JpegLine("007"), false, nullptr, &held).status, PictureExtractStatus::Ok);
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_EQ(s.Files(), std::set<std::string>{"7.jpg"});
+    EXPECT_EQ(ReadFileBytes(s.gifs + "7.jpg"), s.jpeg);
+    EXPECT_EQ(s.pictureType[7], ".jpg");
+
+    ASSERT_EQ(s.Extract(s.GifLine("0007")).status, PictureExtractStatus::Ok);
+    EXPECT_EQ(s.Files(), std::set<std::string>{"7.gif"});
+    EXPECT_EQ(s.pictureType[7], ".gif");
 }
 
 TEST(PictureExtraction, HeldPictureOfTheOtherTypeReplacesTheOldFile) {
@@ -316,9 +334,8 @@ TEST(PictureExtraction, HeldPictureHeldAgainIsReplaced) {
     EXPECT_EQ(ReadFileBytes(s.gifs + "41.gif"), s.gif);
 }
 
-// A skin's hundreds of pictures are stored several at once: each lands once
-// with its own bytes and type, and those that cannot be written are named in
-// the order of their ids' texts.
+// A skin's hundreds of pictures: each lands once with its own bytes and
+// type, and those that cannot be written are named in the order of their ids.
 TEST(PictureExtraction, ManyHeldPicturesAreAllStoredAndFailuresNamedInOrder) {
     SkinWithArchives s;
     HeldPictures held;
@@ -338,8 +355,6 @@ TEST(PictureExtraction, ManyHeldPicturesAreAllStoredAndFailuresNamedInOrder) {
         }
         expected.insert(file);
     }
-    std::sort(blocked.begin(), blocked.end());
-
     EXPECT_EQ(held.StoreAll(s.pictureType), blocked);
     EXPECT_EQ(s.Files(), expected);
     for (int id = 1; id <= 300; ++id) {

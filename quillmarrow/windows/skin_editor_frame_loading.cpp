@@ -193,8 +193,9 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
         ExtractPicture(FileSystemPath(skinFile.GetFullPath()), folder, fields, takeChecksum,
                        fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType,
                        archives, hold ? &heldPictures : nullptr);
-    if (!hold && result.status == PictureExtractStatus::Ok)
-        heldPictures.Release(folder, fields[1]);
+    int elementId = 0;
+    if (!hold && result.status == PictureExtractStatus::Ok && ParseElementId(fields[1], elementId))
+        heldPictures.Release(folder, elementId);
     const wxString id = FromWindows1252(fields[1]);
     const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
     switch (result.status) {
