@@ -10,8 +10,11 @@
 
 namespace {
 
-// Larger than any phone screen; guards the preview against absurd sizes.
-constexpr int kLargestScreenSide = 2048;
+// The phones' screens are a few hundred pixels a side; a larger side is a
+// damaged module, which must not size the fixed window or the preview.
+constexpr int kLargestScreenSide = 640;
+// Far beyond any text the preview draws; guards the text masks.
+constexpr int kLargestFontSize = 2048;
 
 }  // namespace
 
@@ -46,13 +49,15 @@ std::vector<ModelModule> ScanModelModules(const wxString& modulesFolder)
 bool ModelScreen::IsUsable() const
 {
     return width > 0 && height > 0 && width <= kLargestScreenSide && height <= kLargestScreenSide &&
-           textFontSize > 0 && softkeyFontSize > 0;
+           textFontSize > 0 && softkeyFontSize > 0 && textFontSize <= kLargestFontSize &&
+           softkeyFontSize <= kLargestFontSize;
 }
 
 ModelScreen ModelScreen::Bounded() const
 {
-    const auto bound = [](int size) { return size < 0 || size > kLargestScreenSide ? 0 : size; };
-    return {bound(width), bound(height), bound(textFontSize), bound(softkeyFontSize)};
+    const auto bound = [](int size, int largest) { return size < 0 || size > largest ? 0 : size; };
+    return {bound(width, kLargestScreenSide), bound(height, kLargestScreenSide),
+            bound(textFontSize, kLargestFontSize), bound(softkeyFontSize, kLargestFontSize)};
 }
 
 ModelScreen ReadModelScreen(const TextTable& skinCsv)

@@ -141,6 +141,33 @@ TEST_F(EditorWindowTest, LanguageOutOfRangeIsReportedAndReset)
     }
 }
 
+// A table that cannot be read says nothing about the setting: it is kept,
+// and the next start with the table back is in the stored language.
+TEST_F(EditorWindowTest, MissingTranslationTableLeavesTheLanguageSettingAlone)
+{
+    Settings().Write("VersionInfo", ProgramVersionString());
+    const std::string table = folder.File("Data/GuiTranslation.csv");
+    const std::string bytes = ReadFileBytes(table);
+    fs::remove(table);
+    for (long language : {2L, -1L}) {
+        Settings().Write("Language", language);
+        SkinEditorFrame* frame = NewFrame();
+        // The table's reader reports the missing file.
+        EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{"Error", kCheckOptions})) << language;
+        EXPECT_EQ(frame->translator->GetLanguage(), language < 0 ? 1 : language);
+        EXPECT_EQ(Settings().ReadLong("Language", -5), language);
+    }
+    Settings().DeleteEntry("Language");
+    NewFrame();
+    EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{"Error", kCheckOptions}));
+    EXPECT_FALSE(Settings().HasEntry("Language"));
+
+    WriteFileBytes(table, bytes);
+    Settings().Write("Language", 2L);
+    EXPECT_EQ(NewFrame()->translator->GetLanguage(), 2);
+    EXPECT_TRUE(TakeCaptions().empty());
+}
+
 TEST_F(EditorWindowTest, FoldersWithoutSkinCsvAreNoModels)
 {
     fs::remove_all(folder.File("qmrSkins"));
@@ -217,6 +244,8 @@ TEST_F(EditorWindowTest, DamagedScreenSizesAreReportedAndTheEditorGoesOn)
         {"Bad-Phone;wide;tall;x;y", 0},
         // Sizes no phone has must not size the window or the preview.
         {"Huge-Phone;99999999;-320;12;10", 12},
+        // Far beyond the phones' screens: the window would outgrow the display.
+        {"Wall-Phone;2048;2048;12;10", 12},
     };
     Settings().Write("VersionInfo", ProgramVersionString());
     for (const Case& c : cases) {

@@ -108,11 +108,18 @@ void SkinEditorFrame::LoadSettingsAndModels()
     chkLightSkin = nullptr;
 
     translator = std::make_unique<GuiTranslator>(DataTablePath(ProgramDirectory, DataTable::GuiTranslation), this);
-    if (language < 0 || language >= translator->GetLanguageCount()) {
+    const int languages = translator->GetLanguageCount();
+    if (language < 0 || language >= languages) {
         // A hand-edited or foreign settings file; the table has no such column.
         AskToCheckOptions(this);
-        language = translator->GetLanguageCount() > 1 ? 1 : 0;
-        config->Write("Language", language);
+        if (languages > 0) {
+            language = languages > 1 ? 1 : 0;
+            config->Write("Language", language);
+        } else if (language < 0) {
+            // No table to check the setting against: this run falls back to
+            // the table's fallback column and the setting stays for the next.
+            language = 1;
+        }
     }
     translator->SetLanguage(static_cast<int>(language));
 
