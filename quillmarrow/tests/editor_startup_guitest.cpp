@@ -6,12 +6,14 @@
 #include "instance_registry.h"
 #include "other_instance_process.h"
 #include "program_directory.h"
+#include "real_dialog_answerer.h"
 #include "skin_editor_app.h"
 #include "skin_editor_frame.h"
 #include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
+#include <wx/grid.h>
 
 #include <filesystem>
 #include <memory>
@@ -174,6 +176,38 @@ TEST_F(EditorStartupTest, SkinNamedOnTheCommandLineIsOpened)
     // The shell split the unquoted path at its blanks.
     ASSERT_TRUE(Start({folder.File("My"), "Skins/blue", "one.ski"}));
     EXPECT_EQ(Frame()->skinFile.GetFullPath(), wxString(skin));
+}
+
+// The load shows a real box in the middle of the merge, under the
+// progress dialogs of the template and the merge; pressing its OK must
+// leave a whole editor behind.
+TEST_F(EditorStartupTest, RealPictureBoxDuringTheOpenIsAnsweredAndTheEditorStarts)
+{
+    const std::string stock = TempProgramFolder::SourceDataFolder() + "/qmrSkins/E240/";
+    const std::string skin = folder.File("skins/Broken.ski");
+    std::string text = ReadFileBytes(stock + "Moto.ski");
+    const size_t picture = text.find("\n5 7 ");
+    ASSERT_NE(picture, std::string::npos);
+    const size_t end = text.find('\n', picture + 1);
+    text.replace(picture, end - picture, "\n5 7 -1 0 0");
+    WriteFileBytes(skin, text);
+    WriteFileBytes(folder.File("skins/Broken.dat"), ReadFileBytes(stock + "Moto.dat"));
+    WriteFileBytes(folder.File("skins/Broken1.dat"), ReadFileBytes(stock + "Moto1.dat"));
+
+    SetDialogs(nullptr);
+    RealDialogAnswerer answerer;
+    answerer.Queue(wxID_OK);
+    ASSERT_TRUE(Start({skin}));
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].title, "Gif is not yet in Dat-File!");
+    EXPECT_EQ(answerer.shown[0].message, "GifNr: 7\r\nDatNr: 0");
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_EQ(Frame()->skinFile.GetFullPath(), wxString(skin));
+    EXPECT_EQ(Frame()->grdSki->GetCellValue(Frame()->elementTables.elementRow[7], 2), "-1");
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessIdle();
+    EXPECT_TRUE(Frame()->IsShown());
 }
 
 }  // namespace

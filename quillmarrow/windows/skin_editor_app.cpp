@@ -87,9 +87,6 @@ bool SkinEditorApp::OnInit()
 
     if (!HandleCommandLine(frame))
         return false;
-    // A progress dialog of the load above, destroyed as windows are, must go
-    // while the event loop it was made under is still the active one.
-    DeletePendingObjects();
 
     frame->PrepareLoadedSkin();
     SetTopWindow(frame);

@@ -37,23 +37,23 @@ wxString WorkingFolderOf(const wxString& skinPath) {
 // Shows a load's progress and copies its pictures (holding them back when
 // holdPictures is set). The dialog is updated a few times a second only:
 // thousands of lines pass in a moment, and each update lets the window
-// system run.
+// system run. It goes with the observer, at once: a dialog left for later
+// deletion would be deleted in the loop of the next message box, taking
+// with it the event loop it made and the next load's dialog runs under.
 class FrameLoadObserver : public SkinLoadObserver {
 public:
     FrameLoadObserver(SkinEditorFrame& frame, const wxString& title, const wxString& message, int maximum,
                       int style, bool holdPictures)
         : frame_(frame),
-          dialog_(new wxProgressDialog(title, message, maximum > 0 ? maximum : 1, &frame,
-                                       wxPD_APP_MODAL | wxPD_AUTO_HIDE | style)),
+          dialog_(title, message, maximum > 0 ? maximum : 1, &frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | style),
           maximum_(maximum),
           holdPictures_(holdPictures) {}
-    ~FrameLoadObserver() override { dialog_->Destroy(); }
 
     void Progress(int position, const std::string& message) override {
         if (position < maximum_ && clock_.Time() < kUpdateIntervalMs)
             return;
         clock_.Start();
-        dialog_->Update(position < maximum_ ? position : maximum_, FromWindows1252(message));
+        dialog_.Update(position < maximum_ ? position : maximum_, FromWindows1252(message));
     }
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) override {
         return frame_.ExtractPictureFromDat(fields, takeChecksum, fit, archives_, holdPictures_);
@@ -62,7 +62,7 @@ public:
 private:
     static constexpr long kUpdateIntervalMs = 50;
     SkinEditorFrame& frame_;
-    wxProgressDialog* dialog_;
+    wxProgressDialog dialog_;
     int maximum_;
     bool holdPictures_;
     DatArchiveSet archives_;

@@ -1,0 +1,80 @@
+#include "real_dialog_answerer.h"
+
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// How long a dialog shows before it is answered: long enough for the
+// window system to map it and for its loop to run.
+constexpr int kAnswerDelayMs = 150;
+
+// The GTK responses of the buttons wx puts on a native box.
+int GtkResponseOf(int button) {
+    switch (button) {
+    case wxID_OK: return -5;
+    case wxID_YES: return -8;
+    case wxID_NO: return -9;
+    default: return -6;  // cancel
+    }
+}
+
+// A native box runs GTK's own dialog loop, which ends on a response signal;
+// GTK is loaded with wx, its headers are not needed for this one call.
+void RespondToNativeDialog(wxDialog& dialog, int button) {
+    using Respond = void (*)(void* dialog, int response);
+    static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    if (respond && dialog.GetHandle())
+        respond(dialog.GetHandle(), GtkResponseOf(button));
+}
+
+}  // namespace
+
+RealDialogAnswerer::RealDialogAnswerer() {
+    Register();
+}
+
+RealDialogAnswerer::~RealDialogAnswerer() {
+    timer_.Stop();
+    Unregister();
+}
+
+void RealDialogAnswerer::Queue(int button) {
+    Queue([button](wxDialog&) { return button; });
+}
+
+void RealDialogAnswerer::Queue(Answer answer) {
+    answers_.push_back(std::move(answer));
+}
+
+int RealDialogAnswerer::Enter(wxDialog* dialog) {
+    const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    shown.push_back({dialog->GetTitle(), box ? box->GetMessage() : wxString()});
+    open_.push_back(dialog);
+    timer_.StartOnce(kAnswerDelayMs);
+    return wxID_NONE;
+}
+
+void RealDialogAnswerer::Exit(wxDialog* dialog) {
+    if (!open_.empty() && open_.back() == dialog)
+        open_.pop_back();
+    if (!open_.empty())
+        timer_.StartOnce(kAnswerDelayMs);
+}
+
+void RealDialogAnswerer::AnswerCurrent() {
+    if (open_.empty())
+        return;
+    wxDialog& dialog = *open_.back();
+    int button = wxID_CANCEL;  // an unexpected dialog is dismissed
+    if (!answers_.empty()) {
+        button = answers_.front()(dialog);
+        answers_.pop_front();
+    }
+    if (dialog.IsModal())
+        dialog.EndModal(button);
+    else
+        RespondToNativeDialog(dialog, button);
+}
