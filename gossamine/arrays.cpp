@@ -20,14 +20,13 @@ int ElementStride(const TypeDesc& type, int depth) {
 }
 
 // dimensions: "[" [ constant-expression ] "]" { "[" [ constant-expression ] "]" }
-// Throws 26 for a dimension not above 0, 24 for a missing "]".
 void ParseDimensions(ScriptCompiler* c, TypeDesc* type, int depth) {
   ParseDepthGuard guard(c);
   int value = kUnknownDimension;
   if (NextSignificantToken(c) != kTokenRightBracket) {
     double d = EvalConstExpression(c);
-    if (!(d > 0.0)) throw 26;
-    if (!TokenIs(c, kTokenRightBracket)) throw 24;
+    if (!(d > 0.0)) throw DimensionError{26};
+    if (!TokenIs(c, kTokenRightBracket)) throw DimensionError{24};
     value = d >= kUnlimitedItems ? kUnlimitedItems : static_cast<int>(d);
   }
   if (NextSignificantToken(c) == kTokenLeftBracket) {
@@ -156,9 +155,8 @@ int CompileArrayDeclarator(ScriptCompiler* c, TypeDesc* type, Initialiser* init)
   NextSignificantToken(c);
   try {
     ParseDimensions(c, type, 0);
-  } catch (int code) {
-    if (code == kFatalNestingTooDeep) throw;
-    ReportError(c, code);
+  } catch (const DimensionError& error) {
+    ReportError(c, error.code);
     ReportError(c, 26);
     SkipRestOfDeclarator(c);
     return 0;

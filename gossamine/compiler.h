@@ -31,6 +31,12 @@ constexpr int kInitialNesting = 2;     // statement depth of a function body
 // Deepest nesting of expressions, blocks, statements and dimensions that
 // the recursive-descent parser follows before it gives up on the source.
 constexpr int kMaxParseDepth = 160;
+// Deepest nesting of instructions in a function's byte code, statements and
+// expression operators alike, the body's own instructions counting as 1.
+// The interpreter recurses once per level and relies on this bound; else-if
+// chains and operator chains, which the parser reads without recursing,
+// count here too.
+constexpr int kMaxCodeDepth = 256;
 
 // The interface version tzc_GetClassVersion answers and the banner names.
 constexpr int kClassVersion = 100;
@@ -208,6 +214,7 @@ struct ExprInfo {
   int type = kTypeDouble;
   unsigned char exprClass = 0;
   int size = 0;
+  int depth = 0;  // levels of nested instructions in its code
 };
 
 // The records declared in one scope, in order, with the first record of
@@ -267,6 +274,11 @@ struct ScriptCompiler {
 
   // Front-end bookkeeping with no counterpart in the host's view.
   int parseDepth = 0;              // recursion guard, see kMaxParseDepth
+  int codeDepth = 0;               // statement instructions around the code being compiled
+  // The variable scope of the parameters of the function whose body is
+  // being compiled; automatic variables of scopes below it belong to an
+  // enclosing function.
+  int functionScopeBase = 0;
   bool tokenTruncated = false;     // number or character token cut to fit
   bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
@@ -289,6 +301,33 @@ class ParseDepthGuard {
 
  private:
   ScriptCompiler* c_;
+};
+
+// Raises codeDepth for the parts of one statement instruction; code nested
+// deeper than kMaxCodeDepth ends the compile with kFatalNestingTooDeep.
+// Deeper() adds a level for an instruction nested in the last one (an
+// else-if) until the guard ends.
+class NestedCode {
+ public:
+  explicit NestedCode(ScriptCompiler* c);
+  ~NestedCode();
+  NestedCode(const NestedCode&) = delete;
+  NestedCode& operator=(const NestedCode&) = delete;
+  void Deeper();
+
+ private:
+  ScriptCompiler* c_;
+  int saved_;
+};
+
+// The depth of an expression whose code nests depth instructions, checked
+// against kMaxCodeDepth at the current statement depth.
+int ExpressionDepth(ScriptCompiler* c, int depth);
+
+// A mistake in an array dimension, reported where the declarator is read;
+// fatal codes are thrown as ints and end the compile.
+struct DimensionError {
+  int code;
 };
 
 // lexer.cpp
@@ -327,7 +366,9 @@ int DeclareVariable(ScriptCompiler* c, const VarEntry& var);
 int DeclareFunction(ScriptCompiler* c, const FuncDesc& fn);
 bool VariableInInnermostScope(ScriptCompiler* c, const char* name);
 int FunctionInInnermostScope(ScriptCompiler* c, const char* name);
-const VarEntry* LookupVariable(ScriptCompiler* c, const char* name);
+// scope, when given, receives the position of the variable's scope on
+// the scope stack (0 for the global one).
+const VarEntry* LookupVariable(ScriptCompiler* c, const char* name, int* scope = nullptr);
 int VariableIndex(ScriptCompiler* c, const VarEntry& var);
 const FuncDesc* LookupFunction(ScriptCompiler* c, const char* name);
 int FunctionIndex(ScriptCompiler* c, const FuncDesc& fn);
@@ -360,6 +401,7 @@ void WriteConstant(CodeBuffer* code, double value);
 
 // arrays.cpp
 int ElementStride(const TypeDesc& type, int depth);
+// Throws DimensionError 26 for a dimension not above 0, 24 for a missing "]".
 void ParseDimensions(ScriptCompiler* c, TypeDesc* type, int depth);
 void DeclareStaticArray(ScriptCompiler* c, int qualifier, int storage, int elementType);
 void DeclareLocalArray(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function, int qualifier,

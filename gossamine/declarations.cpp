@@ -1,7 +1,9 @@
 // Declarations: the file-level loop, one declaration with its declarators,
 // function prototypes and definitions with their parameters, and the
 // declarations at the head of a block.
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "compiler.h"
 #include "diagnostics.h"
@@ -122,6 +124,7 @@ void DeclareLocalScalar(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function,
     ExprInfo target;
     target.exprClass = kExprLvalue;
     target.type = type;
+    ExpressionDepth(c, 1 + std::max(1, source.depth));
     if (value.Length() == 0) {
       ReportError(c, 33);
     } else if (!IsAssignable(target, source)) {
@@ -240,9 +243,8 @@ void CompileParameter(ScriptCompiler* c, FuncDesc* fn) {
       array.base = type;
       try {
         ParseDimensions(c, &array, 0);
-      } catch (int code) {
-        if (code < 0) throw;
-        ReportError(c, code);
+      } catch (const DimensionError& error) {
+        ReportError(c, error.code);
       }
       type = DeclareType(c, array);
     } else {
@@ -299,6 +301,21 @@ void CompileParameterList(ScriptCompiler* c, FuncDesc* fn) {
   NextSignificantToken(c);
 }
 
+// A function defined inside another one has statement state of its own;
+// the other's is back afterwards.
+void CompileBodyWithOwnState(ScriptCompiler* c, FuncDesc* fn) {
+  auto outer = std::make_tuple(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->codeDepth,
+                               c->functionScopeBase);
+  c->inLoop = false;
+  c->nesting = kInitialNesting;
+  c->labelTarget = nullptr;
+  c->codeDepth = 0;
+  c->functionScopeBase = c->VariableScopes.Count() - 1;
+  CompileFunctionBody(c, fn);
+  std::tie(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->codeDepth,
+           c->functionScopeBase) = outer;
+}
+
 bool IsDefined(const FuncDesc& fn) { return fn.isHost || fn.defined != 0; }
 
 // function: name parameter-list ( ";" | body )
@@ -341,19 +358,7 @@ void CompileFunction(ScriptCompiler* c, int qualifier, int storage, int type) {
       if (param && param->name[0] == 0) ReportError(c, 2);
     }
     fn.defined = 1;
-    // A function defined inside another one has statement state of its own.
-    bool returnSeen = c->returnSeen;
-    bool inLoop = c->inLoop;
-    unsigned char nesting = c->nesting;
-    CodeBuffer* labelTarget = c->labelTarget;
-    c->inLoop = false;
-    c->nesting = kInitialNesting;
-    c->labelTarget = nullptr;
-    CompileFunctionBody(c, &fn);
-    c->returnSeen = returnSeen;
-    c->inLoop = inLoop;
-    c->nesting = nesting;
-    c->labelTarget = labelTarget;
+    CompileBodyWithOwnState(c, &fn);
     if (FuncDesc* global = c->FunctionTable.GetAt(index)) *global = fn;
   }
   PopScopes(c, false);
@@ -414,6 +419,8 @@ int ParseTypeSpecifier(ScriptCompiler* c) {
 // translation-unit: { ";" | declaration ";" }
 void CompileTranslationUnit(ScriptCompiler* c) {
   c->parseDepth = 0;
+  c->codeDepth = 0;
+  c->functionScopeBase = 0;
   c->labelTarget = nullptr;
   c->peeking = false;
   c->nesting = kInitialNesting;

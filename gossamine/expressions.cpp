@@ -1,6 +1,7 @@
 // Expressions to byte code by recursive descent, operators in prefix order,
 // with the operand checks of each level; and the compile-time evaluator of
 // constant expressions.
+#include <algorithm>
 #include <cstring>
 
 #include "compiler.h"
@@ -73,6 +74,18 @@ void EmitPlaceholderValue(CodeBuffer* code, ExprInfo* info) {
   *info = ExprInfo();
   info->exprClass = kExprValue;
   info->size = 8;
+  info->depth = 1;
+}
+
+// The depth of an operator instruction over operands of these depths.
+int OperatorDepth(ScriptCompiler* c, std::initializer_list<int> operands) {
+  return ExpressionDepth(c, 1 + std::max(operands));
+}
+
+// The result of "?:" and of "," is a value even when its last part names a
+// variable: its code is an operator, never a place to store into.
+void MakeValue(ExprInfo* info) {
+  if (info->exprClass == kExprLvalue) info->exprClass = kExprValue;
 }
 
 void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
@@ -118,6 +131,7 @@ void CompileBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info, Level ne
     next(c, right, &rightInfo);
     if (!AreArithmetic(*info, rightInfo)) ReportError(c, 35);
     info->exprClass = kExprValue;
+    info->depth = OperatorDepth(c, {info->depth, rightInfo.depth});
   }
   chain.Emit(code, &first, make);
 }
@@ -171,6 +185,7 @@ void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     code->AppendBuffer(&condition);
     return;
   }
+  int conditionDepth = info->depth;
   if (!IsArithmeticValue(*info)) ReportError(c, 35);
   NextSignificantToken(c);
   CodeBuffer thenBranch, elseBranch;
@@ -194,6 +209,8 @@ void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   code->AppendBuffer(&elseBranch);
   *info = elseInfo;
   if (info->exprClass == kExprConstant) info->exprClass = kExprValue;
+  MakeValue(info);
+  info->depth = OperatorDepth(c, {conditionDepth, thenInfo.depth, elseInfo.depth});
 }
 
 void CompileStringLiteral(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
@@ -217,11 +234,23 @@ void CompileStringLiteral(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   info->type = kTypeChar;
   info->size = length + 1;
   info->qualifier = kQualifierConst;
+  info->depth = 1;
+}
+
+// A function defined inside another one cannot reach the other's automatic
+// variables: they live in frames of the other's activations, which need
+// not exist when it runs. To it they are unknown names.
+const VarEntry* VisibleVariable(ScriptCompiler* c) {
+  int scope = 0;
+  const VarEntry* var = LookupVariable(c, c->tokenText, &scope);
+  bool enclosingAutomatic =
+      var && var->storage == kStorageAuto && scope > 0 && scope < c->functionScopeBase;
+  return enclosingAutomatic ? nullptr : var;
 }
 
 // variable: identifier
 void CompileVariableReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  const VarEntry* var = LookupVariable(c, c->tokenText);
+  const VarEntry* var = VisibleVariable(c);
   if (!var) {
     ReportError(c, 14);
     EmitPlaceholderValue(code, info);
@@ -241,11 +270,13 @@ void CompileVariableReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* inf
     info->type = var->type;
     EmitVariable(code, MakeLoadVariable, var->type, index);
   }
+  info->depth = 1;
   NextSignificantToken(c);
 }
 
 // subscripts: "[" expression "]" { "[" expression "]" }, as a byte offset
-int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index) {
+// whose code nests *depth instructions.
+int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index, int* depth) {
   int count = 0;
   while (TokenIs(c, kTokenLeftBracket)) {
     bool tooMany = count >= type.dimCount();
@@ -259,17 +290,21 @@ int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index
     if (!IsIndexValue(info)) ReportError(c, 41);
     if (!tooMany) {
       int stride = ElementStride(type, count);
+      int termDepth = info.depth;
       if (stride > 1) {
         CodeBuffer term;
         EmitHeader(&term, MakeMultiplicativeHeader, kTokenStar);
         WriteConstant(&term, stride);
         term.AppendBuffer(&subscript);
         subscript.Assign(&term);
+        termDepth = OperatorDepth(c, {1, termDepth});
       }
       if (index->Length() == 0) {
         index->AppendBuffer(&subscript);
+        *depth = termDepth;
       } else {
         Prefix(index, MakeAdditiveHeader, kTokenPlus, &subscript);
+        *depth = OperatorDepth(c, {*depth, termDepth});
       }
       ++count;
     }
@@ -289,7 +324,7 @@ void Multiply(CodeBuffer* index, int factor) {
 
 // element: identifier subscripts
 void CompileElementReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  const VarEntry* var = LookupVariable(c, c->tokenText);
+  const VarEntry* var = VisibleVariable(c);
   const TypeDesc* type = var ? TypeById(c, var->type) : nullptr;
   if (!var || !type || type->kind != kKindArray) {
     ReportError(c, var ? 40 : 14);
@@ -299,16 +334,22 @@ void CompileElementReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info
     TypeDesc none;
     none.dims.Append(kUnlimitedItems);
     CodeBuffer discarded;
-    while (TokenIs(c, kTokenLeftBracket)) CompileSubscripts(c, none, &discarded);
+    int discardedDepth = 0;
+    while (TokenIs(c, kTokenLeftBracket)) CompileSubscripts(c, none, &discarded, &discardedDepth);
     return;
   }
   int index = VariableIndex(c, *var);
   TypeDesc array = *type;
   NextSignificantToken(c);
   CodeBuffer offset;
-  int count = CompileSubscripts(c, array, &offset);
+  int offsetDepth = 0;
+  int count = CompileSubscripts(c, array, &offset, &offsetDepth);
   int elementSize = TypeSize(c, array.base);
-  if (elementSize > 1) Multiply(&offset, elementSize);
+  if (elementSize > 1) {
+    Multiply(&offset, elementSize);
+    offsetDepth = OperatorDepth(c, {1, offsetDepth});
+  }
+  info->depth = OperatorDepth(c, {offsetDepth});
   info->qualifier = static_cast<unsigned char>(var->qualifier);
   info->type = array.base;
   if (count == array.dimCount()) {
@@ -359,6 +400,7 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   NextSignificantToken(c);
   EngineList<CodeBuffer> arguments;
   int count = 0;
+  int argumentDepth = 0;
   for (;;) {
     NextSignificantToken(c);
     if (TokenIs(c, kTokenRightParen)) break;
@@ -367,6 +409,7 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     CodeBuffer* argument = arguments.GetAt(position);
     ExprInfo argumentInfo;
     CompileAssignment(c, argument, &argumentInfo);
+    argumentDepth = std::max(argumentDepth, argumentInfo.depth);
     if (argument->Length() == 0) ReportError(c, 33);
     if (count < paramCount && !ArgumentMatches(c, *paramTypes.GetAt(count), argumentInfo))
       ReportError(c, 45);
@@ -389,6 +432,7 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   info->exprClass = kExprCall;
   info->type = ValueTypeOfResult(*fn);
   info->size = TypeSize(c, info->type);
+  info->depth = OperatorDepth(c, {argumentDepth});
 }
 
 // primary: number | character | string | identifier [ call | subscripts ]
@@ -405,6 +449,7 @@ void CompilePrimary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
       WriteConstant(code, value);
       info->exprClass = kExprConstant;
       info->size = 8;
+      info->depth = 1;
       NextSignificantToken(c);
       return;
     }
@@ -452,6 +497,7 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     *info = ExprInfo();
     info->exprClass = kExprConstant;
     info->size = 8;
+    info->depth = 1;
     NextSignificantToken(c);
     return;
   }
@@ -468,6 +514,7 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     }
     Prefix(code, increment ? MakePrefixHeader : MakeUnaryHeader, op);
     info->exprClass = kExprValue;
+    info->depth = OperatorDepth(c, {info->depth});
     return;
   }
   CompileParenthesised(c, code, info);
@@ -476,6 +523,7 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     CheckIncrementTarget(c, *info);
     Prefix(code, MakePostfixHeader, op);
     info->exprClass = kExprValue;
+    info->depth = OperatorDepth(c, {info->depth});
     NextSignificantToken(c);
   }
 }
@@ -618,13 +666,17 @@ void CompileExpression(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   CodeBuffer items;
   items.AppendBuffer(&first);
   int count = 1;
+  int depth = info->depth;
   while (TokenIs(c, kTokenComma)) {
     NextSignificantToken(c);
     CodeBuffer item;
     CompileExpressionItem(c, &item, info);
     items.AppendBuffer(&item);
     ++count;
+    depth = std::max(depth, info->depth);
   }
+  MakeValue(info);
+  info->depth = OperatorDepth(c, {depth});
   unsigned char header[kHeaderSize];
   MakeCommaHeader(header);
   Emit(code, header, kHeaderSize);
@@ -650,6 +702,7 @@ void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
       ReportError(c, 34);
     }
     info->exprClass = kExprValue;
+    info->depth = OperatorDepth(c, {info->depth, valueInfo.depth});
   }
   chain.Emit(code, &target, MakeAssignHeader);
 }

@@ -1,7 +1,8 @@
 // Statements: function bodies, blocks with their scopes, expression
 // statements and the keyword statements, with the placement rules of
 // labels, break and continue.
-#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "compiler.h"
 #include "diagnostics.h"
@@ -56,13 +57,13 @@ void CompileStatementList(ScriptCompiler* c, CodeBuffer* code, FuncDesc* functio
 }
 
 // block-contents: block-declarations statement-list
-int CompileBlockContents(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+// The block that forms a switch body takes the switch's labels.
+int CompileBlockContents(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function,
+                         bool takesLabels) {
   NextSignificantToken(c);
   CodeBuffer contents;
-  // Labels are placed only in the switch body itself or in the block that
-  // directly forms it, where their positions can be recorded.
   CodeBuffer* labelTarget = c->labelTarget;
-  if (c->nesting == 1) c->labelTarget = &contents;
+  if (takesLabels) c->labelTarget = &contents;
   CompileLocalDeclarations(c, &contents, function);
   CompileStatementList(c, &contents, function);
   c->labelTarget = labelTarget;
@@ -71,10 +72,16 @@ int CompileBlockContents(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function
 }
 
 // block: "{" block-contents "}"
+// Labels are placed only in the switch body itself or in the block that
+// directly forms it, where their positions can be recorded: a block compiled
+// straight into the switch's body buffer at nesting 1 is that block; the
+// body of a loop or an if inside the switch is compiled apart and is not.
 void CompileBlock(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   if (!PushScopes(c, true)) throw kFatalNoScopeMemory;
+  NestedCode nested(c);
+  bool formsSwitchBody = code == c->labelTarget && c->nesting == 1;
   CodeBuffer contents;
-  int length = CompileBlockContents(c, &contents, function);
+  int length = CompileBlockContents(c, &contents, function, formsSwitchBody);
   if (length != 0) {
     unsigned char header[kHeaderSize];
     MakeBlockHeader(header);
@@ -95,6 +102,7 @@ void CompileCondition(ScriptCompiler* c, CodeBuffer* condition) {
 
 // while: "while" condition body
 void CompileWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+  NestedCode nested(c);
   CodeBuffer condition, body;
   CompileCondition(c, &condition);
   bool inLoop = c->inLoop;
@@ -109,6 +117,7 @@ void CompileWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
 
 // do: "do" body "while" condition ";"
 void CompileDoWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+  NestedCode nested(c);
   bool inLoop = c->inLoop;
   c->inLoop = true;
   NextSignificantToken(c);
@@ -138,6 +147,7 @@ void CompileForPart(ScriptCompiler* c, CodeBuffer* part, int end, int missingCod
 
 // for: "for" "(" [expr] ";" [expr] ";" [expr] ")" body
 void CompileFor(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+  NestedCode nested(c);
   NextSignificantToken(c);
   ExpectAndNext(c, kTokenLeftParen, 36);
   bool inLoop = c->inLoop;
@@ -160,28 +170,51 @@ void CompileFor(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   code->AppendBuffer(&step);
 }
 
+struct IfBranch {
+  CodeBuffer condition;
+  CodeBuffer thenPart;
+};
+
 // if: "if" condition body [ "else" body ]
+// An else-if chain is read in a loop, so that a long chain is no deeper to
+// the parser than one if; its code still nests each if in the else-part of
+// the one before.
 void CompileIf(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  CodeBuffer condition, thenPart, elsePart;
-  CompileCondition(c, &condition);
-  CompileBody(c, &thenPart, function);
-  NextSignificantToken(c);
-  if (TokenIsKeyword(c, kKeywordElse)) {
+  NestedCode nested(c);
+  std::vector<IfBranch> branches;
+  CodeBuffer elsePart;
+  for (;;) {
+    branches.emplace_back();
+    CompileCondition(c, &branches.back().condition);
+    CompileBody(c, &branches.back().thenPart, function);
     NextSignificantToken(c);
-    CompileBody(c, &elsePart, function);
-  } else {
-    UngetToken(c);
+    if (!TokenIsKeyword(c, kKeywordElse)) {
+      UngetToken(c);
+      break;
+    }
+    NextSignificantToken(c);
+    if (!TokenIsKeyword(c, kKeywordIf)) {
+      CompileBody(c, &elsePart, function);
+      break;
+    }
+    nested.Deeper();
   }
-  EmitStatementHeader(code, kStmtIf);
-  code->WriteInt(thenPart.Length());
-  code->WriteInt(elsePart.Length());
-  code->AppendBuffer(&condition);
-  code->AppendBuffer(&thenPart);
+  for (auto branch = branches.rbegin(); branch != branches.rend(); ++branch) {
+    CodeBuffer statement;
+    EmitStatementHeader(&statement, kStmtIf);
+    statement.WriteInt(branch->thenPart.Length());
+    statement.WriteInt(elsePart.Length());
+    statement.AppendBuffer(&branch->condition);
+    statement.AppendBuffer(&branch->thenPart);
+    statement.AppendBuffer(&elsePart);
+    elsePart.Assign(&statement);
+  }
   code->AppendBuffer(&elsePart);
 }
 
 // return: "return" [ expression ] ";"
 void CompileReturn(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+  NestedCode nested(c);
   CodeBuffer value;
   ExprInfo info;
   NextSignificantToken(c);
@@ -212,6 +245,7 @@ void CompileJump(ScriptCompiler* c, CodeBuffer* code, bool isBreak) {
 
 // switch: "switch" condition body, with the labels of its case list
 void CompileSwitch(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
+  NestedCode nested(c);
   CodeBuffer selector, body;
   CompileCondition(c, &selector);
   auto* cases = new CaseList;
@@ -258,13 +292,10 @@ bool LabelAllowedHere(const ScriptCompiler* c, const CodeBuffer* code) {
   return c->nesting < 2 && code == c->labelTarget;
 }
 
-// Case values are ints; out-of-range constants take the nearest one.
+// A case value converts like the switch selector it is compared with, and
+// like any value stored in an int: truncated, then its low 32 bits.
 int CaseValue(double value) {
-  if (!(value == value)) return 0;
-  double t = std::trunc(value);
-  if (t >= 2147483647.0) return 2147483647;
-  if (t <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(t);
+  return static_cast<int32_t>(static_cast<uint32_t>(TruncateToInt64(value)));
 }
 
 // case: "case" constant-expression ":"   default: "default" ":"
@@ -347,7 +378,7 @@ bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
 void CompileFunctionBody(ScriptCompiler* c, FuncDesc* function) {
   c->returnSeen = false;
   CodeBuffer body;
-  CompileBlockContents(c, &body, function);
+  CompileBlockContents(c, &body, function, false);
   function->code.AppendBuffer(&body);
   ExpectToken(c, kTokenRightBrace, 25);
   if (!c->returnSeen && function->returnType != kTypeVoid) ReportWarning(c, 1);

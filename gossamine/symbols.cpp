@@ -25,9 +25,12 @@ Record* FindByName(Scope<Record>* scope, const char* name) {
 }
 
 template <typename Record>
-Record* LookupInScopes(EngineList<Scope<Record>*>& stack, const char* name) {
+Record* LookupInScopes(EngineList<Scope<Record>*>& stack, const char* name, int* scope = nullptr) {
   for (int s = stack.Count() - 1; s >= 0; --s) {
-    if (Record* r = FindByName(*stack.GetAt(s), name)) return r;
+    if (Record* r = FindByName(*stack.GetAt(s), name)) {
+      if (scope) *scope = s;
+      return r;
+    }
   }
   return nullptr;
 }
@@ -117,8 +120,8 @@ int FunctionInInnermostScope(ScriptCompiler* c, const char* name) {
   return it == scope->byName.end() ? -1 : it->second;
 }
 
-const VarEntry* LookupVariable(ScriptCompiler* c, const char* name) {
-  return LookupInScopes(c->VariableScopes, name);
+const VarEntry* LookupVariable(ScriptCompiler* c, const char* name, int* scope) {
+  return LookupInScopes(c->VariableScopes, name, scope);
 }
 
 int VariableIndex(ScriptCompiler* c, const VarEntry& var) {
@@ -198,3 +201,16 @@ ParseDepthGuard::ParseDepthGuard(ScriptCompiler* c) : c_(c) {
 }
 
 ParseDepthGuard::~ParseDepthGuard() { --c_->parseDepth; }
+
+NestedCode::NestedCode(ScriptCompiler* c) : c_(c), saved_(c->codeDepth) { Deeper(); }
+
+NestedCode::~NestedCode() { c_->codeDepth = saved_; }
+
+void NestedCode::Deeper() {
+  if (++c_->codeDepth >= kMaxCodeDepth) throw kFatalNestingTooDeep;
+}
+
+int ExpressionDepth(ScriptCompiler* c, int depth) {
+  if (c->codeDepth + depth > kMaxCodeDepth) throw kFatalNestingTooDeep;
+  return depth;
+}

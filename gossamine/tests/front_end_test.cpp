@@ -1,23 +1,9 @@
 // Diagnostics of the declaration, expression and statement compilers, and
 // what compiled scripts compute, through the engine's interface.
-#include <regex>
-
 #include "case_name.h"
 #include "compile_fixture.h"
 
 namespace {
-
-// "E34@2 W2@3": code and printed line of every message, in order.
-std::string Codes(const std::string& diagnostics) {
-  static const std::regex line(R"((Error|Warning)! ([EW])0*(\d+): line\((\d+)\))");
-  std::string result;
-  for (std::sregex_iterator it(diagnostics.begin(), diagnostics.end(), line), end; it != end;
-       ++it) {
-    if (!result.empty()) result += ' ';
-    result += (*it)[2].str() + (*it)[3].str() + "@" + (*it)[4].str();
-  }
-  return result;
-}
 
 struct DiagnosticCase {
   const char* name;

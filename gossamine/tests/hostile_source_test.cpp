@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Repeat(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
-}
-
 struct HostileCase {
   const char* name;
   std::string source;
@@ -41,6 +35,23 @@ const HostileCase kHostileCases[] = {
      "Error! E0031: line(1) Too many initializers\n"},
     {"DeepLocalFunctions", "int f() { " + Repeat("static int g() { ", 10000), kTooDeep},
     {"DeepSizeof", "int k = " + Repeat("sizeof(", 100000), kTooDeep},
+    // Operator and else-if chains are read without recursing, but their
+    // code nests one level per link and is run recursively.
+    {"LongSum", "int f() { return 1" + Repeat(" + 1", 200000) + "; }", kTooDeep},
+    {"LongLogicalAnd", "int f(int x) { return x" + Repeat(" && x", 200000) + "; }", kTooDeep},
+    {"LongComparison", "int f(int x) { return x" + Repeat(" < x", 200000) + "; }", kTooDeep},
+    {"LongAssignmentValue", "int f() { int x; x = 1" + Repeat(" - 1", 200000) + "; return x; }",
+     kTooDeep},
+    {"LongInitialiserValue", "int f() { int x = 1" + Repeat(" * 1", 200000) + "; return x; }",
+     kTooDeep},
+    {"LongArgument", "int g(int a) { return a; } int f() { return g(1" + Repeat(" / 1", 200000) + "); }",
+     kTooDeep},
+    {"LongSubscript", "int a[2]; int f() { return a[0" + Repeat(" + 0", 200000) + "]; }", kTooDeep},
+    {"LongElseIfChain", "int f(int x) { " + Repeat("if (x) x = 1; else ", 100000) + "x = 2; }",
+     kTooDeep},
+    {"ElseIfChainDeepensItsExpressions",
+     "int f(int x) { " + Repeat("if (x) x = 1; else ", 200) + "return x" + Repeat(" + 1", 60) + "; }",
+     kTooDeep},
     {"HugeArray", "int a[100000][100000];", kOutOfMemory},
     {"ArrayBeyondIntRange", "double a[2147483647][2147483647][2147483647];", kOutOfMemory},
     {"HugeDimensionConstant", "char a[1e300];", kOutOfMemory},
@@ -48,6 +59,10 @@ const HostileCase kHostileCases[] = {
     {"LocalArrayLargerThanArena", "int f() { int a[100000]; return 0; }", kOutOfMemory},
     {"InitialiserTooLongForArena", "int a[] = {" + Repeat("1,", 70000) + "1};", kOutOfMemory},
     {"StringTooLongForArena", "char s[] = \"" + std::string(300000, 'x') + "\";", kOutOfMemory},
+    {"StringInDimensionTooLongForArena",
+     "int a[sizeof(\"" + std::string(300000, 'x') + "\")];", kOutOfMemory},
+    {"StringInParameterDimensionTooLongForArena",
+     "int f(int a[sizeof(\"" + std::string(300000, 'x') + "\")]);", kOutOfMemory},
     {"StringExpressionTooLongForArena",
      "int f() { return sizeof(\"" + std::string(300000, 'x') + "\"); }", kOutOfMemory},
     {"ManyStringsFillTheArena",
@@ -56,6 +71,9 @@ const HostileCase kHostileCases[] = {
     {"OpenDimensionStringsFillTheArena",
      "char t[][3000] = {" + Repeat("\"ab\",", 100) + "\"ab\"};", kOutOfMemory},
     {"UnterminatedString", "int f() { return \"abc", "Error! E0011: Expected symbol \"\n"},
+    {"UnterminatedStringInDimension", "int a[sizeof(\"abc", "Error! E0011: Expected symbol \"\n"},
+    {"UnterminatedStringInParameterDimension", "int f(int a[sizeof(\"abc",
+     "Error! E0011: Expected symbol \"\n"},
     {"UnterminatedStringEscape", "int f() { return \"abc\\", "Error! E0011: Expected symbol \"\n"},
     {"HugeNumber", "int k = 1" + std::string(1000, '0') + ";",
      "Error! E0007: line(1) Incorrect number format\n"},
@@ -128,7 +146,6 @@ std::string NumberedCases(int count) {
 }
 
 const HostileCase kLongCases[] = {
-    {"LongSum", "int f() { return 1" + Repeat(" + 1", 100000) + "; }", ""},
     {"LongConstantSum", "int k = 1" + Repeat(" + 1", 100000) + ";", ""},
     {"LongComma", "int f() { int x; x = 1" + Repeat(", x", 100000) + "; return x; }", ""},
     {"ManyArguments", "double g() { return 0; } int f() { g(" + Repeat("1, ", 50000) + "1); return 0; }",
