@@ -13,6 +13,9 @@ struct RgbColour {
     bool operator!=(const RgbColour& other) const { return !(*this == other); }
 };
 
+// A skin's colour value as one channel: taken modulo 256.
+uint8_t ColourChannel(int value);
+
 // x = left, y = top, width and height from inclusive right and bottom.
 struct PreviewRect {
     int x = 0;

@@ -14,10 +14,6 @@ bool InRange(int value, int count) {
     return value >= 0 && value < count;
 }
 
-uint8_t ColourChannel(int value) {
-    return static_cast<uint8_t>(((value % 256) + 256) % 256);
-}
-
 TextStyle StyleOf(const ScreenValues& v) {
     TextStyle style;
     const int colourSlots[] = {kSlotTextColour, kSlotOutlineColour1, kSlotOutlineColour2};
