@@ -11,11 +11,15 @@ int OpenRegularFile(const char* path, int oflags, mode_t permission)
 {
     if (!path)
         return -1;
-    int fd = ::open(path, oflags | O_CLOEXEC, permission);
+    // A FIFO or device would block the open or the first read for good, and
+    // a truncating open must not reach one: only regular files are opened.
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        return -1;
+    int fd = ::open(path, oflags | O_CLOEXEC | O_NONBLOCK, permission);
     if (fd < 0)
         return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }

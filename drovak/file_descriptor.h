@@ -5,7 +5,7 @@
 // answers with the file classes' result codes.
 
 // A descriptor of the regular file, or -1 when the open fails or the path
-// names a folder.
+// names anything else (a folder, a FIFO, a device).
 int OpenRegularFile(const char* path, int oflags, mode_t permission);
 int DescriptorRead(int fd, void* buffer, int count);
 int DescriptorWrite(int fd, const void* buffer, int count);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,7 +60,7 @@ struct FolderScan {
 // A folder by device and inode, as links cannot disguise it.
 typedef std::pair<dev_t, ino_t> FolderIdentity;
 
-void ScanBelow(const FolderScan& scan, const std::string& subPath, std::vector<FolderIdentity>& walking);
+void ScanBelow(const FolderScan& scan, const std::string& subPath, std::set<FolderIdentity>& visited);
 
 // The files and folders of one folder; false when a callback ended it.
 bool ScanEntries(const FolderScan& scan, const std::string& folder, std::vector<LocalFindEntry>& folders)
@@ -91,25 +92,21 @@ bool ScanEntries(const FolderScan& scan, const std::string& folder, std::vector<
     return true;
 }
 
-void ScanBelow(const FolderScan& scan, const std::string& subPath, std::vector<FolderIdentity>& walking)
+void ScanBelow(const FolderScan& scan, const std::string& subPath, std::set<FolderIdentity>& visited)
 {
     std::string folder = scan.base + subPath;
-    // A link back to a folder this walk is inside of would never end.
+    // Each folder once per walk: links back up would never end, and links
+    // that fan out would report the same files over and over.
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return;
-    FolderIdentity identity(st.st_dev, st.st_ino);
-    if (std::find(walking.begin(), walking.end(), identity) != walking.end())
+    if (stat(folder.c_str(), &st) != 0 || !visited.insert(FolderIdentity(st.st_dev, st.st_ino)).second)
         return;
 
     std::vector<LocalFindEntry> folders;
     if (!ScanEntries(scan, folder, folders) || !scan.recurse)
         return;
-    walking.push_back(identity);
     for (const LocalFindEntry& entry : folders)
         if (entry.isFolder)
-            ScanBelow(scan, subPath + entry.find.name + "/", walking);
-    walking.pop_back();
+            ScanBelow(scan, subPath + entry.find.name + "/", visited);
 }
 
 }  // namespace
@@ -120,8 +117,8 @@ void ScanFolder(const char* base, const char* subPath, const char* fileMask, con
 {
     FolderScan scan{base ? base : "", fileMask, folderMask, recurse, fileCallback, folderCallback, list, userData};
     AddTrailingBackslash(scan.base);
-    std::vector<FolderIdentity> walking;
-    ScanBelow(scan, subPath ? subPath : "", walking);
+    std::set<FolderIdentity> visited;
+    ScanBelow(scan, subPath ? subPath : "", visited);
 }
 
 void FindFiles(const char* folder, const char* fileMask, const char* folderMask, int recurse,

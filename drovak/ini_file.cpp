@@ -146,6 +146,13 @@ bool EndsWithLineEnd(const std::string& text)
     return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
+// The reader takes a file in pieces of at most kReadPiece bytes; a longer
+// line would be read back cut.
+bool FitsOnePiece(const std::string& line)
+{
+    return line.size() <= size_t(INIFILE::kReadPiece);
+}
+
 }  // namespace
 
 bool INIFILE::Open(INIFILE** place, const char* name, bool create)
@@ -347,8 +354,12 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
         }
         if (!EndsWithLineFeed(built))
             built += '\n';
-        if (!ReplaceLine(i, built))
+        if (!FitsOnePiece(built) || !ReplaceLine(i, built))
             return 0;
+        // The rest of a line too long for one piece goes with its start, so
+        // that the new line is the whole line.
+        if (!EndsWithLineEnd(old))
+            RemoveContinuation(i + 1);
         clean = false;
         ++rewritten;
     }
@@ -356,20 +367,33 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
         return 1;
 
     std::string keyLine = std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + "\n";
+    std::string headerLine = "[" + std::string(section) + "]\n";
+    if (!FitsOnePiece(keyLine) || !FitsOnePiece(headerLine))
+        return 0;
     currentSection.clear();
     int header = FindSection(0, section);
     bool added;
     if (header >= 0) {
         // A header without a line end (the file's last line, or a piece of an
         // over-long line) would take the new key into the header itself.
-        std::string headerLine = lines.Item(header)->text;
-        added = (EndsWithLineEnd(headerLine) || ReplaceLine(header, headerLine + "\n")) &&
-                InsertLine(header + 1, keyLine);
+        std::string found = lines.Item(header)->text;
+        added = (EndsWithLineEnd(found) || ReplaceLine(header, found + "\n")) && InsertLine(header + 1, keyLine);
     } else {
-        added = AppendLine("\n") && AppendLine("[" + std::string(section) + "]\n") && AppendLine(keyLine);
+        added = AppendLine("\n") && AppendLine(headerLine) && AppendLine(keyLine);
     }
     clean = false;
     return added ? 1 : 0;
+}
+
+void INIFILE::RemoveContinuation(int from)
+{
+    while (from < lines.Count()) {
+        std::string piece = lines.Item(from)->text;
+        delete[] lines.Item(from)->text;
+        lines.Remove(from);
+        if (EndsWithLineEnd(piece))
+            break;
+    }
 }
 
 bool INIFILE::WriteBack()

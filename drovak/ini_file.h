@@ -36,7 +36,9 @@ public:
     static int GetInt(INIFILE* ini, const char* section, const char* key, int defaultValue, int radix);
     static int GetBool(INIFILE* ini, const char* section, const char* key, int defaultValue);
 
-    // 1 when written, 0 when the object is missing, not loaded or read-only.
+    // 1 when written, 0 when the object is missing, not loaded or read-only,
+    // or when the line would be longer than the reader takes in one piece
+    // (the file then stays as it was).
     static int SetString(INIFILE* ini, const char* section, const char* key, const char* format,
                          int quoted, const char* comment, ...) __attribute__((format(printf, 4, 7)));
     static int SetBool(INIFILE* ini, const char* section, const char* key, int flag, const char* comment);
@@ -67,6 +69,9 @@ private:
     bool InsertLine(int before, const std::string& text);
     bool ReplaceLine(int i, const std::string& text);
     void FreeLines();
+    // Removes the pieces that continue an over-long line, up to and including
+    // the one that ends it.
+    void RemoveContinuation(int from);
     bool WriteBack();
     bool Matches(const ParsedLine& parsed, const std::string& section, const std::string& key) const;
 

@@ -44,6 +44,7 @@ enum {
 };
 
 const char kSettings[] = "Settings";
+const char kScripts[] = "Scripts";
 const char kIniName[] = "drovak.ini";
 
 // The library's monitor thread may still call back while the form goes away.
@@ -150,7 +151,10 @@ TForm1::TForm1(const char* phoneLibrary)
     EnablePhoneCommands(false);
     UpdateEnabledState();
     SetLogSink(this);
-    FormCreate(phoneLibrary);
+    {
+        HandlerScope creating(*this);
+        FormCreate(phoneLibrary);
+    }
     Timer1.Start(50);
 }
 
@@ -455,7 +459,8 @@ void TForm1::Savelog1Click(wxCommandEvent&)
 
 void TForm1::FormCloseQuery(wxCloseEvent& event)
 {
-    if (IsBeingDeleted())
+    // Closed already: the form only waits for its destruction.
+    if (closed || IsBeingDeleted())
         return;
     // The log lets the window process messages while a handler runs; the
     // form must outlive every handler still on the stack.
@@ -465,6 +470,7 @@ void TForm1::FormCloseQuery(wxCloseEvent& event)
             closeWaiting = std::max(closeWaiting, 1);
         } else {
             FormClose();
+            closed = true;
             Hide();
             closeWaiting = 2;
         }
@@ -487,6 +493,7 @@ void TForm1::FormCloseQuery(wxCloseEvent& event)
             p2kApi->Restart();
     }
     FormClose();
+    closed = true;
     closeWaiting = 0;
     Destroy();
 }
@@ -503,7 +510,7 @@ TForm1::HandlerScope::~HandlerScope()
 
 void TForm1::LeaveHandler()
 {
-    if (--runningHandlers > 0 || closeWaiting == 0 || IsBeingDeleted())
+    if (--runningHandlers > 0 || closeWaiting == 0)
         return;
     bool forced = closeWaiting == 2;
     closeWaiting = 0;
@@ -519,13 +526,21 @@ void TForm1::FormClose()
 {
     Timer1.Stop();
     INIFILE* ini = OpenSettings(true);
+    // A value too long for a settings line is refused rather than written to
+    // be read back cut.
+    auto saved = [ini](int written, const char* section, const char* key) {
+        if (!written && ini && !ini->IsReadOnly())
+            LogLine(LogRed, "Setting not saved, too long for drovak.ini: [%s] %s", section, key);
+    };
     for (int i = 0; i < ScriptList.Count(); ++i) {
         SCRIPT* script = ScriptList.Item(i);
-        INIFILE::SetBool(ini, "Scripts", script->path, script->enabled, "");
+        saved(INIFILE::SetBool(ini, kScripts, script->path, script->enabled, ""), kScripts, script->path);
     }
-    INIFILE::SetString(ini, kSettings, "SkinName", "%s", 0, "", sSkinManager1.skinName.c_str());
-    INIFILE::SetString(ini, kSettings, "Skins path", "%s", 0, "", ManualSkinsPath);
-    INIFILE::SetBool(ini, kSettings, "Autodetect skins path", AutodetectSkinsPath, "");
+    saved(INIFILE::SetString(ini, kSettings, "SkinName", "%s", 0, "", sSkinManager1.skinName.c_str()), kSettings,
+          "SkinName");
+    saved(INIFILE::SetString(ini, kSettings, "Skins path", "%s", 0, "", ManualSkinsPath), kSettings, "Skins path");
+    saved(INIFILE::SetBool(ini, kSettings, "Autodetect skins path", AutodetectSkinsPath, ""), kSettings,
+          "Autodetect skins path");
     INIFILE::Close(&ini);
 }
 

@@ -165,6 +165,7 @@ private:
     // A close that came while a handler ran: 1 asked (vetoed, asked again
     // later), 2 forced (settings saved, destroyed later).
     int closeWaiting = 0;
+    bool closed = false;
 };
 
 extern TForm1* Form1;

@@ -110,8 +110,25 @@ TEST_F(FolderUtils, LinksBackUpTheTreeAreNotWalkedAgain)
     fs::create_directory_symlink(root / "x", root / "x" / "self");
     Touch("linked/l.c");
     fs::create_directory_symlink(root / "linked", root / "x" / "elsewhere");
-    EXPECT_EQ(Found("*.c", "*.*", 1), (Names{"a.c", "linked/l.c", "x/c.c", "x/elsewhere/l.c"}))
-        << "a link to a folder outside the walk's own chain is still followed";
+    EXPECT_EQ(Found("*.c", "*.*", 1), (Names{"a.c", "linked/l.c", "x/c.c"}))
+        << "a folder reached through a link as well is walked once";
+}
+
+TEST_F(FolderUtils, LinksThatFanOutReportEachFileOnce)
+{
+    // Level i holds two links to level i + 1: 2^16 ways down to the last file.
+    const int levels = 16;
+    for (int i = 0; i < levels; ++i)
+        fs::create_directories(root / ("level" + std::to_string(i)));
+    Touch("level" + std::to_string(levels - 1) + "/deep.c");
+    for (int i = 0; i + 1 < levels; ++i)
+        for (const char* link : {"l1", "l2"})
+            fs::create_directory_symlink(root / ("level" + std::to_string(i + 1)),
+                                         root / ("level" + std::to_string(i)) / link);
+    std::string firstWay = "level0/";
+    for (int i = 0; i + 1 < levels; ++i)
+        firstWay += "l1/";
+    EXPECT_EQ(Found("*.c", "*.*", 1), Names{firstWay + "deep.c"});
 }
 
 struct Seen {

@@ -8,6 +8,7 @@
 #include <random>
 #include <linux/capability.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -276,11 +277,68 @@ TEST_F(IniFile, LongValuesAreCutNotOverrun)
     INIFILE* ini = OpenWith("[Settings]\nSkinName = " + std::string(480, 'v') + "\n");
     char small[8];
     EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", small, sizeof small, "", -1), "vvvvvvv");
-    std::string huge(5000, 'w');
-    EXPECT_EQ(INIFILE::SetString(ini, "Settings", std::string(900, 'k').c_str(), "%s", 0, "", huge.c_str()), 1);
     INIFILE::Close(&ini);
-    std::string written = Read();
-    EXPECT_NE(written.find(std::string(900, 'k') + " = " + std::string(2047, 'w') + "\n"), std::string::npos);
+}
+
+TEST_F(IniFile, NoLineIsWrittenThatReadsBackCut)
+{
+    const std::string before = "[Settings]\nSkins path = /a/\n";
+    struct Case {
+        std::string key;
+        std::string value;
+    };
+    const Case refused[] = {
+        {"Skins path", std::string(499, 'p')},  // 513 bytes with the key and line end
+        {"New key", std::string(600, 'p')},
+        {std::string(900, 'k'), "x"},
+        {"Huge", std::string(5000, 'w')},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.key.substr(0, 20));
+        INIFILE* ini = OpenWith(before);
+        EXPECT_EQ(INIFILE::SetString(ini, "Settings", c.key.c_str(), "%s", 0, "", c.value.c_str()), 0);
+        INIFILE::Close(&ini);
+        EXPECT_EQ(Read(), before) << "the file stays as it was";
+    }
+    INIFILE* ini = OpenWith(before);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", std::string(498, 'p').c_str()), 1);
+    INIFILE::Close(&ini);
+    ini = OpenWith(Read());
+    char out[600];
+    EXPECT_EQ(INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1), std::string(498, 'p'))
+        << "the longest line that fits reads back whole";
+    INIFILE::Close(&ini);
+}
+
+TEST_F(IniFile, RewritingAnOverLongLineReplacesItWholeAndSettles)
+{
+    // Written by hand (or by an older build): the value spans two pieces.
+    const std::string longLine = "Skins path = " + std::string(600, 'p') + "\n";
+    INIFILE* ini = OpenWith("[Settings]\n" + longLine + "Use skins = on\n");
+    char out[600];
+    std::string cut = INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1);
+    EXPECT_EQ(cut, std::string(499, 'p')) << "read back as far as the first piece goes";
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", cut.c_str()), 0)
+        << "the cut value would not fit one piece either";
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/c/mobile/skins/"), 1);
+    INIFILE::Close(&ini);
+    const std::string settled = "[Settings]\nSkins path = /c/mobile/skins/\nUse skins = on\n";
+    EXPECT_EQ(Read(), settled) << "no piece of the old line is left behind";
+
+    for (int round = 0; round < 3; ++round) {
+        ini = OpenWith(Read());
+        EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/c/mobile/skins/"), 1);
+        INIFILE::Close(&ini);
+        EXPECT_EQ(Read(), settled) << "round " << round;
+    }
+}
+
+TEST_F(IniFile, AFifoIsNoSettingsFile)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    INIFILE* ini = nullptr;
+    EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), true)) << "no hang, no file";
+    EXPECT_EQ(ini, nullptr);
 }
 
 TEST_F(IniFile, MissingFileWithoutCreateGivesDefaults)

@@ -6,10 +6,12 @@
 #include "string_form.h"
 
 #include "dialogs_seam.h"
+#include "support/real_modal_boxes.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +102,69 @@ TEST_F(StartUp, WithPhoneLibraryThePhoneConnectsAndGoes)
     wxTheApp->ProcessIdle();
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_NE(ReadFile(iniPath).find("SkinName = MacMetal (internal)\n"), std::string::npos);
+}
+
+// Asks the main form to close every millisecond, wherever start-up is.
+class CloseEveryMillisecond : public wxTimer {
+public:
+    CloseEveryMillisecond() { Start(1); }
+    void Notify() override
+    {
+        ++tries;
+        if (Form1)
+            Form1->Close();
+    }
+    int tries = 0;
+};
+
+TEST(StartUpWithRealBoxes, ClosingDuringStartUpWaitsForItsEnd)
+{
+    std::string ini = GetProgramFolder() + "drovak.ini";
+    fs::remove(ini);
+    // A large settings file makes start-up long.
+    {
+        std::ofstream out(ini);
+        out << "[Settings]\nSkinName = Big\n[Scripts]\n";
+        for (int i = 0; i < 3000; ++i)
+            out << "./scripts/none" << i << ".c = No\n";
+    }
+    SkinsChanged = 0;
+    RealModalBoxes boxes;
+    boxes.Press(wxID_OK);
+    CloseEveryMillisecond closer;
+    TForm1* form = StartManager("no_such_phone_library.dll");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(RunUntil([] { return Form1 == nullptr; })) << "the close went through once start-up ended";
+    closer.Stop();
+    EXPECT_GT(closer.tries, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the real error box showed and was answered";
+    EXPECT_EQ(boxes.shown[0].message, "P2KAPI initialization failed.");
+    EXPECT_EQ(boxes.shown[0].title, "Error");
+    std::string written = ReadFile(ini);
+    EXPECT_NE(written.find("SkinName = Big\n"), std::string::npos);
+    EXPECT_NE(written.find("Autodetect skins path = Yes\n"), std::string::npos);
+    fs::remove(ini);
+}
+
+TEST(StartUpWithRealBoxes, ClosingWhileTheRestartQuestionShows)
+{
+    std::string ini = GetProgramFolder() + "drovak.ini";
+    fs::remove(ini);
+    RealModalBoxes boxes;
+    boxes.Press(wxID_OK);
+    TForm1* form = StartManager("no_such_phone_library.dll");
+    SkinsChanged = 1;
+    boxes.Press(wxID_NO);
+    // A second close arrives while the question is up; the answer closes.
+    CloseEveryMillisecond closer;
+    ASSERT_TRUE(RunUntil([] { return Form1 == nullptr; }));
+    closer.Stop();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].message, "Some skins were changed.\nReboot phone?");
+    EXPECT_EQ(boxes.shown[1].title, "Quit");
+    EXPECT_NE(form, nullptr);
+    EXPECT_TRUE(fs::exists(ini));
+    SkinsChanged = 0;
 }
 
 }  // namespace

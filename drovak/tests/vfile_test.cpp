@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,6 +54,27 @@ TEST_F(FileClasses, BaseClassAnswersNotImplemented)
     EXPECT_EQ(f.Delete(), -13);
     EXPECT_EQ(f.IsOpen(), 0);
     EXPECT_EQ(f.Truncate(0), 0);
+}
+
+TEST_F(FileClasses, OnlyRegularFilesOpen)
+{
+    // A FIFO would block the open (or the first read) for good.
+    std::string fifo = (folder / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* path;
+        uint32_t flags;
+    };
+    const Case cases[] = {{fifo.c_str(), VFO_READ_EXISTING}, {fifo.c_str(), VFO_REPLACE},
+                          {"/dev/null", VFO_READ_EXISTING}, {"/dev/zero", VFO_REPLACE}};
+    for (const Case& c : cases) {
+        VF_WIN32 f;
+        EXPECT_EQ(f.Open(c.path, c.flags), VF_ERR_OPEN) << c.path;
+        EXPECT_EQ(f.IsOpen(), 0);
+    }
+    VF_DOS settings;
+    EXPECT_EQ(settings.Open(fifo.c_str(), VFD_BINARY | VFD_CREAT | VFD_RDWR, VFD_PERMISSION_WRITE), VF_ERR_OPEN);
+    EXPECT_EQ(settings.Open(fifo.c_str(), VFD_BINARY | VFD_RDONLY, 0), VF_ERR_OPEN);
 }
 
 TEST_F(FileClasses, OpenMissingForReadingFails)

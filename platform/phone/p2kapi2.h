@@ -14,7 +14,9 @@
  *              (seem and record number as four hex digits each).
  *   quota      every volume holds P2K_PHONE_QUOTA bytes (decimal; default
  *              16 MiB); its free space is the quota minus the bytes of all
- *              files below its folder, never below 0, at most INT_MAX.
+ *              files below its folder, never below 0, at most INT_MAX. A
+ *              transfer counts the volume once, when File_Create opens its
+ *              file, and adds what it writes.
  *
  * Settings are read by P2K_Init (and by the first call of any entry point
  * when P2K_Init was never called); change the environment, then call P2K_Init.

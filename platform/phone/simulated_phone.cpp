@@ -104,12 +104,12 @@ void SimulatedPhone::CloseCurrent()
     currentLocal.clear();
     currentVolume.clear();
     readPosition = 0;
+    currentVolumeUsed = 0;
 }
 
-int64_t SimulatedPhone::FreeBytes(const std::string& volumeFolder) const
+int64_t SimulatedPhone::UsedBytes(const std::string& volumeFolder)
 {
-    int64_t used = int64_t(std::min<uint64_t>(PhoneFolder::BytesBelow(volumeFolder), INT64_MAX));
-    return std::max<int64_t>(quota - used, 0);
+    return int64_t(std::min<uint64_t>(PhoneFolder::BytesBelow(volumeFolder), INT64_MAX));
 }
 
 int SimulatedPhone::VolInfo(char* buffer) const
@@ -134,7 +134,7 @@ int SimulatedPhone::FreeSpace(const char* volume) const
     std::string local = folder.VolumeFolder(volume);
     if (local.empty())
         return -1;
-    return int(std::min<int64_t>(FreeBytes(local), INT_MAX));
+    return int(std::min<int64_t>(std::max<int64_t>(quota - UsedBytes(local), 0), INT_MAX));
 }
 
 int SimulatedPhone::CountEx(const char* pattern)
@@ -184,6 +184,7 @@ int SimulatedPhone::Create(const char* path)
     currentLocal = where.local;
     currentVolume = where.volumeFolder;
     readPosition = 0;
+    currentVolumeUsed = UsedBytes(currentVolume);
     return 0;
 }
 
@@ -220,10 +221,11 @@ int SimulatedPhone::Write(const void* buffer, int count)
 {
     if (current < 0 || count < 0 || count > P2K_CHUNK_MAX || (!buffer && count > 0))
         return -1;
-    if (FreeBytes(currentVolume) < count)
+    if (quota - currentVolumeUsed < count)
         return -1;
     if (lseek(current, 0, SEEK_END) < 0 || !WriteFully(current, static_cast<const char*>(buffer), size_t(count)))
         return -1;
+    currentVolumeUsed += count;
     return count;
 }
 

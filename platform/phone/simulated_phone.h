@@ -50,7 +50,7 @@ public:
     static constexpr const char* kAllFiles = "/*";
 
 private:
-    int64_t FreeBytes(const std::string& volumeFolder) const;
+    static int64_t UsedBytes(const std::string& volumeFolder);
 
     PhoneFolder folder;
     int64_t quota = PhoneSettings::kDefaultQuota;
@@ -59,4 +59,7 @@ private:
     std::string currentLocal;
     std::string currentVolume;
     int64_t readPosition = 0;
+    // Bytes of the current file's volume, counted once when the file is
+    // opened and kept up by every write, so a transfer walks the volume once.
+    int64_t currentVolumeUsed = 0;
 };

@@ -1,0 +1,141 @@
+#include "real_modal_boxes.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// The GTK calls that answer a native box; looked up at run time because the
+// tests build without GTK's headers.
+typedef void (*DialogResponse)(void* dialog, int response);
+typedef char* (*ChooserFilename)(void* chooser);
+typedef void (*FreeText)(void* text);
+
+enum GtkResponse { kGtkAccept = -3, kGtkOk = -5, kGtkCancel = -6, kGtkYes = -8, kGtkNo = -9 };
+
+template <typename Function>
+Function Gtk(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+int GtkResponseFor(int button)
+{
+    switch (button) {
+    case wxID_YES: return kGtkYes;
+    case wxID_NO: return kGtkNo;
+    case wxID_CANCEL: return kGtkCancel;
+    default: return kGtkOk;
+    }
+}
+
+// Runs the action a little later, from whatever loop is running then; again
+// every 50 ms while it answers false.
+class Later : public wxTimer {
+public:
+    explicit Later(std::function<bool()> action) : action(std::move(action)) { Start(100); }
+    void Notify() override
+    {
+        if (action()) {
+            Stop();
+            CallAfterDelete();
+        } else {
+            Start(50);
+        }
+    }
+
+private:
+    void CallAfterDelete()
+    {
+        Later* self = this;
+        wxTheApp->CallAfter([self] { delete self; });
+    }
+    std::function<bool()> action;
+};
+
+bool IsNativeMessageBox(wxDialog* dialog)
+{
+    return dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr;
+}
+
+void Respond(wxDialog* dialog, int gtkResponse)
+{
+    if (DialogResponse respond = Gtk<DialogResponse>("gtk_dialog_response"))
+        respond(dialog->GetHandle(), gtkResponse);
+}
+
+// Whether the chooser shows a chosen file yet (it loads folders in the
+// background).
+bool ChooserHasFile(wxDialog* dialog)
+{
+    ChooserFilename filename = Gtk<ChooserFilename>("gtk_file_chooser_get_filename");
+    FreeText release = Gtk<FreeText>("g_free");
+    char* chosen = filename ? filename(dialog->GetHandle()) : nullptr;
+    if (chosen && release)
+        release(chosen);
+    return chosen != nullptr;
+}
+
+}  // namespace
+
+void RealModalBoxes::Press(int button)
+{
+    answers.push_back([button](wxDialog* dialog) {
+        if (IsNativeMessageBox(dialog))
+            Respond(dialog, GtkResponseFor(button));
+        else
+            dialog->EndModal(button);
+    });
+}
+
+void RealModalBoxes::ChooseFile(const wxString& path)
+{
+    answers.push_back([path](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog))
+            chooser->SetPath(path);
+        new Later([dialog] {
+            if (!ChooserHasFile(dialog))
+                return false;
+            Respond(dialog, kGtkAccept);
+            return true;
+        });
+    });
+}
+
+void RealModalBoxes::Answer(std::function<void(wxDialog*)> action)
+{
+    answers.push_back(std::move(action));
+}
+
+int RealModalBoxes::Enter(wxDialog* dialog)
+{
+    Shown box{dialog->GetTitle(), wxString()};
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
+        box.message = message->GetMessage();
+    shown.push_back(box);
+    std::function<void(wxDialog*)> answer;
+    if (!answers.empty()) {
+        answer = std::move(answers.front());
+        answers.pop_front();
+    } else {
+        // An unexpected box is cancelled, as a person who did not expect it would.
+        answer = [](wxDialog* d) {
+            if (IsNativeMessageBox(d) || dynamic_cast<wxFileDialog*>(d))
+                Respond(d, kGtkCancel);
+            else
+                d->EndModal(wxID_CANCEL);
+        };
+    }
+    // A native box has its window only once its modal loop runs.
+    new Later([dialog, answer] {
+        if (!dialog->GetHandle() || (!IsNativeMessageBox(dialog) && !dialog->IsModal()))
+            return false;
+        answer(dialog);
+        return true;
+    });
+    return wxID_NONE;
+}
