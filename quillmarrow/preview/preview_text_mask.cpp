@@ -1,14 +1,12 @@
 #include "preview_text_mask.h"
 
+#include "gd_image.h"
 #include "windows1252.h"
-
-#include <gd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 namespace {
 
@@ -128,7 +126,7 @@ TextMask RenderTextMask(const TextMaskFont& font, const std::string& text, int p
     const int h = font.LineHeight(pointSize);
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxMaskPixels)
         return {};
-    std::unique_ptr<gdImage, void (*)(gdImagePtr)> picture(gdImageCreateTrueColor(w, h), gdImageDestroy);
+    GdImage picture(gdImageCreateTrueColor(w, h));
     if (!picture)
         return {};
     const int white = gdTrueColor(255, 255, 255);

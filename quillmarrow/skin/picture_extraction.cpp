@@ -13,14 +13,6 @@
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // Writes all bytes to a file opened for it and closes it; a file that could
 // not be written whole is removed.
 bool WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes) {
@@ -59,6 +51,14 @@ bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, co
 
 std::string PictureFileBase(int id) {
     return std::to_string(id);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {

@@ -77,6 +77,9 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
 // Width and height of a GIF or JPEG file; false when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);
 
+// Reads a whole file as bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
 // Writes bytes to path, replacing the file; a write that fails leaves the
 // file as it was and no half file behind.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);

@@ -1,5 +1,6 @@
 #pragma once
 #include "picture_extraction.h"
+#include "picture_fitting.h"
 #include "preview_renderer.h"
 #include "screen_table.h"
 #include "ski_file.h"
@@ -506,7 +507,7 @@ public:
     SkinElementTables elementTables;
     // Fits pictures imported with fitting to the size of those they replace;
     // without one they are taken at their own size.
-    PictureFitter pictureFitter;
+    PictureFitter pictureFitter = FitPicture;
     // An open's pictures from the template load until its merge has placed
     // the opened skin's own; stored at the end of the merge.
     HeldPictures heldPictures;
