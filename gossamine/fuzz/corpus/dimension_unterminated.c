@@ -1,0 +1,2 @@
+int b[3];
+int f(int a[sizeof("abc
