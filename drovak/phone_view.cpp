@@ -2,6 +2,7 @@
 
 #include "fixed_text.h"
 #include "manager_globals.h"
+#include "phone_lists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,16 +34,6 @@ void FillFile(P2KFILE& file, const char* name, int size, const char* path)
     CopyFixedText(file.name, sizeof file.name, name);
     file.size = size;
     CopyFixedText(file.path, sizeof file.path, path);
-}
-
-P2KDIR* FindSkinDir(const std::string& name)
-{
-    for (int i = 0; i < SkinDirs.Count(); ++i) {
-        P2KDIR* dir = SkinDirs.Item(i);
-        if (name == dir->name)
-            return dir;
-    }
-    return nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class CP2KApi;
+
+// The phone finds names without regard to ASCII case.
+bool SamePhonePath(const std::string& a, const std::string& b);
+
+// Reads a whole phone file of its listed size: open, read, close. False, with
+// nothing kept, when it cannot be opened or read in full (the phone layer has
+// logged why).
+bool ReadPhoneFile(CP2KApi& api, const std::string& path, int size, int attributes, std::vector<char>& data);
+// Opens or creates the phone file, writes the data, closes it; true when all
+// three succeeded.
+bool WritePhoneFile(CP2KApi& api, const std::string& path, const std::vector<char>& data, int attributes);
+// Gives the data, read from the old file, the new path. The new file is
+// written whole before the old one goes, so a failed write loses nothing.
+// When both paths name one file (the phone ignores case), a copy under a
+// temporary name stands in while the file is written anew.
+bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& newPath,
+                   const std::vector<char>& data, int attributes);
+
+bool ReadLocalFile(const std::string& path, std::vector<char>& data);
+// Writes the file whole, created or emptied first. A write that fails is
+// logged in red and leaves no file behind.
+bool WriteLocalFile(const std::string& path, const std::vector<char>& data);
+// Writes into a folder under a name from the phone, which may name sub-folders
+// (made as needed) but never leaves the folder: a name that would is logged
+// in red and nothing is written.
+bool WriteLocalFileBelow(const std::string& folder, const std::string& phoneName, const std::vector<char>& data);
+
+// Plain names (IsPlainName) joined by "/".
+bool IsPlainRelativePath(const std::string& path);
+// Logs "Invalid name: ..." in red.
+void LogInvalidName(const std::string& name);
+
+// Phone names are Windows-1251 texts, local names those of the file system.
+std::string LocalFileName(const std::string& phoneName);
+std::string PhoneFileName(const std::string& localName);

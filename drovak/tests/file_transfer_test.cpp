@@ -1,0 +1,153 @@
+#include "file_transfer.h"
+
+#include "phone_command_fixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTransfer : public PhoneCommandTest {};
+
+// Files may grow no larger than the limit while it lives: a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit before;
+    void (*previous)(int);
+};
+
+TEST_F(FileTransfer, PlainNames)
+{
+    struct Case {
+        std::string name;
+        bool plain;
+        bool relative;
+    };
+    const Case cases[] = {
+        {"sky.gif", true, true},         {"..sky", true, true},         {"sub/sky.gif", false, true},
+        {"", false, false},              {".", false, false},           {"..", false, false},
+        {"../sky.gif", false, false},    {"sub/../..", false, false},   {"/etc/passwd", false, false},
+        {"sub//sky.gif", false, false},  {"sub/", false, false},        {"a\\b", false, false},
+        {std::string("a\0b", 3), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPlainName(c.name), c.plain) << c.name;
+        EXPECT_EQ(IsPlainRelativePath(c.name), c.relative) << c.name;
+    }
+}
+
+TEST_F(FileTransfer, LocalNamesFromThePhoneStayInTheFolder)
+{
+    std::string folder = local + "chosen/";
+    fs::create_directory(folder);
+    std::vector<char> data{'x', 'y'};
+    for (const char* name : {"../out.gif", "..", "/tmp/abs.gif", "sub/../../out.gif", ""}) {
+        log.lines.clear();
+        EXPECT_FALSE(WriteLocalFileBelow(folder, name, data)) << name;
+        EXPECT_TRUE(log.Has(LogRed, std::string("Invalid name: ") + name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(local + "out.gif"));
+    EXPECT_FALSE(fs::exists("/tmp/abs.gif"));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    EXPECT_TRUE(WriteLocalFileBelow(folder, "a/b/c.gif", data));
+    EXPECT_EQ(LocalText("chosen/a/b/c.gif"), "xy");
+    // A phone name is Windows-1251; the local one is the file system's.
+    EXPECT_TRUE(WriteLocalFileBelow(folder, "\xcd\xe5\xe1\xee.gif", data));
+    EXPECT_TRUE(fs::exists(folder + "\xd0\x9d\xd0\xb5\xd0\xb1\xd0\xbe.gif"));
+}
+
+TEST_F(FileTransfer, AFullDiskLeavesNoShortFile)
+{
+    std::string path = local + "big.bin";
+    std::vector<char> data(5000, 'b');
+    {
+        FullDisk full(1000);
+        EXPECT_FALSE(WriteLocalFile(path, data));
+    }
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(log.Has(LogRed, "Can't write file " + path));
+
+    EXPECT_FALSE(WriteLocalFile(local + "no/such/folder/x", data));
+    EXPECT_TRUE(WriteLocalFile(path, data));
+    EXPECT_EQ(fs::file_size(path), 5000u);
+    EXPECT_TRUE(WriteLocalFile(path, {}));
+    EXPECT_EQ(fs::file_size(path), 0u) << "an existing file is emptied first";
+}
+
+TEST_F(FileTransfer, PhoneFilesReadWholeOrNotAtAll)
+{
+    phone.Put("a/mobile/picture/p.gif", std::string(2000, 'p'));
+    std::vector<char> data;
+    EXPECT_TRUE(ReadPhoneFile(*api, "/a/mobile/picture/p.gif", 2000, 0, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), std::string(2000, 'p'));
+    EXPECT_TRUE(ReadPhoneFile(*api, "/a/mobile/picture/p.gif", 0, 0, data));
+    EXPECT_TRUE(data.empty());
+
+    // Listed larger than it is now, gone, or with a size no phone file has.
+    EXPECT_FALSE(ReadPhoneFile(*api, "/a/mobile/picture/p.gif", 2001, 0, data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(ReadPhoneFile(*api, "/a/mobile/picture/gone.gif", 5, 0, data));
+    EXPECT_FALSE(ReadPhoneFile(*api, "/a/mobile/picture/p.gif", -1, 0, data));
+    EXPECT_EQ(api->FileClose(), -1) << "no file is left open";
+}
+
+TEST_F(FileTransfer, MovingAPhoneFile)
+{
+    struct Case {
+        const char* name;
+        const char* faults;
+        const char* from;
+        const char* to;
+        bool moved;
+        std::vector<std::string> files;  // in a/mobile/picture afterwards
+    };
+    const Case cases[] = {
+        {"new name", "", "a.gif", "b.gif", true, {"b.gif", "other.gif"}},
+        {"onto a listed file", "", "a.gif", "other.gif", true, {"other.gif"}},
+        {"write fails", "File_Write:1", "a.gif", "b.gif", false, {"a.gif", "other.gif"}},
+        {"case only", "", "a.gif", "A.GIF", true, {"A.GIF", "other.gif"}},
+        {"case only, copy fails", "File_Write:1", "a.gif", "A.GIF", false, {"a.gif", "other.gif"}},
+        {"case only, final write fails", "File_Write:2", "a.gif", "A.GIF", false, {"A.GIF.tmp", "other.gif"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(phone.Local("a/mobile/picture"));
+        phone.MakeFolder("a/mobile/picture");
+        phone.Put("a/mobile/picture/a.gif", "apple");
+        phone.Put("a/mobile/picture/other.gif", "old other");
+        ListPhone();
+        StartPhone(c.faults);
+        std::vector<char> data{'a', 'p', 'p', 'l', 'e'};
+        EXPECT_EQ(MovePhoneFile(*api, "/a/mobile/picture/a.gif", std::string("/a/mobile/picture/") + c.to, data, 0),
+                  c.moved);
+        std::vector<std::string> files;
+        for (auto& entry : fs::directory_iterator(phone.Local("a/mobile/picture")))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        for (const std::string& file : files) {
+            bool untouched = file == "other.gif" && std::string(c.to) != "other.gif";
+            EXPECT_EQ(phone.Get("a/mobile/picture/" + file), untouched ? "old other" : "apple") << file;
+        }
+    }
+}
+
+}  // namespace
