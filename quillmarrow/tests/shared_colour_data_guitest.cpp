@@ -1,6 +1,6 @@
 #include "shared_colour_data.h"
 
-#include "modal_action.h"
+#include "real_dialog_answerer.h"
 #include "scripted_colours.h"
 
 #include <gtest/gtest.h>
@@ -65,18 +65,12 @@ TEST_F(ColourChoice, ScriptedAnswersAreTakenInTurnAndAnEmptyQueueCancels)
 
 TEST_F(ColourChoice, TheRealDialogRunsItsModalLoop)
 {
-    for (int code : {wxID_OK, wxID_CANCEL}) {
-        ScopedModalAction close([code](wxDialog* dialog) {
-            EXPECT_NE(dynamic_cast<wxColourDialog*>(dialog), nullptr);
-            dialog->EndModal(code);
-        });
-        const wxColour chosen = ChooseColour(frame, wxColour(200, 100, 50));
-        EXPECT_EQ(close.entered, 1);
-        EXPECT_EQ(chosen.IsOk(), code == wxID_OK);
-        if (code == wxID_OK) {
-            EXPECT_EQ(chosen, wxColour(200, 100, 50));
-        }
-    }
+    RealDialogAnswerer answerer;
+    answerer.Queue(wxID_OK);
+    answerer.Queue(wxID_CANCEL);
+    EXPECT_EQ(ChooseColour(frame, wxColour(200, 100, 50)), wxColour(200, 100, 50));
+    EXPECT_FALSE(ChooseColour(frame, wxColour(200, 100, 50)).IsOk());
+    ASSERT_EQ(answerer.shown.size(), 2u);
 }
 
 }  // namespace

@@ -68,13 +68,15 @@ void RealDialogAnswerer::AnswerCurrent() {
     if (open_.empty())
         return;
     wxDialog& dialog = *open_.back();
+    const bool wxLoop = dialog.IsModal();
     int button = wxID_CANCEL;  // an unexpected dialog is dismissed
     if (!answers_.empty()) {
         button = answers_.front()(dialog);
         answers_.pop_front();
     }
+    // An answer may close a wx dialog itself, as its own close button does.
     if (dialog.IsModal())
         dialog.EndModal(button);
-    else
+    else if (!wxLoop)
         RespondToNativeDialog(dialog, button);
 }

@@ -17,6 +17,7 @@ class RealDialogAnswerer : public wxModalDialogHook {
 public:
     // Sets up the dialog as the person would (a choice, a colour...) and
     // gives the button pressed: wxID_OK, wxID_CANCEL, wxID_YES or wxID_NO.
+    // An answer that closes a wx dialog itself ends its loop that way.
     using Answer = std::function<int(wxDialog& dialog)>;
     struct Shown {
         wxString title;
