@@ -175,17 +175,32 @@ std::string ApplyStandardPartition(const std::string& phonePath, const std::stri
     return WithPartition(phonePath, partition[1]);
 }
 
+std::string WallpaperFolderOf(WallpaperLocation location, const std::string& partition,
+                              const std::string& skinName) {
+    switch (location) {
+    case WallpaperLocation::PictureFolder: return partition + "mobile/picture";
+    case WallpaperLocation::SkinFolder: return partition + "mobile/skins/" + skinName;
+    case WallpaperLocation::SharedFolder: return "/motorola/shared/picture";
+    case WallpaperLocation::None: break;
+    }
+    return {};
+}
+
 WallpaperLocation WallpaperLocationOf(const std::string& phonePath, const std::string& partition,
                                       const std::string& skinName) {
     const size_t slash = phonePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : phonePath.substr(0, slash);
-    if (folder == partition + "mobile/picture")
-        return WallpaperLocation::PictureFolder;
-    if (folder == partition + "mobile/skins/" + skinName)
-        return WallpaperLocation::SkinFolder;
-    if (folder == "/motorola/shared/picture")
-        return WallpaperLocation::SharedFolder;
+    for (WallpaperLocation location :
+         {WallpaperLocation::PictureFolder, WallpaperLocation::SkinFolder, WallpaperLocation::SharedFolder})
+        if (folder == WallpaperFolderOf(location, partition, skinName))
+            return location;
     return WallpaperLocation::None;
+}
+
+std::string WithWallpaperFileName(const std::string& phonePath, const std::string& fileName) {
+    const size_t slash = phonePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : phonePath.substr(0, slash);
+    return folder + "/" + fileName;
 }
 
 // The phone path is the skin's own text: a name that climbs out of the

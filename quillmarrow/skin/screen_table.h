@@ -106,6 +106,10 @@ enum class WallpaperLocation { None, PictureFolder, SkinFolder, SharedFolder };
 // Which of the three standard phone folders holds the wallpaper.
 WallpaperLocation WallpaperLocationOf(const std::string& phonePath, const std::string& partition,
                                       const std::string& skinName);
+// The phone folder of a standard location, without its last "/"; empty for None.
+std::string WallpaperFolderOf(WallpaperLocation location, const std::string& partition, const std::string& skinName);
+// The phone path with its file name (the part after the last "/") replaced.
+std::string WithWallpaperFileName(const std::string& phonePath, const std::string& fileName);
 
 // The wallpaper's name on the phone (after the last "/") when it is one
 // plain file name that may be looked up beside the skin; empty otherwise.

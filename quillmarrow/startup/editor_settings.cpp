@@ -59,7 +59,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config)
     settings.mobile = config.ReadLong("Mobile", 0);
     settings.borderColour.Set(ColourPart(config, "/MarginColor/Red"), ColourPart(config, "/MarginColor/Green"),
                               ColourPart(config, "/MarginColor/Blue"));
-    settings.pictureEditorPath = config.Read("ExternGifEditor", "mspaint.exe");
+    settings.pictureEditorPath = config.Read("ExternGifEditor", kDefaultPictureEditor);
     for (int i = 0; i < 16; ++i)
         settings.customColours[i].Set(ColourPart(config, ColourKey(i, "Red")),
                                       ColourPart(config, ColourKey(i, "Green")),

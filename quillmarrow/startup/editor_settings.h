@@ -13,6 +13,10 @@ wxConfigBase* EditorSettings();
 // EditorSettings() answer the new object.
 void UseEditorSettingsFiles(const wxString& userFile, const wxString& globalFile);
 
+// "ExternGifEditor" when none was chosen: the Windows program, for which the
+// desktop's program for pictures stands in here.
+constexpr char kDefaultPictureEditor[] = "mspaint.exe";
+
 // The values the main window takes from the settings at construction.
 struct StartupSettings {
     wxString partition;  // "/a/" or "/c/"

@@ -368,6 +368,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"/a/mobile/picture/sub/w.jpg", "/a/", WallpaperLocation::None},
                     LocationCase{"w.jpg", "/a/", WallpaperLocation::None}));
 
+TEST(WallpaperFolders, EachStandardFolderIsFoundAgainInAPathBuiltFromIt) {
+    EXPECT_EQ(WallpaperFolderOf(WallpaperLocation::SkinFolder, "/c/", "My Skin"), "/c/mobile/skins/My Skin");
+    EXPECT_EQ(WallpaperFolderOf(WallpaperLocation::None, "/a/", "Alpha"), "");
+    for (WallpaperLocation location :
+         {WallpaperLocation::PictureFolder, WallpaperLocation::SkinFolder, WallpaperLocation::SharedFolder}) {
+        const std::string path = WallpaperFolderOf(location, "/a/", "Alpha") + "/w.jpg";
+        EXPECT_EQ(WallpaperLocationOf(path, "/a/", "Alpha"), location) << path;
+    }
+}
+
+TEST(WallpaperFileNames, AChosenNameReplacesTheOneAfterTheLastSlash) {
+    EXPECT_EQ(WithWallpaperFileName("/a/mobile/picture/old.jpg", "new.gif"), "/a/mobile/picture/new.gif");
+    EXPECT_EQ(WithWallpaperFileName("/a/mobile/picture/", "new.gif"), "/a/mobile/picture/new.gif");
+    EXPECT_EQ(WithWallpaperFileName("old.jpg", "new.gif"), "/new.gif");
+}
+
 struct NameCase {
     std::string path;
     std::string expected;

@@ -22,6 +22,7 @@ class wxBitmapButton;
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
+class wxCommandEvent;
 class wxComboBox;
 class wxConfigBase;
 class wxGrid;
@@ -268,6 +269,19 @@ public:
     void RefreshPreview();
     void RenderPreview();
     void OnPaintPreview(wxPaintEvent& event);
+
+    // Screen property controls and preview options (skin_editor_frame_properties.cpp).
+    void OnWallpaperPhoneText(wxCommandEvent& event);
+    void OnWallpaperPictureDir(wxCommandEvent& event);
+    void OnWallpaperSkinDir(wxCommandEvent& event);
+    void OnWallpaperSharedDir(wxCommandEvent& event);
+    // The check boxes whose only effect is on the preview: borders, centred
+    // layout, analog clock and the four joystick states.
+    void OnPreviewOptionCheck(wxCommandEvent& event);
+    void OnShowSoftkeysCheck(wxCommandEvent& event);
+    void OnClockTimeText(wxCommandEvent& event);
+    void OnSoftkeyCheck(wxCommandEvent& event);
+    void OnEditPictureExternally(wxCommandEvent& event);
 
     // Controls, in the reverse of their creation order.
     wxStaticBitmap* phonePictureBitmap = nullptr;
@@ -529,6 +543,8 @@ private:
     void CreatePositionPanel();
     void SetUpWindow();
     void SetUpGrids();
+    // The wallpaper's phone path in one of the standard folders.
+    void ShowWallpaperIn(WallpaperLocation location);
     // The second half of the construction: folders, settings, data tables,
     // model modules, translator, toolbar and the first model
     // (skin_editor_frame_settings.cpp).
