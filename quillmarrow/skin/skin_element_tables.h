@@ -21,4 +21,13 @@ struct SkinElementTables {
         skiListRow.fill(-1);
         pictureChecksum.fill(0);
     }
+
+    // Rows were inserted (delta > 0) or deleted after row: the element rows
+    // behind it move. By position, not by id order, so a template that does
+    // not list its ids in increasing order keeps pointing at the right rows.
+    void ShiftRowsAfter(int row, int delta) {
+        for (int32_t& entry : elementRow)
+            if (entry > row)
+                entry += delta;
+    }
 };

@@ -3,11 +3,54 @@
 #include "data_tables.h"
 #include "text_table.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string ProgressMessage(const std::string& id, const std::string& type) {
     return "ID: " + id + "  Type: " + type;
 }
+
+// A structure's sub-row count as the file gives it; a count that is not a
+// plain number, or that claims more lines than follow, takes none.
+int SubRowCount(const std::string& text, int linesLeft) {
+    int count = 0;
+    return ParsePlainCount(text, linesLeft, count) ? count : -1;
+}
+
+// Walks the element lines of a skin in order: each row is an element line
+// or the next sub-row of the structure above it.
+class ElementWalk {
+public:
+    // Row j with its type, id and count cells; rowsAfter rows follow it.
+    void Next(int j, const std::string& type, const std::string& idText, const std::string& countText,
+              int rowsAfter) {
+        if (pending_ > 0) {
+            --pending_;
+            ++subRowIndex_;
+            return;
+        }
+        subRowIndex_ = 0;
+        elementRow_ = j;
+        if (!ParseElementId(idText, id_))
+            id_ = -1;
+        pending_ = 0;
+        if (type == kStructureType)
+            pending_ = std::max(SubRowCount(countText, rowsAfter), 0);
+    }
+    bool IsElementLine() const { return subRowIndex_ == 0; }
+    // The element's id, -1 when its line gives none.
+    int Id() const { return id_; }
+    int SubRowIndex() const { return subRowIndex_; }
+    // The element's line (a sub-row's structure header).
+    int ElementRow() const { return elementRow_; }
+
+private:
+    int pending_ = 0;
+    int subRowIndex_ = 0;
+    int id_ = -1;
+    int elementRow_ = -1;
+};
 
 // Names the template's rows in one language. The type, screen and slot
 // tables are small and each of their names serves many rows, so each is
@@ -28,9 +71,16 @@ public:
 
     // Columns 7 and 8: screen and slot for an element shown on a screen,
     // else the element's name (a sub-row: its structure's name and its own
-    // name).
-    void NameRow(int skiListRowOfId, int subRowIndex, const std::string& structureName, SkinDocument::Row& row) const {
-        std::vector<std::string> cells = skiList_.GetCells(skiListRowOfId + subRowIndex);
+    // name). A row whose element SkiList.csv does not describe keeps them.
+    void NameRow(const ElementWalk& walk, const SkinElementTables& tables, const SkinDocument& document,
+                 SkinDocument::Row& row) const {
+        const int id = walk.Id();
+        if (id < 0 || tables.skiListRow[static_cast<size_t>(id)] < 0)
+            return;
+        const int subRowIndex = walk.SubRowIndex();
+        const std::string structureName =
+            subRowIndex > 0 ? document.GetCell(walk.ElementRow(), 7) : std::string();
+        std::vector<std::string> cells = skiList_.GetCells(tables.skiListRow[static_cast<size_t>(id)] + subRowIndex);
         const std::string group = cells.size() > 4 ? cells[4] : std::string();
         if (!group.empty()) {
             row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(group)) - 1);
@@ -63,13 +113,6 @@ private:
     std::vector<std::string> screenNames_;
     std::vector<std::string> slotNames_;
 };
-
-// A structure's sub-row count as the file gives it; a count that is not a
-// plain number, or that claims more lines than follow, takes none.
-int SubRowCount(const std::string& text, int linesLeft) {
-    int count = 0;
-    return ParsePlainCount(text, linesLeft, count) ? count : -1;
-}
 
 // The line's first six cells, missing ones empty, joined by single spaces.
 std::string JoinCells(const SkiCells& cells) {
@@ -105,7 +148,6 @@ private:
     bool TypeFits(int target, const std::string& type) const;
     void Resize(int newCount);
     void DropUnfilledRows();
-    void ShiftRowsAfter(int row, int delta);
     void Report(int line, const SkiCells& cells);
 
     const TextTable& ski_;
@@ -189,15 +231,7 @@ void Merger::Resize(int newCount) {
         document_.InsertRows(row + oldCount + 1, newCount - oldCount);
     else
         document_.DeleteRows(row + newCount + 1, oldCount - newCount);
-    ShiftRowsAfter(row, newCount - oldCount);
-}
-
-// Element rows are moved by position, not by id order, so a template that
-// does not list its ids in increasing order keeps pointing at the right rows.
-void Merger::ShiftRowsAfter(int row, int delta) {
-    for (int32_t& entry : tables_.elementRow)
-        if (entry > row)
-            entry += delta;
+    tables_.ShiftRowsAfter(row, newCount - oldCount);
 }
 
 // Rows inserted for a grown structure that no sub-row of the file filled
@@ -211,7 +245,7 @@ void Merger::DropUnfilledRows() {
         if (!document_.GetCell(r, 0).empty())
             continue;
         document_.DeleteRows(r, 1);
-        ShiftRowsAfter(row, -1);
+        tables_.ShiftRowsAfter(row, -1);
         --count;
     }
     if (count != structure_.fileCount)
@@ -289,10 +323,7 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     const RowNamer namer(names);
     const int lineCount = stockSkin.GetLineCount();
     document.AppendRows(lineCount);
-    int pending = 0;
-    int subRowIndex = 0;
-    int id = -1;
-    int structureRow = -1;
+    ElementWalk walk;
     for (int j = 0; j < lineCount; ++j) {
         const SkiFields fields = ReadSkiFields(stockSkin.GetCells(j));
         SkinDocument::Row row;
@@ -302,34 +333,34 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
 
         // The header line is no element: it takes no id, count or picture.
         if (j > 0) {
-            if (pending > 0) {
-                --pending;
-                ++subRowIndex;
-            } else {
-                subRowIndex = 0;
-                if (!ParseElementId(fields[1], id))
-                    id = -1;
-                if (fields[0] == kStructureType) {
-                    const int count = SubRowCount(fields[2], lineCount - 1 - j);
-                    pending = count < 0 ? 0 : count;
-                }
-                if (id >= 0) {
-                    if (fields[0] == kPictureType)
-                        tables.pictureChecksum[static_cast<size_t>(id)] =
-                            observer.ExtractPicture(fields, true, false);
-                    tables.elementRow[static_cast<size_t>(id)] = j;
-                }
-                structureRow = j;
+            walk.Next(j, fields[0], fields[1], fields[2], lineCount - 1 - j);
+            const int id = walk.Id();
+            if (walk.IsElementLine() && id >= 0) {
+                if (fields[0] == kPictureType)
+                    tables.pictureChecksum[static_cast<size_t>(id)] = observer.ExtractPicture(fields, true, false);
+                tables.elementRow[static_cast<size_t>(id)] = j;
             }
-            if (id >= 0 && tables.skiListRow[static_cast<size_t>(id)] >= 0)
-                namer.NameRow(tables.skiListRow[static_cast<size_t>(id)], subRowIndex,
-                              subRowIndex > 0 ? document.GetCell(structureRow, 7) : std::string(), row);
+            namer.NameRow(walk, tables, document, row);
         }
         for (int col = 0; col < SkinDocument::kColumnCount; ++col)
             document.SetCell(j, col, row[static_cast<size_t>(col)]);
         observer.Progress(j + 1, ProgressMessage(fields[1], fields[0]));
     }
     tables.elementRow[0] = -1;
+}
+
+void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables, SkinDocument& document) {
+    const RowNamer namer(names);
+    ElementWalk walk;
+    const int rowCount = document.GetRowCount();
+    for (int j = 1; j < rowCount; ++j) {
+        SkinDocument::Row row = document.GetRow(j);
+        walk.Next(j, row[0], row[1], row[2], rowCount - 1 - j);
+        row[6] = namer.TypeNameOf(row[0]);
+        namer.NameRow(walk, tables, document, row);
+        for (int col = 6; col < SkinDocument::kColumnCount; ++col)
+            document.SetCell(j, col, row[static_cast<size_t>(col)]);
+    }
 }
 
 MergeResult MergeSkin(const TextTable& ski, const MergeOptions& options, SkinDocument& document,

@@ -40,6 +40,11 @@ void BuildSkiListIndex(const TextTable& skiList, SkinElementTables& tables);
 void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, SkinDocument& document,
                       SkinElementTables& tables, SkinLoadObserver& observer);
 
+// Names every row but the header again in names' language: the type name
+// (column 6) and, for an element SkiList.csv describes, its screen and slot
+// or its own and its structure's names (columns 7 and 8).
+void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables, SkinDocument& document);
+
 struct MergeOptions {
     // Only lines of importType take part; structures keep their size.
     bool importMode = false;

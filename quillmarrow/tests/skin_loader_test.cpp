@@ -130,6 +130,27 @@ TEST(SkinTemplate, FillsRowsTablesAndNames) {
     EXPECT_EQ(e.pictureChecksum[10], 0u);
 }
 
+// Names follow a language switch as a load in that language gives them;
+// rows whose element SkiList.csv lacks keep the names they have, and so
+// do the header's cells.
+TEST(SkinTemplate, RenamedRowsAreThoseOfALoadInTheNewLanguage) {
+    Loaded loaded(kTemplate, 1);
+    loaded.document.SetCell(10, 7, "kept");
+    loaded.document.SetCell(0, 7, "header");
+    Loaded french(kTemplate, 2);
+    loaded.tables.language = 2;
+    RenameSkinRows(loaded.tables.Names(), loaded.elements, loaded.document);
+    for (int col = 6; col <= 8; ++col) {
+        std::vector<std::string> expected = french.Column(col);
+        if (col == 7) {
+            expected[10] = "kept";
+            expected[0] = "header";
+        }
+        EXPECT_EQ(loaded.Column(col), expected) << col;
+    }
+    EXPECT_EQ(loaded.document.GetCell(4, 8), "Second");  // no French name: the fallback column
+}
+
 TEST(SkinTemplate, EmptyNamesOfALanguageFallBackToLanguageOne) {
     Loaded loaded(kTemplate, 2);
     const SkinDocument& d = loaded.document;
