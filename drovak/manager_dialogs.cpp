@@ -25,3 +25,9 @@ bool ManagerDialogs::AskText(const wxString& message, const wxString& caption, w
         return form->Ask(caption, message, value);
     return base.AskText(message, caption, value, parent);
 }
+
+int ManagerDialogs::ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
+                              wxWindow* parent)
+{
+    return base.ChooseOne(message, caption, choices, parent);
+}

@@ -12,6 +12,8 @@ public:
                                       const wxString& wildcard, long style, wxWindow* parent) override;
     wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override;
     bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
+    int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
+                  wxWindow* parent) override;
 
 private:
     Dialogs& base;

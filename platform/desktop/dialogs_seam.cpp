@@ -95,3 +95,10 @@ bool ScriptedDialogs::AskText(const wxString& message, const wxString& caption, 
     value = answer;
     return true;
 }
+
+int ScriptedDialogs::ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>&,
+                               wxWindow*)
+{
+    requests.push_back({Request::Choice, caption, message, 0});
+    return NextAnswer(choiceAnswers, -1);
+}

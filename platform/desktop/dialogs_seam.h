@@ -24,6 +24,9 @@ public:
     virtual wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) = 0;
     // A line of text from the user; false when cancelled.
     virtual bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) = 0;
+    // One of choices, by its index; -1 when cancelled.
+    virtual int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
+                          wxWindow* parent) = 0;
 
     wxString ChooseFile(const wxString& message, const wxString& folder, const wxString& file,
                         const wxString& wildcard, long style, wxWindow* parent);
@@ -42,7 +45,7 @@ void SetDialogs(Dialogs* dialogs);
 class ScriptedDialogs : public Dialogs {
 public:
     struct Request {
-        enum Kind { MessageBox, Files, Folder, Text } kind;
+        enum Kind { MessageBox, Files, Folder, Text, Choice } kind;
         wxString caption;
         wxString text;
         long style;
@@ -52,6 +55,7 @@ public:
     std::deque<std::vector<wxString>> fileAnswers;
     std::deque<wxString> folderAnswers;
     std::deque<wxString> textAnswers;  // an empty string answers Cancel
+    std::deque<int> choiceAnswers;     // -1 answers Cancel
     std::vector<Request> requests;
 
     int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
@@ -59,6 +63,8 @@ public:
                                       const wxString& wildcard, long style, wxWindow* parent) override;
     wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override;
     bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
+    int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
+                  wxWindow* parent) override;
 };
 
 // Installs a ScriptedDialogs for the life of a scope.

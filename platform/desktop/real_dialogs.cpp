@@ -3,6 +3,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/choicdlg.h>
 #include <wx/textdlg.h>
 
 static_assert(kChooseMultipleFiles == wxFD_MULTIPLE);
@@ -46,6 +47,15 @@ public:
             return false;
         value = dialog.GetValue();
         return true;
+    }
+
+    int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
+                  wxWindow* parent) override
+    {
+        wxArrayString items;
+        for (const wxString& choice : choices)
+            items.Add(choice);
+        return wxGetSingleChoiceIndex(message, caption, items, parent);
     }
 };
 

@@ -234,6 +234,18 @@ TEST(ScriptedDialogs, QueuedAnswersAreTakenInOrderAndEachRequestIsRecorded)
     EXPECT_EQ(dialogs.requests[9].kind, ScriptedDialogs::Request::Text);
 }
 
+TEST(ScriptedDialogs, ChoicesAreAnsweredByIndexAndUnansweredOnesCancel)
+{
+    ScriptedDialogs dialogs;
+    dialogs.choiceAnswers = {1};
+    EXPECT_EQ(dialogs.ChooseOne("Which?", "Pick", {"a", "b"}, nullptr), 1);
+    EXPECT_EQ(dialogs.ChooseOne("Which?", "Pick", {"a", "b"}, nullptr), -1);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Choice);
+    EXPECT_EQ(dialogs.requests[0].caption, "Pick");
+    EXPECT_EQ(dialogs.requests[0].text, "Which?");
+}
+
 TEST(ScriptedDialogs, ChooseFileTakesTheFirstOfTheChosen)
 {
     ScriptedDialogs dialogs;
