@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,6 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
 inline std::string Repeat(const std::string& text, int times) {
   std::string result;
   for (int i = 0; i < times; ++i) result += text;
-  return result;
-}
-
-// "E34@2 W2@3": code and printed line of every message, in order.
-inline std::string Codes(const std::string& diagnostics) {
-  static const std::regex line(R"((Error|Warning)! ([EW])0*(\d+): line\((\d+)\))");
-  std::string result;
-  for (std::sregex_iterator it(diagnostics.begin(), diagnostics.end(), line), end; it != end;
-       ++it) {
-    if (!result.empty()) result += ' ';
-    result += (*it)[2].str() + (*it)[3].str() + "@" + (*it)[4].str();
-  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 // what compiled scripts compute, through the engine's interface.
 #include "case_name.h"
 #include "compile_fixture.h"
+#include "diagnostic_codes.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 // Sources that compiled into code which crashed its host or read outside
 // the engine's memory, and the compiler deviations mended with them: each
 // now ends in a diagnostic, or compiles and runs right.
+#include <algorithm>
+
 #include "case_name.h"
 #include "compile_fixture.h"
+#include "diagnostic_codes.h"
 
 namespace {
 
@@ -169,6 +172,188 @@ TEST_F(CodeDepthTest, ElseIfChainAtTheBoundRunsAndOneLinkMoreIsRefused) {
   EXPECT_EQ(Build(ElseIfChain(longest + 1)), nullptr);
   EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
 }
+
+// The nesting depth of compiled code as the interpreter walks it: the
+// instruction at pc is depth 1, its operands and parts one deeper.
+class CodeWalker {
+ public:
+  CodeWalker(ScriptCompiler* c, const unsigned char* code) : c_(c), pc_(code) {}
+
+  // The deepest instruction of a run of length bytes of instructions.
+  int Sequence(int length) {
+    const unsigned char* end = pc_ + length;
+    int deepest = 0;
+    while (pc_ < end) deepest = std::max(deepest, Instruction());
+    return deepest;
+  }
+
+  int Instruction() {
+    int cls = pc_[0];
+    int sub = pc_[1];
+    pc_ += 2;
+    switch (cls) {
+      case kClassOperator: return 1 + Operands(sub);
+      case kClassLoadVariable:
+      case kClassAddressOfVariable: pc_ += 4; return 1;
+      case kClassLoadElement:
+      case kClassAddressOfElement: pc_ += 4; return 1 + Instruction();
+      case kClassCall: {
+        const FuncDesc* fn = c_->FunctionTable.GetAt(ReadInt());
+        int deepest = 0;
+        for (int i = 0; i < fn->paramCount; ++i) deepest = std::max(deepest, Instruction());
+        return 1 + deepest;
+      }
+      case kClassConstant: pc_ += 8; return 1;
+      default: return 1 + Statement(sub);
+    }
+  }
+
+ private:
+  int ReadInt() {
+    int value = LoadInt32(pc_);
+    pc_ += 4;
+    return value;
+  }
+
+  int Many(int count) {
+    int deepest = 0;
+    for (int i = 0; i < count; ++i) deepest = std::max(deepest, Instruction());
+    return deepest;
+  }
+
+  int Operands(int op) {
+    switch (op) {
+      case kOpOne: return 0;
+      case kOpPreIncrement: case kOpPostIncrement: case kOpNegate: case kOpPlus: case kOpNot:
+      case kOpPreDecrement: case kOpPostDecrement:
+        return Many(1);
+      case kOpComma: return Many(ReadInt());
+      case kOpConditional: pc_ += 8; return Many(3);
+      default: return Many(2);
+    }
+  }
+
+  // The deepest part of a statement, 0 for one without parts.
+  int Statement(int code) {
+    switch (code) {
+      case kStmtBlockCopy: pc_ += 12; return 0;
+      case kStmtBlock: return Sequence(ReadInt());
+      case kStmtWhile: {
+        int length = ReadInt();
+        const unsigned char* start = pc_;
+        int condition = Instruction();
+        return std::max(condition, Sequence(length - static_cast<int>(pc_ - start)));
+      }
+      case kStmtDoWhile: {
+        int bodyLength = ReadInt();
+        pc_ += 4;
+        int body = Sequence(bodyLength);
+        return std::max(body, Instruction());
+      }
+      case kStmtFor: {
+        int bodyLength = ReadInt();
+        pc_ += 4;
+        int deepest = Many(2);
+        deepest = std::max(deepest, Sequence(bodyLength));
+        return std::max(deepest, Instruction());
+      }
+      case kStmtIf: {
+        int thenLength = ReadInt();
+        int elseLength = ReadInt();
+        int deepest = Instruction();
+        deepest = std::max(deepest, Sequence(thenLength));
+        return std::max(deepest, Sequence(elseLength));
+      }
+      case kStmtReturn: return Instruction();
+      case kStmtSwitch: {
+        int selector = Instruction();
+        int bodyLength = ReadInt();
+        pc_ += 4;
+        pc_ += 8 * ReadInt();
+        return std::max(selector, Sequence(bodyLength));
+      }
+      default: return 0;
+    }
+  }
+
+  ScriptCompiler* c_;
+  const unsigned char* pc_;
+};
+
+struct DepthCase {
+  const char* name;
+  // The last statement of an else-if chain of 200 links (so that the bound
+  // comes before the parser's own nesting limit), with levels levels of the
+  // construct.
+  std::string (*statement)(int levels);
+};
+
+class CodeDepthBoundTest : public CompileFixture,
+                           public ::testing::WithParamInterface<DepthCase> {
+ protected:
+  std::string Source(int levels) {
+    return "int a[2]; int g(int v) { return v; }\r\nint f(int x) { " +
+           Repeat("if (x) x = 1; else ", 200) + GetParam().statement(levels) + " return x; }\r\n";
+  }
+
+  bool Compiles(int levels) {
+    TearDown();
+    SetUp();
+    return Build(Source(levels)) != nullptr;
+  }
+
+  int DepthOfF() {
+    const FuncDesc* fn = compiler_->FunctionTable.GetAt(
+        compiler_->methods->FindFunction(compiler_, "f"));
+    CodeBuffer code = fn->code;
+    std::vector<unsigned char> bytes(static_cast<size_t>(code.Length()));
+    code.Seek(0);
+    code.ReadBlock(bytes.data(), code.Length());
+    return CodeWalker(compiler_, bytes.data()).Sequence(code.Length());
+  }
+};
+
+// The most levels the compiler takes reach the bound exactly; one more is
+// refused as too deep.
+TEST_P(CodeDepthBoundTest, TheDeepestCodeAcceptedLiesAtTheBound) {
+  int low = 0, high = kMaxCodeDepth;
+  ASSERT_TRUE(Compiles(low)) << CapturedMessages();
+  while (high - low > 1) {
+    int middle = (low + high) / 2;
+    (Compiles(middle) ? low : high) = middle;
+  }
+  ASSERT_FALSE(Compiles(low + 1));
+  EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
+  ASSERT_TRUE(Compiles(low)) << CapturedMessages();
+  EXPECT_EQ(DepthOfF(), kMaxCodeDepth);
+  Call("f", 0);
+  EXPECT_EQ(CapturedMessages().find("Runtime error"), std::string::npos) << CapturedMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constructs, CodeDepthBoundTest,
+    ::testing::Values(
+        DepthCase{"Sum", [](int n) { return "x = x" + Repeat(" + 1", n) + ";"; }},
+        DepthCase{"LogicalAndReturn", [](int n) { return "return x" + Repeat(" && x", n) + ";"; }},
+        DepthCase{"Negations", [](int n) { return "x = " + Repeat("- ", n) + "x;"; }},
+        DepthCase{"Parentheses",
+                  [](int n) { return "x = " + Repeat("(x + ", n) + "x" + Repeat(")", n) + ";"; }},
+        DepthCase{"Conditionals", [](int n) { return "x = " + Repeat("x ? x : ", n) + "x;"; }},
+        DepthCase{"Commas", [](int n) { return "x = (" + Repeat("x, (", n) + "x" + Repeat(")", n) + ");"; }},
+        DepthCase{"CallArguments",
+                  [](int n) { return "x = " + Repeat("g(", n) + "x" + Repeat(")", n) + ";"; }},
+        DepthCase{"Subscripts",
+                  [](int n) { return "x = " + Repeat("a[", n) + "0" + Repeat("]", n) + ";"; }},
+        DepthCase{"Increments", [](int n) { return "x = " + Repeat("x - ", n) + "a[0]++;"; }},
+        DepthCase{"Initialiser", [](int n) { return "{ int y = x" + Repeat(" * 1", n) + "; }"; }},
+        DepthCase{"Blocks", [](int n) { return Repeat("{ ", n) + "x = 0;" + Repeat(" }", n); }},
+        DepthCase{"Loops", [](int n) { return Repeat("while (x) ", n) + "x = 0;"; }},
+        DepthCase{"ForLoops", [](int n) { return Repeat("for (; x; ) ", n) + "x = 0;"; }},
+        DepthCase{"DoLoops", [](int n) { return Repeat("do ", n) + "x = 0;" + Repeat(" while (x);", n); }},
+        DepthCase{"Switches", [](int n) { return Repeat("switch (x) ", n) + "x = 0;"; }},
+        DepthCase{"ElseIfs", [](int n) { return Repeat("if (x) x = 1; else ", n) + "x = 0;"; }},
+        DepthCase{"NestedIfs", [](int n) { return Repeat("if (x) ", n) + "x = 0;"; }}),
+    CaseName());
 
 class DimensionFatalTest : public CompileFixture {};
 
