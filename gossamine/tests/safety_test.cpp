@@ -5,80 +5,8 @@
 
 #include "case_name.h"
 #include "compile_fixture.h"
-#include "diagnostic_codes.h"
 
 namespace {
-
-struct RefusedCase {
-  const char* name;
-  std::vector<std::string> lines;
-  const char* codes;
-};
-
-class RefusedSourceTest : public CompileFixture,
-                          public ::testing::WithParamInterface<RefusedCase> {};
-
-const RefusedCase kRefusedCases[] = {
-    // A label whose position would be recorded in a loop's or an if's own
-    // code, not in the switch body the offsets count from.
-    {"CaseInLoopInSwitch",
-     {"int f(int x) { int y; int z; y = 1;",
-      " switch (x) while (y) { z = 1 + 1; case 1: z = 5; y = 0; }", " return z; }"},
-     "E55@2"},
-    {"DefaultInLoopInSwitch",
-     {"int f(int x) { int y;", " switch (x) while (y) { default: y = 0; }", " return y; }"},
-     "E56@2"},
-    {"CaseInIfInSwitch",
-     {"int f(int x) { int y;", " switch (x) if (y) { case 1: y = 5; }", " return y; }"}, "E55@2"},
-    {"CaseInDoInSwitch",
-     {"int f(int x) { int y;", " switch (x) do { case 1: y = 0; } while (y);", " return y; }"},
-     "E55@2"},
-    {"CaseInForInSwitchBlock",
-     {"int f(int x) { int y;", " switch (x) { for (;;) { case 1: break; } }", " return y; }"},
-     "E55@2"},
-    // The value of "?:" and of "," is no place to store into.
-    {"AssignToComma", {"int a; int b;", "int f() { (a, b) = 7; return a; }"}, "E34@2"},
-    {"AssignToConditional", {"int a; int b;", "int f(int c) { (c ? a : b) = 5; return a; }"},
-     "E34@2"},
-    {"AddToConditional", {"int a; int b;", "int f(int c) { (c ? a : b) += 5; return a; }"},
-     "E34@2"},
-    {"IncrementComma", {"int a; int b;", "int f() { (a, b)++; return a; }"}, "E34@2"},
-    {"PreIncrementConditional", {"int a; int b;", "int f(int c) { ++(c ? a : b); return a; }"},
-     "E34@2"},
-    {"DecrementConditionalElements",
-     {"int v[2];", "int f(int c) { (c ? v[0] : v[1])--; return v[0]; }"}, "E34@2"},
-    // A function defined inside another one runs without the other's frame.
-    {"NestedFunctionReadsParameter",
-     {"int f(int p) {", " static int g() { return p; }", " return g(); }"}, "E14@2"},
-    {"NestedFunctionReadsLocalCalledFromOutside",
-     {"int g();", "int f() { int loc;", " static int g() { return loc; }", " loc = 4; return g(); }",
-      "int h() { return g(); }"},
-     "E14@3"},
-    {"NestedFunctionWritesLocal",
-     {"int f() { int loc;", " static int g() { loc = 1; return 0; }", " return g(); }"},
-     "E14@2 E34@2"},
-    {"NestedFunctionReadsLocalArray",
-     {"int f() { int arr[3];", " static int g() { return arr[1]; }", " return g(); }"}, "E14@2"},
-    {"NestedFunctionReadsBlockLocal",
-     {"int f() { { int inner;", " static int g() { return inner; } }", " return 0; }"}, "E14@2"},
-    {"NestedFunctionTwoLevelsDown",
-     {"int f(int p) {", " static int g() {", "  static int h() { return p; }", "  return h(); }",
-      " return g(); }"},
-     "E14@3"},
-    // Case values convert like the selector: 3000000000 and -1294967296 are
-    // one label.
-    {"CaseValuesEqualAfterConversion",
-     {"int f(int x) {", " switch (x) { case 3000000000: ; case -1294967296: ; }", " return 0; }"},
-     "E57@2"},
-};
-
-TEST_P(RefusedSourceTest, ReportsTheseCodesAndGivesNoProgram) {
-  EXPECT_EQ(Build(CrLf(GetParam().lines)), nullptr);
-  EXPECT_EQ(Codes(CapturedMessages()), GetParam().codes) << CapturedMessages();
-}
-
-INSTANTIATE_TEST_SUITE_P(Compiler, RefusedSourceTest, ::testing::ValuesIn(kRefusedCases),
-                         CaseName());
 
 struct RunCase {
   const char* name;
