@@ -1,0 +1,256 @@
+#include "zip_package.h"
+
+#include "captured_log.h"
+#include "temp_program_folder.h"
+#include "zip_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file and folder below root, relative, folders ending in '/', with
+// each file's bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(root))
+        return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        if (entry.is_directory())
+            tree[relative + "/"] = "";
+        else
+            tree[relative] = entry.is_symlink() ? "link" : ReadFileBytes(entry.path().string());
+    }
+    return tree;
+}
+
+ZipEntrySpec Entry(const std::string& name, const std::string& data = "data") {
+    ZipEntrySpec entry;
+    entry.name = name;
+    entry.data = data;
+    return entry;
+}
+
+// A package as the create-package command writes it.
+std::vector<ZipEntrySpec> SkinPackage() {
+    std::vector<ZipEntrySpec> entries = {Entry("skin/", ""),
+                                         Entry("skin/summer.ski", "SKIN 1 summer\n5 7 0 4 0\n"),
+                                         Entry("skin/summer.dat", std::string("GIF8\0\x01\x02", 7)),
+                                         Entry("skin/wall.jpg", "\xFF\xD8\xFF\xE0 wallpaper"),
+                                         Entry("install_summer.p2kc", "md /a/mobile/skins/summer\r\n"),
+                                         Entry("uninstall_summer.p2kc", "rd /a/mobile/skins/summer\r\n"),
+                                         Entry("shot.jpg", "\xFF\xD8\xFF\xE0 shot"),
+                                         Entry("info.txt", "Model: V176\r\nAuthor: me\r\n")};
+    entries[2].deflate = true;
+    return entries;
+}
+
+// A folder with a target folder inside; what lies beside the target shows
+// whether anything escaped it.
+struct Workplace {
+    ScratchFolder folder;
+    std::string target = folder.File("target/");
+    std::string zip = folder.File("summer.qmr");
+    CapturedLog log;
+
+    Workplace() {
+        fs::create_directories(target);
+        WriteFileBytes(folder.File("beside.txt"), "untouched");
+    }
+    void Write(const std::vector<ZipEntrySpec>& entries) { WriteFileBytes(zip, BuildZip(entries)); }
+    std::map<std::string, std::string> Outside() const {
+        std::map<std::string, std::string> tree = Tree(folder.Path());
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.rfind("target/", 0) == 0 ? tree.erase(it) : std::next(it);
+        return tree;
+    }
+};
+
+TEST(ZipPackage, ExtractsEveryEntryByteForByteAndRemovesItAgain) {
+    Workplace w;
+    w.Write(SkinPackage());
+    const auto outside = w.Outside();
+    ZipPackage package(w.zip, w.target);
+    package.SetNameSuffix("_3");
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    EXPECT_EQ(package.ExtractionFolder(), w.target + "summer_3/");
+
+    std::map<std::string, std::string> expected{{"summer_3/", ""}};
+    for (const ZipEntrySpec& entry : SkinPackage())
+        expected["summer_3/" + entry.name] = entry.data;
+    EXPECT_EQ(Tree(w.target), expected);
+    ASSERT_FALSE(package.CreatedFolders().empty());
+    EXPECT_EQ(package.CreatedFolders().front(), w.target + "summer_3");
+    EXPECT_EQ(package.CreatedFiles().size(), 7u);
+    EXPECT_EQ(w.Outside(), outside);
+
+    EXPECT_TRUE(package.RemoveExtracted());
+    EXPECT_TRUE(Tree(w.target).empty());
+    EXPECT_TRUE(w.log.messages.empty()) << w.log.Text();
+}
+
+TEST(ZipPackage, NamesWithBackslashesMakeFoldersAndEightBitNamesStay) {
+    Workplace w;
+    ZipEntrySpec utf8 = Entry("skin/Grün.ski", "u");
+    utf8.utf8Name = true;
+    w.Write({Entry("skin\\", ""), Entry("skin\\M\xf6we.ski", "m"), utf8});
+    ZipPackage package(w.zip, w.target);
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    EXPECT_EQ(Tree(w.target), (std::map<std::string, std::string>{
+                                  {"summer/", ""}, {"summer/skin/", ""}, {"summer/skin/Möwe.ski", "m"},
+                                  {"summer/skin/Grün.ski", "u"}}));
+}
+
+TEST(ZipPackage, AFileWhoseFolderHasNoEntryBeforeItIsNotCreated) {
+    Workplace w;
+    w.Write({Entry("info.txt"), Entry("skin/summer.ski")});
+    ZipPackage package(w.zip, w.target);
+    EXPECT_FALSE(package.Extract());
+    EXPECT_NE(w.log.Text().find("Can not create file '" + w.target + "summer/skin/summer.ski'."), wxString::npos)
+        << w.log.Text();
+    EXPECT_TRUE(Tree(w.target).empty());
+}
+
+TEST(ZipPackage, AModuleExtractsIntoAFolderNamedAfterIt) {
+    Workplace w;
+    w.zip = w.folder.File("downloads/V300.qmri");
+    w.Write({Entry("SKIN.CSV"), Entry("Moto.ski"), Entry("symbols.gif")});
+    ZipPackage package(w.zip, w.target);
+    package.SetRequiredFiles({"skin.csv", "Moto.ski"});
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    EXPECT_EQ(package.ExtractionFolder(), w.target + "V300/");
+    EXPECT_EQ(Tree(w.target).size(), 4u);
+
+    w.Write({Entry("Moto.ski"), Entry("symbols.gif")});
+    ZipPackage incomplete(w.zip, w.folder.File("other/"));
+    incomplete.SetRequiredFiles({"skin.csv", "Moto.ski"});
+    EXPECT_FALSE(incomplete.Extract());
+    EXPECT_NE(w.log.Text().find("The archive holds no skin.csv."), wxString::npos) << w.log.Text();
+    EXPECT_TRUE(Tree(w.folder.File("other/")).empty());
+}
+
+TEST(ZipPackage, AnExistingFolderKeepsItsOtherFilesAndABadArchiveChangesNothing) {
+    Workplace w;
+    WriteFileBytes(w.target + "V300/skin.csv", "old model");
+    WriteFileBytes(w.target + "V300/notes.txt", "mine");
+    w.zip = w.folder.File("V300.qmri");
+    w.Write({Entry("skin.csv", "new model"), Entry("Moto.ski", "stock")});
+    ZipPackage package(w.zip, w.target);
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    const std::map<std::string, std::string> updated{{"V300/", ""},
+                                                     {"V300/skin.csv", "new model"},
+                                                     {"V300/notes.txt", "mine"},
+                                                     {"V300/Moto.ski", "stock"}};
+    EXPECT_EQ(Tree(w.target), updated);
+    EXPECT_TRUE(package.CreatedFolders().empty());
+
+    // A module that fails half way never touches the installed one.
+    w.Write({Entry("skin.csv", "broken"), Entry("../escape.txt")});
+    ZipPackage bad(w.zip, w.target);
+    EXPECT_FALSE(bad.Extract());
+    EXPECT_EQ(Tree(w.target), updated);
+}
+
+// Archives a stranger might send. Each is refused as a whole: nothing lands
+// in the target or beside it, and the log says which entry and why.
+TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
+    ZipEntrySpec symlink = Entry("skin/link", "/etc/passwd");
+    symlink.unixMode = 0120777;
+    ZipEntrySpec fifo = Entry("skin/pipe", "");
+    fifo.unixMode = 0010644;
+    ZipEntrySpec bomb = Entry("skin/bomb.dat", "");
+    bomb.zeros = kMaxZipEntryBytes + 1;
+    bomb.deflate = true;
+    ZipEntrySpec liar = bomb;
+    liar.declaredSize = 1000;
+    ZipEntrySpec part = Entry("skin/part.dat", "");
+    part.zeros = kMaxZipEntryBytes - 1;
+    part.deflate = true;
+    std::vector<ZipEntrySpec> packageBomb{Entry("skin/", "")};
+    for (int i = 0; i * (kMaxZipEntryBytes - 1) <= kMaxZipPackageBytes; ++i) {
+        packageBomb.push_back(part);
+        packageBomb.back().name = "skin/part" + std::to_string(i) + ".dat";
+    }
+    ZipEntrySpec badCrc = Entry("skin/summer.ski", "some skin text");
+    badCrc.badCrc = true;
+    ZipEntrySpec badCrcDeflated = badCrc;
+    badCrcDeflated.deflate = true;
+    const std::string good = BuildZip(SkinPackage());
+
+    const struct {
+        const char* name;
+        std::string archive;
+        const char* logged;
+    } cases[] = {
+        {"dot-dot", BuildZip({Entry("../escape.txt")}), "Can not read zip entry '../escape.txt'."},
+        {"dot-dot inside", BuildZip({Entry("skin/", ""), Entry("skin/../../escape.txt")}), "outside its folder"},
+        {"backslash dot-dot", BuildZip({Entry("..\\escape.txt")}), "Can not read zip entry '..\\escape.txt'."},
+        {"backslash inside", BuildZip({Entry("skin\\..\\..\\escape.txt")}), "outside its folder"},
+        {"drive", BuildZip({Entry("C:\\escape.txt")}), "names a drive"},
+        {"drive relative", BuildZip({Entry("C:escape.txt")}), "names a drive"},
+        {"only dots", BuildZip({Entry("...")}), "outside its folder"},
+        {"dot folder", BuildZip({Entry("skin/./x.ski")}), "outside its folder"},
+        {"empty name", BuildZip({Entry("")}), "Can not"},
+        {"separator only", BuildZip({Entry("\\")}), "has no name"},
+        {"symbolic link", BuildZip({Entry("skin/", ""), symlink}), "symbolic link"},
+        {"fifo", BuildZip({Entry("skin/", ""), fifo}), "symbolic link or a special file"},
+        {"duplicate", BuildZip({Entry("info.txt", "a"), Entry("info.txt", "b")}), "holds this name twice"},
+        {"duplicate by separator", BuildZip({Entry("skin/", ""), Entry("skin/a"), Entry("skin\\a")}),
+         "holds this name twice"},
+        {"entry bomb", BuildZip({Entry("skin/", ""), bomb}), "The entry unpacks to more than 64 MiB."},
+        {"lying entry bomb", BuildZip({Entry("skin/", ""), liar}), "The entry unpacks to more than 64 MiB."},
+        {"package bomb", BuildZip(packageBomb), "The package unpacks to more than 256 MiB."},
+        {"not a zip", "this is a text file, not an archive", "not a zip archive"},
+        {"empty file", "", "not a zip archive"},
+        {"truncated", good.substr(0, good.size() / 2), "Can not"},
+        {"cut in an entry", good.substr(0, 120), "Can not"},
+        {"bad crc", BuildZip({Entry("skin/", ""), badCrc}), "Can not read zip entry 'skin/summer.ski'."},
+        {"bad crc deflated", BuildZip({Entry("skin/", ""), badCrcDeflated}), "Can not read zip entry"},
+        {"no entries", BuildZip({}), "holds no files"},
+        {"only a folder", BuildZip({Entry("skin/", "")}), "holds no files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workplace w;
+        WriteFileBytes(w.zip, c.archive);
+        const auto outside = w.Outside();
+        ZipPackage package(w.zip, w.target);
+        package.SetNameSuffix("_0");
+        EXPECT_FALSE(package.Extract());
+        EXPECT_NE(w.log.Text().find(c.logged), wxString::npos) << w.log.Text();
+        EXPECT_TRUE(Tree(w.target).empty()) << "left in the target";
+        EXPECT_EQ(w.Outside(), outside) << "written beside the target";
+        EXPECT_TRUE(package.CreatedFiles().empty());
+        EXPECT_TRUE(package.RemoveExtracted());
+    }
+}
+
+// wx drops the leading separators of a name before the program sees it, so
+// an absolute name can only land inside the folder.
+TEST(ZipPackage, AnAbsoluteNameLandsInsideTheFolder) {
+    Workplace w;
+    w.Write({Entry("/escape.txt", "inside")});
+    ZipPackage package(w.zip, w.target);
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    EXPECT_EQ(Tree(w.target),
+              (std::map<std::string, std::string>{{"summer/", ""}, {"summer/escape.txt", "inside"}}));
+}
+
+TEST(ZipPackage, AMissingArchiveOrANameOfDotsIsNotOpened) {
+    Workplace w;
+    ZipPackage missing(w.folder.File("none.qmr"), w.target);
+    EXPECT_FALSE(missing.Extract());
+    EXPECT_NE(w.log.Text().find("Can not open file '" + w.folder.File("none.qmr") + "'."), wxString::npos);
+    WriteFileBytes(w.folder.File("..qmr"), BuildZip(SkinPackage()));
+    ZipPackage dots(w.folder.File("..qmr"), w.target);
+    EXPECT_FALSE(dots.Extract());
+    EXPECT_TRUE(Tree(w.target).empty());
+}
+
+}  // namespace
