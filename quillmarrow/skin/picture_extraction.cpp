@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -54,11 +53,23 @@ std::string PictureFileBase(int id) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the whole file straight into bytes; a file that grows
+    // meanwhile is read on in chunks.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0)
+        bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
 }
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {

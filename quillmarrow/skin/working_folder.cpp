@@ -46,6 +46,48 @@ void DeleteEntriesAsFiles(const std::string& folder, const std::function<void()>
             entryNotDeleted();
 }
 
+// A picture viewer may still hold its thumbnail cache, and a folder may stay
+// busy for a moment: both are tried kFolderRemovalTries times. A folder that
+// still holds files is not waited for. askToRelease, when given, is asked
+// after every tenth failure.
+bool RemoveEmptiedFolder(const std::string& folder, const std::function<void(int)>& wait,
+                         const std::function<void(int)>& askToRelease)
+{
+    std::string thumbs = folder + "/Thumbs.db";
+    for (int tries = 0; Exists(thumbs) && tries < kThumbsDbTries; ++tries) {
+        if (::unlink(thumbs.c_str()) == 0)
+            break;
+        wait(kRemovalRetryDelayMs);
+    }
+
+    for (int failures = 0; failures < kFolderRemovalTries;) {
+        if (::rmdir(folder.c_str()) == 0 || errno == ENOENT)
+            return true;
+        if (!askToRelease && (errno == ENOTEMPTY || errno == EEXIST))
+            return false;
+        ++failures;
+        wait(kRemovalRetryDelayMs);
+        if (askToRelease && failures % 10 == 0)
+            askToRelease(failures);
+    }
+    return false;
+}
+
+// Renames the file into place; across file systems it is copied and the
+// original removed.
+bool MoveFile(const std::string& source, const std::string& target)
+{
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    std::error_code error;
+    if (!std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error))
+        return false;
+    ::unlink(source.c_str());
+    return true;
+}
+
 }  // namespace
 
 void PrepareWorkingFolder(const wxString& folderName, const std::function<void()>& entryNotDeleted)
@@ -74,21 +116,36 @@ bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks&
 
     DeleteEntriesAsFiles(folder, hooks.entryNotDeleted);
 
-    // A picture viewer may still hold its thumbnail cache.
-    std::string thumbs = folder + "/Thumbs.db";
-    for (int tries = 0; Exists(thumbs) && tries < kThumbsDbTries; ++tries) {
-        if (::unlink(thumbs.c_str()) == 0)
-            break;
-        hooks.wait(kRemovalRetryDelayMs);
-    }
+    return RemoveEmptiedFolder(folder, hooks.wait, hooks.askToRelease);
+}
 
-    for (int failures = 0; failures < kFolderRemovalTries;) {
-        if (::rmdir(folder.c_str()) == 0 || errno == ENOENT)
-            return true;
-        ++failures;
-        hooks.wait(kRemovalRetryDelayMs);
-        if (failures % 10 == 0)
-            hooks.askToRelease(failures);
+std::vector<wxString> CopyFolderEntries(const wxString& fromName, const wxString& toName, bool move,
+                                        const FolderCopyHooks& hooks)
+{
+    const std::string from = WithoutTrailingSeparators(std::string(fromName.fn_str()));
+    const std::string to = WithoutTrailingSeparators(std::string(toName.fn_str()));
+    std::error_code error;
+    if (from == to || std::filesystem::equivalent(from, to, error))
+        return {};
+    PrepareWorkingFolder(toName, hooks.entryNotDeleted);
+
+    std::vector<wxString> failed;
+    for (const std::string& name : EntryNames(from)) {
+        const std::string source = from + "/" + name;
+        const std::string target = to + "/" + name;
+        bool done = false;
+        if (!move) {
+            done = std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+        } else {
+            const wxString entry = fromName + wxString(name.c_str(), *wxConvFileName);
+            do
+                done = MoveFile(source, target);
+            while (!done && hooks.askToRetryMove(entry));
+        }
+        if (!done)
+            failed.push_back(wxString(name.c_str(), *wxConvFileName));
     }
-    return false;
+    if (move)
+        RemoveEmptiedFolder(from, hooks.wait, nullptr);
+    return failed;
 }

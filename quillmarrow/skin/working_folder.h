@@ -2,6 +2,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // What the removal of a working folder needs from the window around it.
 struct FolderRemovalHooks {
@@ -25,3 +27,20 @@ void PrepareWorkingFolder(const wxString& folder, const std::function<void()>& e
 // then removes the folder, trying kFolderRemovalTries times. A folder that is
 // itself a symbolic link is left alone. False when the folder stays.
 bool RemoveFolderWithFiles(const wxString& folder, const FolderRemovalHooks& hooks);
+
+// What copying a working folder needs from the window around it.
+struct FolderCopyHooks {
+    std::function<void()> entryNotDeleted;  // a short beep
+    // A file could not be moved: true to try it again, false to leave it.
+    std::function<bool(const wxString& entry)> askToRetryMove;
+    std::function<void(int milliseconds)> wait;
+};
+
+// Fills the folder to with the files of from (both ending in a separator):
+// to is emptied first (as PrepareWorkingFolder does) or created. Moving
+// renames each file over, and copies it when it lies on another file
+// system; afterwards from is removed when nothing is left in it. Nothing
+// happens when both name the same folder. The names of the files that
+// could not be copied or moved, in the order met.
+std::vector<wxString> CopyFolderEntries(const wxString& from, const wxString& to, bool move,
+                                        const FolderCopyHooks& hooks);

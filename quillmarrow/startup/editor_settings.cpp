@@ -1,6 +1,7 @@
 #include "editor_settings.h"
 
 #include "settings_store.h"
+#include "windows1252.h"
 
 #include <wx/confbase.h>
 
@@ -65,6 +66,17 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config)
                                       ColourPart(config, ColourKey(i, "Green")),
                                       ColourPart(config, ColourKey(i, "Blue")));
     return settings;
+}
+
+CommandFileOptions ReadCommandFileOptions(const wxConfigBase& config)
+{
+    CommandFileOptions options;
+    options.writeAtEverySave = config.ReadBool("/ZORQ/P2KCommanderFile", true);
+    options.inSkinFolder = config.ReadBool("/ZORQ/P2KFileDir", true);
+    options.fileMode = config.ReadBool("/ZORQ/P2KFileMode", false);
+    options.create2Del = config.ReadBool("/ZORQ/P2KCreate2Del", false);
+    options.dummyFile = ToWindows1252(config.Read("/ZORQ/P2KDummyFile", kDefaultDummyFile));
+    return options;
 }
 
 bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion)

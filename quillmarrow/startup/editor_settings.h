@@ -1,4 +1,6 @@
 #pragma once
+#include "command_files.h"
+
 #include <wx/colour.h>
 #include <wx/string.h>
 
@@ -28,6 +30,9 @@ struct StartupSettings {
 };
 
 StartupSettings ReadStartupSettings(const wxConfigBase& config);
+
+// The "/ZORQ/" options of the command files, read at every save.
+CommandFileOptions ReadCommandFileOptions(const wxConfigBase& config);
 
 // The first-start check: true when the stored "VersionInfo" and the program's
 // version differ in more than their last number (the caller then asks the

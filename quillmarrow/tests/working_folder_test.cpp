@@ -123,4 +123,64 @@ TEST_F(WorkingFolderRemovalTest, PreparingAFolderThatIsALinkReplacesTheLinkNotWh
     EXPECT_TRUE(fs::is_directory(Path("skin/gifs")));
 }
 
+class FolderCopyTest : public WorkingFolderRemovalTest {
+protected:
+    FolderCopyHooks Hooks()
+    {
+        return {[this] { ++recorder.beeps; },
+                [this](const wxString& entry) {
+                    asked.push_back(entry);
+                    return retries-- > 0;
+                },
+                [this](int) { ++recorder.waits; }};
+    }
+    std::vector<wxString> asked;
+    int retries = 0;
+};
+
+TEST_F(FolderCopyTest, MovingEmptiesTheTargetTakesEveryFileAndRemovesTheSource)
+{
+    for (const char* name : {"old/gifs/1.gif", "old/gifs/.hidden", "old/gifs/Thumbs.db", "new/gifs/stale.gif"})
+        WriteFileBytes(Path(name), name);
+    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks()).empty());
+    EXPECT_FALSE(fs::exists(Path("old/gifs")));
+    EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "old/gifs/1.gif");
+    EXPECT_EQ(ReadFileBytes(Path("new/gifs/.hidden")), "old/gifs/.hidden");
+    EXPECT_FALSE(fs::exists(Path("new/gifs/stale.gif")));
+}
+
+TEST_F(FolderCopyTest, CopyingLeavesTheSourceAsItWas)
+{
+    WriteFileBytes(Path("old/gifs/1.gif"), "one");
+    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), false, Hooks()).empty());
+    EXPECT_EQ(ReadFileBytes(Path("old/gifs/1.gif")), "one");
+    EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "one");
+}
+
+TEST_F(FolderCopyTest, TheSameFolderByAnotherPathIsLeftAlone)
+{
+    WriteFileBytes(Path("skin/gifs/1.gif"), "one");
+    fs::create_directory_symlink(Path("skin"), Path("alias"));
+    for (bool move : {true, false}) {
+        EXPECT_TRUE(CopyFolderEntries(Path("skin/gifs/"), Path("alias/./gifs/"), move, Hooks()).empty());
+        EXPECT_EQ(ReadFileBytes(Path("skin/gifs/1.gif")), "one");
+    }
+}
+
+TEST_F(FolderCopyTest, AFileThatCannotBeMovedIsAskedForAndLeftAfterCancel)
+{
+    WriteFileBytes(Path("old/gifs/1.gif"), "one");
+    WriteFileBytes(Path("old/gifs/2.gif"), "two");
+    // A folder where the file should land cannot be replaced by it; emptying
+    // the target beeps for it once.
+    fs::create_directories(Path("new/gifs/2.gif/inside"));
+    retries = 1;
+    const std::vector<wxString> failed = CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks());
+    EXPECT_EQ(failed, std::vector<wxString>{"2.gif"});
+    EXPECT_EQ(asked, (std::vector<wxString>{Path("old/gifs/") + "2.gif", Path("old/gifs/") + "2.gif"}));
+    EXPECT_EQ(recorder.beeps, 1);
+    EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "one");
+    EXPECT_EQ(ReadFileBytes(Path("old/gifs/2.gif")), "two") << "a file left behind keeps its folder";
+}
+
 }  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+#include "command_files.h"
+#include "skin_document.h"
+#include "skin_element_tables.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Appended once to every archive a save writes; never read back.
+constexpr char kCreatorText[] = "Created with Brellmar's quillmarrow(Lacquerbench)";
+
+// Writing the open document back to disk, in two steps: PlanSkinSave reads
+// the pictures and builds every text in memory, WriteSkinFiles then replaces
+// the skin's files all at once. Paths are file-system bytes; texts are the
+// .ski's 8-bit bytes. The skin name S is the .ski file's name without ".ski".
+struct SkinSaveSettings {
+    std::string skinFile;       // the .ski to write
+    std::string workingFolder;  // the pictures by element id, ending in '/'
+    std::string partition;      // "/a/" or "/c/"
+    bool lightSkin = false;     // leave out pictures equal to the stock skin's
+};
+
+class SkinSaveProgress {
+public:
+    virtual ~SkinSaveProgress() = default;
+    virtual void Progress(int position, const std::string& message) = 0;
+};
+
+struct SkinSavePlan {
+    std::string skiText;
+    // Archive file names ("S.dat", "S2.dat") with their bytes, creator text
+    // included, in name order.
+    std::vector<std::pair<std::string, std::string>> archives;
+    // Every archive file name the document's picture lines refer to.
+    std::vector<std::string> ownedArchives;
+    // The saved cells: offset and length of each picture line kept, the
+    // partition letter of each text line.
+    std::vector<std::pair<int, SkinDocument::Row>> savedRows;
+    // W: the text of element 1015 as saved; empty when the skin has none.
+    std::string wallpaperPhonePath;
+    // Pictures the working folder held once and lacks now ("12.gif"): their
+    // lines are left out.
+    std::vector<std::string> missingPictures;
+    // Why the skin cannot be saved; empty when it can.
+    std::string error;
+};
+
+SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables& tables,
+                          const SkinSaveSettings& settings, SkinSaveProgress& progress);
+
+// The files a save writes beside the .ski and its archives.
+struct SkinSaveFiles {
+    // The local wallpaper picture, empty when none. One in another folder is
+    // copied into the skin's folder.
+    std::string wallpaperFile;
+    bool commandFiles = false;
+    // The command files go to the skin folder's parent as "install.tmp" and
+    // "uninstall.tmp", naming their files below "skin\".
+    bool packageMode = false;
+    CommandFileOptions options;
+};
+
+struct SkinSaveResult {
+    bool saved = false;
+    // What failed; the old files are then untouched.
+    std::string error;
+    // The command-file folder + "install_" + S + ".p2kc" when command files
+    // were written (in package mode too, where "install.tmp" was written
+    // instead); else empty.
+    std::string installFile;
+    // The wallpaper picture in the skin's folder; empty when none.
+    std::string wallpaperFile;
+    // The archives written, full paths, in the command files' order.
+    std::vector<std::string> archives;
+    // Package mode: the two command files as written.
+    std::string installTemporary;
+    std::string uninstallTemporary;
+};
+
+// Replaces the .ski, the archives the plan holds, the wallpaper copy and the
+// command files at once, and removes the skin's other archives. Archives of
+// another skin in the folder are never touched: a save whose archive would
+// land on one is refused.
+SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& settings,
+                              const SkinSaveFiles& files);
+
+// Puts the saved cells into the document.
+void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document);
+
+// The skin's name: the .ski file's name without its extension.
+std::string SkinNameOf(const std::string& skinFile);
+
+// A name the phone and the command files take as it stands: printable ASCII
+// without blanks or backslashes.
+bool IsInstallableSkinName(const std::string& name);
