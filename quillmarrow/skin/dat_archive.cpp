@@ -29,9 +29,8 @@ std::FILE* OpenIgnoringCase(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (file || slash == std::string::npos)
         return file;
-    const wxString folder(path.substr(0, slash + 1).c_str(), *wxConvFileName);
-    const wxString name(path.substr(slash + 1).c_str(), *wxConvFileName);
-    return std::fopen(FindFileIgnoringCase(folder, name).fn_str(), "rb");
+    const wxString found = FindFileIgnoringCase(FileSystemText(path.substr(0, slash + 1)), FileSystemText(path.substr(slash + 1)));
+    return std::fopen(FileSystemPath(found).c_str(), "rb");
 }
 
 }  // namespace

@@ -3,6 +3,16 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+std::string FileSystemPath(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
+wxString FileSystemText(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
 wxString FindFileIgnoringCase(const wxString& folder, const wxString& name)
 {
     wxString base = folder;

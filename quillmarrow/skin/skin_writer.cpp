@@ -22,14 +22,6 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-wxString FileSystemText(const std::string& path) {
-    return wxString(path.c_str(), *wxConvFileName);
-}
-
-std::string FileSystemBytes(const wxString& path) {
-    return std::string(path.fn_str());
-}
-
 // The extensions an element's picture may lie under, the recorded one first.
 std::vector<std::string> PictureExtensions(const std::string& recorded) {
     if (recorded == ".jpg")
@@ -41,10 +33,10 @@ enum class PictureRead { Found, Absent, Failed };
 
 // The picture of an element from the working folder. Absent when neither
 // file is there; a file that is there but cannot be read sets error.
-PictureRead ReadElementPicture(const std::string& workingFolder, const std::string& idText,
-                               const std::string& recorded, std::string& bytes, std::string& error) {
+PictureRead ReadElementPicture(const std::string& workingFolder, int id, const std::string& recorded,
+                               std::string& bytes, std::string& error) {
     for (const std::string& extension : PictureExtensions(recorded)) {
-        const std::string path = workingFolder + idText + extension;
+        const std::string path = workingFolder + PictureFileBase(id) + extension;
         if (!FileExists(path))
             continue;
         if (ReadWholeFile(path, bytes))
@@ -76,7 +68,7 @@ std::string OtherSkinOwning(const std::string& folder, const std::string& archiv
     if (EqualIgnoringCase(otherName, skinName))
         return std::string();
     const std::string ski =
-        FileSystemBytes(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(otherName + ".ski")));
+        FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(otherName + ".ski")));
     return FileExists(ski) ? SkinNameOf(ski) : std::string();
 }
 
@@ -131,12 +123,12 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
             if (!ParseElementId(row[1], id))
                 continue;  // no picture can lie under such a name
             const std::string& recorded = tables.pictureType[static_cast<size_t>(id)];
-            switch (ReadElementPicture(settings.workingFolder, row[1], recorded, picture, plan.error)) {
+            switch (ReadElementPicture(settings.workingFolder, id, recorded, picture, plan.error)) {
             case PictureRead::Failed:
                 return plan;
             case PictureRead::Absent:
                 if (!recorded.empty())
-                    plan.missingPictures.push_back(row[1] + recorded);
+                    plan.missingPictures.push_back(PictureFileBase(id) + recorded);
                 continue;
             case PictureRead::Found:
                 break;
@@ -226,7 +218,7 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
         result.archives.push_back(folder + archive.first);
     }
     for (const std::string& name : plan.ownedArchives) {
-        const std::string existing = FileSystemBytes(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(name)));
+        const std::string existing = FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(name)));
         if (FileExists(existing) && !written.count(NameOfPath(existing)))
             transaction.Remove(existing);
     }

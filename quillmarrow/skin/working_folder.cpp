@@ -1,5 +1,9 @@
 #include "working_folder.h"
 
+#include "file_name_lookup.h"
+
+#include <wx/filename.h>
+
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
@@ -90,9 +94,17 @@ bool MoveFile(const std::string& source, const std::string& target)
 
 }  // namespace
 
+wxString WorkingFolderOf(const wxString& skinPath)
+{
+    wxFileName folder(skinPath);
+    folder.SetFullName(wxString());
+    folder.AppendDir("gifs");
+    return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
 void PrepareWorkingFolder(const wxString& folderName, const std::function<void()>& entryNotDeleted)
 {
-    std::string folder = WithoutTrailingSeparators(std::string(folderName.fn_str()));
+    std::string folder = WithoutTrailingSeparators(FileSystemPath(folderName));
     struct stat info;
     if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         ::unlink(folder.c_str());
@@ -106,7 +118,7 @@ void PrepareWorkingFolder(const wxString& folderName, const std::function<void()
 
 bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks& hooks)
 {
-    std::string folder = WithoutTrailingSeparators(std::string(folderName.fn_str()));
+    std::string folder = WithoutTrailingSeparators(FileSystemPath(folderName));
     struct stat info;
     if (::lstat(folder.c_str(), &info) != 0)
         return true;
@@ -122,8 +134,8 @@ bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks&
 std::vector<wxString> CopyFolderEntries(const wxString& fromName, const wxString& toName, bool move,
                                         const FolderCopyHooks& hooks)
 {
-    const std::string from = WithoutTrailingSeparators(std::string(fromName.fn_str()));
-    const std::string to = WithoutTrailingSeparators(std::string(toName.fn_str()));
+    const std::string from = WithoutTrailingSeparators(FileSystemPath(fromName));
+    const std::string to = WithoutTrailingSeparators(FileSystemPath(toName));
     std::error_code error;
     if (from == to || std::filesystem::equivalent(from, to, error))
         return {};
@@ -137,13 +149,13 @@ std::vector<wxString> CopyFolderEntries(const wxString& fromName, const wxString
         if (!move) {
             done = std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
         } else {
-            const wxString entry = fromName + wxString(name.c_str(), *wxConvFileName);
+            const wxString entry = fromName + FileSystemText(name);
             do
                 done = MoveFile(source, target);
             while (!done && hooks.askToRetryMove(entry));
         }
         if (!done)
-            failed.push_back(wxString(name.c_str(), *wxConvFileName));
+            failed.push_back(FileSystemText(name));
     }
     if (move)
         RemoveEmptiedFolder(from, hooks.wait, nullptr);

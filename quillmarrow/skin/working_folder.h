@@ -16,6 +16,9 @@ constexpr int kFolderRemovalTries = 40;
 constexpr int kThumbsDbTries = 10;
 constexpr int kRemovalRetryDelayMs = 200;
 
+// The working folder "gifs" beside a skin file, ending in a separator.
+wxString WorkingFolderOf(const wxString& skinPath);
+
 // Makes the folder ready for a load's pictures: created when missing,
 // emptied when there (each entry deleted as a file, as below). A folder that
 // is a symbolic link is replaced by a real one, so emptying it never reaches

@@ -203,6 +203,19 @@ enum SkinEditorControlId {
     ID_DIVIDER = 1524,
     ID_RADIOSHAREDDIR = 1528,
     ID_CBXSELECTMENU = 1529,
+    ID_TOOLBAR = 1600,
+    ID_TOOL_OPEN = 1601,
+    ID_TOOL_RELOAD = 1602,
+    ID_TOOL_SAVE = 1603,
+    ID_TOOL_SAVE_AS = 1604,
+    ID_TOOL_ABOUT = 1605,
+    ID_CHKLIGHTSKIN = 1608,
+    ID_TOOL_IMPORT = 1609,
+    ID_TOOL_OPTIONS = 1610,
+    ID_TOOL_INSTALL = 1611,
+    ID_TOOL_NEW = 1612,
+    ID_TOOL_CREATE_PACKAGE = 1613,
+    ID_TOOL_FONT_FIX = 1614,
 };
 
 // One typed grid per element type 0 to 5.
@@ -251,6 +264,28 @@ public:
     void StoreHeldPictures();
     GridCellQuad ReadGridCellQuad(int row, int offset);
     GridRect ReadGridRect(int row, int offset);
+
+    // Saving and installing (skin_editor_frame_saving.cpp).
+    wxString SaveSkin(bool installMode, bool packageMode);
+    void OnNewSkin(wxCommandEvent& event);
+    void OnOpenSkin(wxCommandEvent& event);
+    void OnReloadSkin(wxCommandEvent& event);
+    void OnSaveSkin(wxCommandEvent& event);
+    void OnSaveSkinAs(wxCommandEvent& event);
+    void OnInstallSkin(wxCommandEvent& event);
+    void CopyFolderContents(const wxString& from, const wxString& to, bool move);
+
+    // Toolbar and commands (skin_editor_frame_toolbar.cpp).
+    void BuildToolBar();
+    void OnCreatePackage(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnFontFix(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void ApplyFontFix();
+    void OnScreenshot(wxCommandEvent& event);
+    void OnOpenScreenshotFolder(wxCommandEvent& event);
+    void OnOpenGifFolder(wxCommandEvent& event);
 
     // Screens (skin_editor_frame_screens.cpp).
     void BuildScreenSlotTable();

@@ -4,10 +4,13 @@
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "error_items_report.h"
+#include "file_name_lookup.h"
 #include "gui_translator.h"
+#include "message_boxes.h"
 #include "object_list_ctrl.h"
 #include "skin_grid_table.h"
 #include "skin_loader.h"
+#include "throttled_progress.h"
 #include "windows1252.h"
 #include "working_folder.h"
 
@@ -15,58 +18,29 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/progdlg.h>
 #include <wx/slider.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 namespace {
 
-std::string FileSystemPath(const wxString& path) {
-    return std::string(path.fn_str());
-}
-
-// The folder "gifs" beside a skin file, ending in a separator.
-wxString WorkingFolderOf(const wxString& skinPath) {
-    wxFileName folder(skinPath);
-    folder.SetFullName(wxString());
-    folder.AppendDir("gifs");
-    return folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-}
-
 // Shows a load's progress and copies its pictures (holding them back when
-// holdPictures is set). The dialog is updated a few times a second only:
-// thousands of lines pass in a moment, and each update lets the window
-// system run. It goes with the observer, at once: a dialog left for later
-// deletion would be deleted in the loop of the next message box, taking
-// with it the event loop it made and the next load's dialog runs under.
+// holdPictures is set).
 class FrameLoadObserver : public SkinLoadObserver {
 public:
     FrameLoadObserver(SkinEditorFrame& frame, const wxString& title, const wxString& message, int maximum,
                       int style, bool holdPictures)
-        : frame_(frame),
-          dialog_(title, message, maximum > 0 ? maximum : 1, &frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | style),
-          maximum_(maximum),
-          holdPictures_(holdPictures) {}
+        : frame_(frame), progress_(&frame, title, message, maximum, style), holdPictures_(holdPictures) {}
 
-    void Progress(int position, const std::string& message) override {
-        if (position < maximum_ && clock_.Time() < kUpdateIntervalMs)
-            return;
-        clock_.Start();
-        dialog_.Update(position < maximum_ ? position : maximum_, FromWindows1252(message));
-    }
+    void Progress(int position, const std::string& message) override { progress_.Update(position, message); }
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) override {
         return frame_.ExtractPictureFromDat(fields, takeChecksum, fit, archives_, holdPictures_);
     }
 
 private:
-    static constexpr long kUpdateIntervalMs = 50;
     SkinEditorFrame& frame_;
-    wxProgressDialog dialog_;
-    int maximum_;
+    ThrottledProgress progress_;
     bool holdPictures_;
     DatArchiveSet archives_;
-    wxStopWatch clock_;
 };
 
 // grdSki shows the skin document from the first load on.
@@ -75,10 +49,6 @@ void ShowDocumentInGrid(SkinEditorFrame& frame) {
         return;
     frame.skinGridTable = new SkinGridTable(frame.skinDocument);
     frame.grdSki->SetTable(frame.skinGridTable, true);
-}
-
-void ShowInformation(wxWindow* parent, const wxString& caption, const wxString& text) {
-    CurrentDialogs().Message(text, caption, wxOK | wxICON_INFORMATION, parent);
 }
 
 void ShowPictureWriteError(wxWindow* parent, const wxString& id, const wxString& folder) {

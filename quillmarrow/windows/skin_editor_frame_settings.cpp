@@ -122,6 +122,7 @@ void SkinEditorFrame::LoadSettingsAndModels()
         }
     }
     translator->SetLanguage(static_cast<int>(language));
+    BuildToolBar();
 
     if (selectGuard > 0)
         --selectGuard;

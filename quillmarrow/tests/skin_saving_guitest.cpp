@@ -1,0 +1,405 @@
+#include "dialogs_seam.h"
+#include "editor_program_directory.h"
+#include "editor_settings.h"
+#include "instance_registry.h"
+#include "instance_slots.h"
+#include "other_instance_process.h"
+#include "skin_editor_frame.h"
+#include "skin_writer.h"
+#include "temp_program_folder.h"
+#include "windows1252.h"
+#include "write_failures.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/confbase.h>
+#include <wx/grid.h>
+#include <wx/toolbar.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of a folder with their bytes; sub-folders are left out.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    return files;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class SkinSavingTest : public ::testing::Test {
+protected:
+    SkinSavingTest() {
+        ProgramDirectory = SetUpProgramDirectory();
+        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
+        frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench");
+        frame->SelectMobileModel(frame->modelNames.Index("E240 (240x320)"), false);
+        dialogs.requests.clear();
+    }
+    ~SkinSavingTest() override {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        ProgramDirectory.clear();
+    }
+
+    std::string Stock(const std::string& file) const { return folder.File("qmrSkins/E240/" + file); }
+    // A skin made of the E240 stock skin's files in its own folder, its
+    // wallpaper beside it; wallpaperPath replaces the phone path of the
+    // wallpaper when given.
+    std::string CopyStockSkin(const std::string& relativeFolder, const std::string& name,
+                              const std::string& wallpaperPath = std::string()) {
+        const std::string skins = folder.File(relativeFolder + "/");
+        fs::create_directories(skins);
+        std::string ski = ReadFileBytes(Stock("Moto.ski"));
+        if (!wallpaperPath.empty()) {
+            const size_t start = ski.find("6 1015 ");
+            ski.replace(start, ski.find('\n', start) - start, "6 1015 " + wallpaperPath);
+        }
+        WriteFileBytes(skins + name + ".ski", ski);
+        fs::copy_file(Stock("Moto.dat"), skins + name + ".dat");
+        fs::copy_file(Stock("Moto1.dat"), skins + name + "1.dat");
+        fs::copy_file(Stock("e240_wall.jpg"), skins + "e240_wall.jpg", fs::copy_options::overwrite_existing);
+        return skins + name + ".ski";
+    }
+    void Open(const std::string& ski) {
+        ASSERT_TRUE(frame->OpenSkinTemplate(ski, true));
+        frame->MergeSkiFile(ski, false, false, "", false);
+        frame->PrepareLoadedSkin();
+        frame->chkLightSkin->SetValue(false);
+        dialogs.requests.clear();
+    }
+    // As a click on the tool does it.
+    void ClickTool(int id) {
+        ASSERT_NE(frame->toolBar->FindById(id), nullptr);
+        frame->toolBar->OnLeftClick(id, false);
+    }
+    std::vector<wxString> TakeCaptions() {
+        std::vector<wxString> captions;
+        for (const auto& request : dialogs.requests)
+            captions.push_back(request.caption);
+        dialogs.requests.clear();
+        return captions;
+    }
+    int Row(int id) const { return frame->elementTables.elementRow[static_cast<size_t>(id)]; }
+    std::string Cell(int id, int column) const { return frame->skinDocument.GetCell(Row(id), column); }
+
+    TempProgramFolder folder;
+    ScopedScriptedDialogs dialogs;
+    SkinEditorFrame* frame = nullptr;
+};
+
+TEST_F(SkinSavingTest, ASkinOpenedAndSavedUnchangedKeepsItsBytes) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/Summer.dat")), ReadFileBytes(Stock("Moto.dat")));
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/Summer1.dat")), ReadFileBytes(Stock("Moto1.dat")));
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/install_Summer.p2kc")),
+              Lines({"md /a/mobile/skins/Summer", "cp Summer.ski", "to /a/mobile/skins/Summer/Summer.ski",
+                     "cp Summer.dat", "to /a/mobile/skins/Summer/Summer.dat", "cp Summer1.dat",
+                     "to /a/mobile/skins/Summer/Summer1.dat", "cp e240_wall.jpg",
+                     "to /a/mobile/picture/e240_wall.jpg"}));
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/uninstall_Summer.p2kc")),
+              Lines({"rm /a/mobile/picture/e240_wall.jpg", "rd /a/mobile/skins/Summer"}));
+    // Saving again changes nothing either.
+    frame->SaveSkin(false, false);
+    EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
+}
+
+TEST_F(SkinSavingTest, SavingRewritesThePartitionAndFollowsTheCommandFileOptions) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    frame->partition = "/c/";
+    frame->config->Write("/ZORQ/P2KFileDir", false);
+    frame->config->Write("/ZORQ/P2KFileMode", true);
+    frame->config->Write("/ZORQ/P2KDummyFile", "empty.txt");
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_EQ(Cell(1015, 2), "/c/mobile/picture/e240_wall.jpg");
+    EXPECT_NE(ReadFileBytes(ski).find("\n6 1015 /c/mobile/picture/e240_wall.jpg\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.File("skins/install_Summer.p2kc")));
+    EXPECT_EQ(ReadFileBytes(folder.File("install_Summer.p2kc")).rfind(
+                  Lines({"md /c/mobile/skins/Summer", "cp skins\\Summer.ski"}), 0),
+              0u);
+    EXPECT_EQ(ReadFileBytes(folder.File("uninstall_Summer.p2kc")),
+              Lines({"rm /c/mobile/skins/Summer/Summer.ski", "rm /c/mobile/skins/Summer/Summer.dat",
+                     "rm /c/mobile/skins/Summer/Summer1.dat", "rm /c/mobile/picture/e240_wall.jpg",
+                     "rm /c/mobile/skins/Summer/empty.txt", "rd /c/mobile/skins/Summer"}));
+
+    // Without the setting no command files are written, unless installing.
+    frame->config->Write("/ZORQ/P2KCommanderFile", false);
+    fs::remove(folder.File("install_Summer.p2kc"));
+    EXPECT_EQ(frame->SaveSkin(false, false), "");
+    EXPECT_FALSE(fs::exists(folder.File("install_Summer.p2kc")));
+    EXPECT_EQ(frame->SaveSkin(true, false), wxString(folder.File("install_Summer.p2kc")));
+    EXPECT_TRUE(fs::exists(folder.File("install_Summer.p2kc")));
+}
+
+TEST_F(SkinSavingTest, LightSkinLeavesOutEveryStockPictureAndItsArchives) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    frame->chkLightSkin->SetValue(true);
+    ClickTool(ID_TOOL_SAVE);
+    const std::string text = ReadFileBytes(ski);
+    EXPECT_EQ(text.find("\n5 "), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder.File("skins/Summer.dat")));
+    EXPECT_FALSE(fs::exists(folder.File("skins/Summer1.dat")));
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/install_Summer.p2kc")).find(".dat"), std::string::npos);
+
+    // A changed picture stays, alone in its archive.
+    const std::string picture = ReadFileBytes(frame->workingFolder.ToStdString() + "1300.jpg");
+    WriteFileBytes(frame->workingFolder.ToStdString() + "1300.jpg", picture + "changed");
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_NE(ReadFileBytes(ski).find("\n5 1300 0 " + std::to_string(picture.size() + 7) + " 1\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/Summer1.dat")), picture + "changed" + kCreatorText);
+    EXPECT_FALSE(fs::exists(folder.File("skins/Summer.dat")));
+}
+
+TEST_F(SkinSavingTest, AWriteThatFailsHalfWayLeavesTheOldSkinAndSaysWhat) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    // A larger picture makes the second archive larger than the first.
+    const std::string picture = frame->workingFolder.ToStdString() + "1300.jpg";
+    WriteFileBytes(picture, ReadFileBytes(picture) + std::string(10000, 'x'));
+    const std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+    frame->skinDocument.SetCell(Row(1300), 2, "12345");
+    {
+        // The first archive fits, the second does not.
+        ASSERT_LT(fs::file_size(folder.File("skins/Summer.dat")), 12000u);
+        ScopedFileSizeLimit limit(12000);
+        ClickTool(ID_TOOL_SAVE);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Could not save skin!");
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("Could not write \"" + folder.File("skins/Summer1.dat") +
+                                                    "\": File too large"))
+        << dialogs.requests[0].text;
+    EXPECT_EQ(FilesOf(folder.File("skins")), before);
+    EXPECT_EQ(Cell(1300, 2), "12345") << "the document is not touched by a failed save";
+}
+
+TEST_F(SkinSavingTest, AReadOnlySkinFolderIsReportedAndNothingChanges) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+    {
+        ScopedReadOnlyFolder readOnly(folder.File("skins"));
+        ASSERT_TRUE(readOnly.Ok());
+        ClickTool(ID_TOOL_SAVE);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Could not save skin!");
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("Could not write \"" + folder.File("skins/Summer.dat") + "\": "))
+        << dialogs.requests[0].text;
+    EXPECT_EQ(FilesOf(folder.File("skins")), before);
+}
+
+TEST_F(SkinSavingTest, APictureGoneFromTheWorkingFolderIsAskedAbout) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+    fs::remove(frame->workingFolder.ToStdString() + "630.gif");
+    ClickTool(ID_TOOL_SAVE);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Pictures missing!");
+    EXPECT_NE(dialogs.requests[0].text.Find("630.gif"), wxNOT_FOUND);
+    EXPECT_EQ(FilesOf(folder.File("skins")), before) << "No keeps the skin as it is";
+
+    dialogs.messageAnswers.push_back(wxYES);
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_EQ(ReadFileBytes(ski).find("\n5 630 "), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ski).find("\n5 631 "), std::string::npos);
+}
+
+TEST_F(SkinSavingTest, TheStockSkinAndNamesThePhoneCannotTakeAreRefused) {
+    ClickTool(ID_TOOL_NEW);
+    const std::map<std::string, std::string> stock = FilesOf(folder.File("qmrSkins/E240"));
+    EXPECT_EQ(frame->SaveSkin(false, false), "");
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Warning: Could not save default skin!"});
+    EXPECT_EQ(FilesOf(folder.File("qmrSkins/E240")), stock);
+
+    for (const char* name : {"My Skin", "Sommer\xC3\xA4"}) {
+        const std::string ski = CopyStockSkin("names", name);
+        Open(ski);
+        const std::map<std::string, std::string> before = FilesOf(folder.File("names"));
+        ClickTool(ID_TOOL_SAVE);
+        EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Skin name not allowed!"}) << name;
+        EXPECT_EQ(FilesOf(folder.File("names")), before) << name;
+    }
+}
+
+TEST_F(SkinSavingTest, AWallpaperFromElsewhereIsCopiedIntoTheSkinFolder) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    WriteFileBytes(folder.File("pictures/beach.jpg"), ReadFileBytes(Stock("e240_wall.jpg")) + "x");
+    frame->wallpaperFile = wxFileName(folder.File("pictures/beach.jpg"));
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/beach.jpg")), ReadFileBytes(folder.File("pictures/beach.jpg")));
+    EXPECT_EQ(frame->wallpaperFile.GetFullPath(), wxString(folder.File("skins/beach.jpg")));
+    EXPECT_NE(ReadFileBytes(folder.File("skins/install_Summer.p2kc")).find("cp beach.jpg\r\n"), std::string::npos);
+
+    frame->wallpaperFile = wxFileName(folder.File("pictures/gone.jpg"));
+    ClickTool(ID_TOOL_SAVE);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("Could not read the wallpaper"));
+}
+
+TEST_F(SkinSavingTest, SaveAsMovesTheSkinItsWorkingFolderAndItsPhoneWallpaperPath) {
+    const std::string ski = CopyStockSkin("skins", "Summer", "/a/mobile/skins/Summer/e240_wall.jpg");
+    frame->instanceSlot = 0;
+    Open(ski);
+    const std::map<std::string, std::string> pictures = FilesOf(frame->workingFolder.ToStdString());
+    ASSERT_FALSE(pictures.empty());
+    fs::create_directories(folder.File("winter"));
+    dialogs.fileAnswers.push_back({folder.File("winter/Winter")});
+    ClickTool(ID_TOOL_SAVE_AS);
+    EXPECT_TRUE(TakeCaptions() == std::vector<wxString>{"Skin speichern unter.."});
+
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(folder.File("winter/Winter.ski")));
+    EXPECT_EQ(frame->workingFolder, wxString(folder.File("winter/gifs/")));
+    EXPECT_TRUE(frame->GetTitle().EndsWith(" - Winter"));
+    EXPECT_EQ(frame->config->Read(InstanceRecordKey(0)), wxString(folder.File("winter/Winter.ski")));
+    EXPECT_EQ(Cell(1015, 2), "/a/mobile/skins/Winter/e240_wall.jpg");
+    const std::string text = ReadFileBytes(folder.File("winter/Winter.ski"));
+    EXPECT_NE(text.find("\n6 1015 /a/mobile/skins/Winter/e240_wall.jpg\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder.File("winter/Winter.dat")), ReadFileBytes(Stock("Moto.dat")));
+    EXPECT_EQ(ReadFileBytes(folder.File("winter/e240_wall.jpg")), ReadFileBytes(Stock("e240_wall.jpg")));
+    EXPECT_EQ(FilesOf(folder.File("winter/gifs")), pictures);
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs")));
+    EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(folder.File("skins/Summer.ski"))) << "the old skin stays";
+    EXPECT_EQ(ReadFileBytes(folder.File("winter/uninstall_Winter.p2kc")), Lines({"rd /a/mobile/skins/Winter"}));
+}
+
+TEST_F(SkinSavingTest, SaveAsOntoTheSkinsOwnFileKeepsItsPictures) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> pictures = FilesOf(frame->workingFolder.ToStdString());
+    // The same file by another path.
+    dialogs.fileAnswers.push_back({folder.File("skins/./Summer.ski")});
+    ClickTool(ID_TOOL_SAVE_AS);
+    EXPECT_EQ(FilesOf(folder.File("skins/gifs")), pictures);
+    EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
+}
+
+TEST_F(SkinSavingTest, SaveAsThatIsDeclinedOrRefusedLeavesTheSkinWhereItWas) {
+    const std::string ski = CopyStockSkin("skins", "Summer", "/a/mobile/skins/Summer/e240_wall.jpg");
+    frame->instanceSlot = 0;
+    Open(ski);
+    const wxString title = frame->GetTitle();
+    const std::map<std::string, std::string> pictures = FilesOf(frame->workingFolder.ToStdString());
+
+    // Another running editor has the chosen skin open; the answer is No.
+    const std::string taken = CopyStockSkin("taken", "Taken");
+    OtherInstanceProcess other(wxString(InstanceSlots::DefaultFolder("quillmarrow")), 3);
+    ASSERT_TRUE(other.Started());
+    frame->config->Write(InstanceRecordKey(3), wxString(taken));
+    const std::map<std::string, std::string> takenFiles = FilesOf(folder.File("taken"));
+    dialogs.fileAnswers.push_back({taken});
+    ClickTool(ID_TOOL_SAVE_AS);
+    EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{"Skin speichern unter..", "Warning! Saving confirmation!"}));
+    EXPECT_EQ(FilesOf(folder.File("taken")), takenFiles);
+
+    // The stock skin's file is refused by the save.
+    dialogs.fileAnswers.push_back({Stock("Moto.ski")});
+    ClickTool(ID_TOOL_SAVE_AS);
+    EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{"Skin speichern unter..", "Warning: Could not save default skin!"}));
+
+    // A folder that takes no file.
+    fs::create_directories(folder.File("locked"));
+    {
+        ScopedReadOnlyFolder readOnly(folder.File("locked"));
+        ASSERT_TRUE(readOnly.Ok());
+        dialogs.fileAnswers.push_back({folder.File("locked/Locked.ski")});
+        ClickTool(ID_TOOL_SAVE_AS);
+    }
+    EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{"Skin speichern unter..", "Could not save skin!"}));
+
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(ski));
+    EXPECT_EQ(frame->GetTitle(), title);
+    EXPECT_EQ(Cell(1015, 2), "/a/mobile/skins/Summer/e240_wall.jpg");
+    EXPECT_EQ(FilesOf(frame->workingFolder.ToStdString()), pictures);
+    EXPECT_EQ(frame->config->Read(InstanceRecordKey(0)), wxString(ski));
+}
+
+TEST_F(SkinSavingTest, OpenReloadAndNewReplaceTheDocument) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    std::string text = ReadFileBytes(ski);
+    text.replace(text.find("4 100 250 240 225 0"), 19, "4 100 1 2 3 4");
+    WriteFileBytes(ski, text);
+
+    dialogs.fileAnswers.push_back({ski});
+    ClickTool(ID_TOOL_OPEN);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{wxString::FromUTF8("Ski Datei öffnen")});
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(ski));
+    EXPECT_EQ(Cell(100, 2), "1");
+
+    frame->skinDocument.SetCell(Row(100), 2, "99");
+    ClickTool(ID_TOOL_RELOAD);
+    EXPECT_EQ(Cell(100, 2), "1");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(ski));
+
+    ClickTool(ID_TOOL_NEW);
+    EXPECT_EQ(Cell(100, 2), "250");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), frame->stockSkinPath);
+
+    ClickTool(ID_TOOL_OPEN);  // cancelled
+    EXPECT_EQ(frame->lastSkiFile.GetFullPath(), "");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), frame->stockSkinPath);
+}
+
+TEST_F(SkinSavingTest, InstallHandsTheCommandFileOverAsOneArgument) {
+    const std::string ski = CopyStockSkin("my skins", "Summer");
+    Open(ski);
+    frame->config->Write("/ZORQ/P2KCommanderFile", false);
+    frame->p2kCommanderCommand = "";
+    ClickTool(ID_TOOL_INSTALL);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "P2KCommander missing!");
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith(
+        "You need Yorvek's P2KCommander 3.2.2 or later to install the skins!\r\nGet it from "));
+    dialogs.requests.clear();
+    EXPECT_FALSE(fs::exists(folder.File("my skins/install_Summer.p2kc")));
+
+    // A stand-in that notes its arguments, one per line, and ends with the
+    // code it is given.
+    const std::string program = folder.File("bin/p2kcommander");
+    WriteFileBytes(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit $(cat \"$0.code\")\n");
+    fs::permissions(program, fs::perms::owner_all);
+    WriteFileBytes(program + ".code", "0");
+    frame->p2kCommanderCommand = program;
+    ClickTool(ID_TOOL_INSTALL);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(ReadFileBytes(program + ".args"), folder.File("my skins/install_Summer.p2kc") + "\n");
+    EXPECT_TRUE(fs::exists(folder.File("my skins/install_Summer.p2kc")));
+    EXPECT_FALSE(frame->IsIconized());
+
+    WriteFileBytes(program + ".code", "3");
+    ClickTool(ID_TOOL_INSTALL);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"});
+
+    // A save that fails starts nothing.
+    fs::remove(program + ".args");
+    fs::remove(frame->workingFolder.ToStdString() + "7.gif");
+    ClickTool(ID_TOOL_INSTALL);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Pictures missing!"});
+    EXPECT_FALSE(fs::exists(program + ".args"));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "dialogs_seam.h"
+#include "editor_program_directory.h"
+#include "editor_settings.h"
+#include "gui_translator.h"
+#include "object_list_ctrl.h"
+#include "skin_editor_frame.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ToolbarTest : public ::testing::Test {
+protected:
+    ToolbarTest() {
+        ProgramDirectory = SetUpProgramDirectory();
+        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
+        frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench");
+        frame->SelectMobileModel(frame->modelNames.Index("E240 (240x320)"), false);
+        dialogs.requests.clear();
+    }
+    ~ToolbarTest() override {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        ProgramDirectory.clear();
+    }
+    void OpenStockSkin() {
+        ASSERT_TRUE(frame->OpenSkinTemplate("", true));
+        frame->PrepareLoadedSkin();
+    }
+    void ClickTool(int id) {
+        ASSERT_NE(frame->toolBar->FindById(id), nullptr);
+        frame->toolBar->OnLeftClick(id, false);
+    }
+    void Click(wxWindow* control, wxEventType type) {
+        wxCommandEvent event(type, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+    int Row(int id) const { return frame->elementTables.elementRow[static_cast<size_t>(id)]; }
+
+    TempProgramFolder folder;
+    ScopedScriptedDialogs dialogs;
+    SkinEditorFrame* frame = nullptr;
+};
+
+TEST_F(ToolbarTest, ToolsStandInOrderWithTheLightSkinBoxAndFollowTheLanguage) {
+    wxToolBar* toolBar = frame->toolBar;
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(frame->GetToolBar(), toolBar);
+    EXPECT_EQ(toolBar->GetId(), ID_TOOLBAR);
+    EXPECT_TRUE(toolBar->HasFlag(wxTB_VERTICAL));
+    EXPECT_TRUE(toolBar->HasFlag(wxTB_TEXT));
+    EXPECT_EQ(toolBar->GetToolBitmapSize(), wxSize(16, 16));
+    const int order[] = {ID_TOOL_NEW,  ID_TOOL_OPEN,  ID_TOOL_RELOAD, ID_TOOL_SAVE, ID_TOOL_SAVE_AS, ID_TOOL_CREATE_PACKAGE,
+                         ID_TOOL_INSTALL, ID_CHKLIGHTSKIN, -1, -1, -1, ID_TOOL_IMPORT, ID_TOOL_FONT_FIX,
+                         ID_TOOL_OPTIONS, ID_TOOL_ABOUT};
+    ASSERT_EQ(toolBar->GetToolsCount(), sizeof order / sizeof order[0]);
+    for (size_t i = 0; i < toolBar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+        if (order[i] < 0)
+            EXPECT_TRUE(tool->IsSeparator()) << i;
+        else
+            EXPECT_EQ(tool->GetId(), order[i]) << i;
+    }
+    EXPECT_EQ(toolBar->GetToolByPos(7)->GetControl(), frame->chkLightSkin);
+    EXPECT_EQ(frame->chkLightSkin->GetName(), "check");
+    EXPECT_TRUE(frame->chkLightSkin->GetValue()) << "checked at start-up";
+    EXPECT_EQ(toolBar->GetToolShortHelp(ID_TOOL_FONT_FIX), "Font-Fix E815, V980...");
+    EXPECT_EQ(toolBar->GetToolLongHelp(ID_TOOL_FONT_FIX), "Font-Fix E815, V980, V975...");
+
+    const struct {
+        int language;
+        const char* open;
+        const char* about;
+        const char* lightSkin;
+    } languages[] = {
+        {0, "\xC3\x96" "ffnen", "\xC3\x9C" "ber", "Light-Skin"},
+        {1, "Open", "About", "Light-Skin"},
+        {2, "Ouvrir", "\xC3\x80 propos", "Skin all\xC3\xA9g\xC3\xA9"},
+    };
+    frame->chkLightSkin->SetValue(false);
+    for (const auto& language : languages) {
+        frame->translator->SetLanguage(language.language);
+        frame->BuildToolBar();
+        toolBar = frame->toolBar;
+        EXPECT_EQ(frame->GetToolBar(), toolBar);
+        EXPECT_EQ(toolBar->GetToolsCount(), sizeof order / sizeof order[0]);
+        EXPECT_EQ(toolBar->FindById(ID_TOOL_OPEN)->GetLabel(), wxString::FromUTF8(language.open));
+        EXPECT_EQ(toolBar->GetToolShortHelp(ID_TOOL_ABOUT), wxString::FromUTF8(language.about));
+        EXPECT_EQ(frame->chkLightSkin->GetLabel(), wxString::FromUTF8(language.lightSkin));
+        EXPECT_FALSE(frame->chkLightSkin->GetValue()) << "the box keeps its state across rebuilds";
+        EXPECT_GE(frame->chkLightSkin->GetSize().x, frame->chkLightSkin->GetBestSize().x)
+            << "the label is not cut off";
+    }
+}
+
+TEST_F(ToolbarTest, TheToolBarStandsLeftOfTheWindowsControls) {
+    frame->Show();
+    wxYield();
+    const wxRect bar = frame->toolBar->GetScreenRect();
+    const wxRect main = frame->pnlMain->GetScreenRect();
+    EXPECT_LE(bar.GetRight(), main.GetLeft());
+    EXPECT_GE(bar.GetHeight(), frame->toolBar->GetToolsCount() * 16);
+    EXPECT_EQ(frame->GetClientSize(), wxSize(835, 675));
+    frame->Hide();
+}
+
+TEST_F(ToolbarTest, FontFixWidensTheTableRectanglesAndEndsOnTheFirstScreen) {
+    OpenStockSkin();
+    // Element 2 of the stock skin is 24 high, 3 only 22; make 3 too low.
+    frame->skinDocument.SetCell(Row(3), 3, "100");
+    frame->skinDocument.SetCell(Row(3), 5, "110");
+    frame->currentScreen = 2;
+    frame->lstScreens->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ClickTool(ID_TOOL_FONT_FIX);
+    EXPECT_EQ(frame->skinDocument.GetCell(Row(3), 3), "95");
+    EXPECT_EQ(frame->skinDocument.GetCell(Row(3), 5), "116");
+    EXPECT_EQ(frame->skinDocument.GetCell(Row(2), 3), "22") << "high enough already";
+    EXPECT_EQ(frame->grdSki->GetCellValue(Row(3), 3), "95");
+    EXPECT_EQ(frame->currentScreen, 0);
+    EXPECT_EQ(frame->lstScreens->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+}
+
+TEST_F(ToolbarTest, ScreenshotButtonWritesANumberedPicture) {
+    OpenStockSkin();
+    const std::string shots = folder.File("ScreenShots/");
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    Click(frame->btnScreenshot, wxEVT_BUTTON);
+    Click(frame->btnScreenshot, wxEVT_BUTTON);
+    EXPECT_TRUE(fs::exists(shots + "Moto.jpg"));
+    EXPECT_TRUE(fs::exists(shots + "Moto1.jpg"));
+    EXPECT_FALSE(frame->screenshotRequest);
+    EXPECT_EQ(frame->lastScreenshot, wxString(shots + "Moto1.jpg"));
+}
+
+TEST_F(ToolbarTest, FolderButtonsOpenTheFoldersOnTheDesktop) {
+    OpenStockSkin();
+    // A stand-in for the desktop's opener that notes its arguments.
+    const std::string bin = folder.File("bin/");
+    WriteFileBytes(bin + "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.args\"\n");
+    fs::permissions(bin + "xdg-open", fs::perms::owner_all);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", wxString(bin) + ":" + path);
+    Click(frame->btnScreenDir, wxEVT_BUTTON);
+    Click(frame->btnOpenDir, wxEVT_BUTTON);
+    for (int i = 0; i < 200 && (!fs::exists(bin + "xdg-open.args") || ReadFileBytes(bin + "xdg-open.args").find(
+                                                                          "gifs") == std::string::npos);
+         ++i)
+        wxMilliSleep(10);
+    wxSetEnv("PATH", path);
+    const std::string args = ReadFileBytes(bin + "xdg-open.args");
+    EXPECT_NE(args.find(folder.File("ScreenShots/") + "\n"), std::string::npos) << args;
+    EXPECT_NE(args.find(frame->workingFolder.ToStdString() + "\n"), std::string::npos) << args;
+}
+
+TEST_F(ToolbarTest, JoystickBoxesRedrawThePreview) {
+    OpenStockSkin();
+    frame->chkShowSoftkeys->SetValue(true);
+    frame->RefreshPreview();
+    for (wxCheckBox* box : {frame->chkJoyUp, frame->chkJoyDown, frame->chkJoyLeft, frame->chkJoyRight}) {
+        const wxImage shown = frame->previewBitmap.ConvertToImage();
+        box->SetValue(true);
+        Click(box, wxEVT_CHECKBOX);
+        const wxImage after = frame->previewBitmap.ConvertToImage();
+        EXPECT_NE(memcmp(shown.GetData(), after.GetData(), static_cast<size_t>(after.GetWidth() * after.GetHeight() * 3)),
+                  0)
+            << box->GetName();
+    }
+}
+
+}  // namespace
