@@ -1,5 +1,4 @@
-#include "dialogs_seam.h"
-#include "editor_program_directory.h"
+#include "editor_frame_test.h"
 #include "editor_settings.h"
 #include "instance_registry.h"
 #include "instance_slots.h"
@@ -41,21 +40,8 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-class SkinSavingTest : public ::testing::Test {
+class SkinSavingTest : public EditorFrameTest {
 protected:
-    SkinSavingTest() {
-        ProgramDirectory = SetUpProgramDirectory();
-        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
-        frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench");
-        frame->SelectMobileModel(frame->modelNames.Index("E240 (240x320)"), false);
-        dialogs.requests.clear();
-    }
-    ~SkinSavingTest() override {
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-        ProgramDirectory.clear();
-    }
-
     std::string Stock(const std::string& file) const { return folder.File("qmrSkins/E240/" + file); }
     // A skin made of the E240 stock skin's files in its own folder, its
     // wallpaper beside it; wallpaperPath replaces the phone path of the
@@ -82,24 +68,7 @@ protected:
         frame->chkLightSkin->SetValue(false);
         dialogs.requests.clear();
     }
-    // As a click on the tool does it.
-    void ClickTool(int id) {
-        ASSERT_NE(frame->toolBar->FindById(id), nullptr);
-        frame->toolBar->OnLeftClick(id, false);
-    }
-    std::vector<wxString> TakeCaptions() {
-        std::vector<wxString> captions;
-        for (const auto& request : dialogs.requests)
-            captions.push_back(request.caption);
-        dialogs.requests.clear();
-        return captions;
-    }
-    int Row(int id) const { return frame->elementTables.elementRow[static_cast<size_t>(id)]; }
     std::string Cell(int id, int column) const { return frame->skinDocument.GetCell(Row(id), column); }
-
-    TempProgramFolder folder;
-    ScopedScriptedDialogs dialogs;
-    SkinEditorFrame* frame = nullptr;
 };
 
 TEST_F(SkinSavingTest, ASkinOpenedAndSavedUnchangedKeepsItsBytes) {

@@ -1,6 +1,5 @@
-#include "dialogs_seam.h"
+#include "editor_frame_test.h"
 #include "editor_program_directory.h"
-#include "editor_settings.h"
 #include "gui_translator.h"
 #include "object_list_ctrl.h"
 #include "skin_editor_frame.h"
@@ -21,38 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ToolbarTest : public ::testing::Test {
+class ToolbarTest : public EditorFrameTest {
 protected:
-    ToolbarTest() {
-        ProgramDirectory = SetUpProgramDirectory();
-        UseEditorSettingsFiles(folder.File("test-config/quillmarrow.conf"), folder.File("test-etc/quillmarrow.conf"));
-        frame = new SkinEditorFrame(nullptr, 1, "Lacquerbench");
-        frame->SelectMobileModel(frame->modelNames.Index("E240 (240x320)"), false);
-        dialogs.requests.clear();
-    }
-    ~ToolbarTest() override {
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-        ProgramDirectory.clear();
-    }
     void OpenStockSkin() {
         ASSERT_TRUE(frame->OpenSkinTemplate("", true));
         frame->PrepareLoadedSkin();
-    }
-    void ClickTool(int id) {
-        ASSERT_NE(frame->toolBar->FindById(id), nullptr);
-        frame->toolBar->OnLeftClick(id, false);
     }
     void Click(wxWindow* control, wxEventType type) {
         wxCommandEvent event(type, control->GetId());
         event.SetEventObject(control);
         control->ProcessWindowEvent(event);
     }
-    int Row(int id) const { return frame->elementTables.elementRow[static_cast<size_t>(id)]; }
-
-    TempProgramFolder folder;
-    ScopedScriptedDialogs dialogs;
-    SkinEditorFrame* frame = nullptr;
 };
 
 TEST_F(ToolbarTest, ToolsStandInOrderWithTheLightSkinBoxAndFollowTheLanguage) {
