@@ -6,6 +6,7 @@
 #include "folder_utils.h"
 #include "ini_file.h"
 #include "manager_globals.h"
+#include "script_host.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -146,6 +147,11 @@ TForm1::TForm1(const char* phoneLibrary)
     Bind(wxEVT_MENU, &TForm1::sm8Click, this, ID_sm8);
     Bind(wxEVT_MENU, &TForm1::Savelog1Click, this, ID_Savelog1);
     lv2->Bind(wxEVT_LIST_COL_CLICK, &TForm1::lv2ColumnClick, this);
+    BitBtn1->Bind(wxEVT_BUTTON, &TForm1::BitBtn1Click, this);
+    Bind(wxEVT_MENU, &TForm1::BitBtn1Click, this, ID_sm1);
+    Bind(wxEVT_MENU, &TForm1::sm5Click, this, ID_sm5);
+    Bind(wxEVT_MENU, &TForm1::sm6Click, this, ID_sm6);
+    Bind(wxEVT_MENU, &TForm1::sm7Click, this, ID_sm7);
 
     // No phone until the library reports one.
     EnablePhoneCommands(false);
@@ -367,6 +373,7 @@ void TForm1::FormShow(wxShowEvent& event)
     PageControl1->SetSelection(0);
     FocusIgnoringFailure(lv2);
     CurrentSkinName[0] = '\0';
+    LoadScripts(this);
 
     INIFILE* ini = OpenSettings(false);
     FolderAttributes = INIFILE::GetInt(ini, kSettings, "FolderAttributes", FolderAttributes, 10);
@@ -546,12 +553,24 @@ void TForm1::FormClose()
 
 void TForm1::LogText(int colour, const std::string& text)
 {
+    AppendToLog(colour, text, true);
+}
+
+void TForm1::LogTextKeepingStatus(int colour, const std::string& text)
+{
+    AppendToLog(colour, text, false);
+}
+
+void TForm1::AppendToLog(int colour, const std::string& text, bool toStatusBar)
+{
     logDocument.Add(colour, text);
     wxString shown = Cp1251ToWx(text);
     log->SetDefaultStyle(wxTextAttr(ColourOf(colour)));
     log->AppendText(log->IsEmpty() ? shown : "\n" + shown);
-    sb->SetForegroundColour(ColourOf(colour));
-    sb->SetStatusText(shown);
+    if (toStatusBar) {
+        sb->SetForegroundColour(ColourOf(colour));
+        sb->SetStatusText(shown);
+    }
     if (wxTheApp)
         wxTheApp->Yield(true);
 }

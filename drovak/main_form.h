@@ -40,6 +40,7 @@ public:
     ~TForm1() override;
 
     void LogText(int colour, const std::string& text) override;
+    void LogTextKeepingStatus(int colour, const std::string& text) override;
 
     void FormShow(wxShowEvent& event);
     void FormCloseQuery(wxCloseEvent& event);
@@ -49,6 +50,12 @@ public:
     void sRadioGroup1Click(wxCommandEvent& event);
     void sEdit1Change(wxCommandEvent& event);
     void sm8Click(wxCommandEvent& event);
+    // Install, "Patch SKI in phone...", "Patch SKI on hard disk...",
+    // "Load only SKI file...".
+    void BitBtn1Click(wxCommandEvent& event);
+    void sm5Click(wxCommandEvent& event);
+    void sm6Click(wxCommandEvent& event);
+    void sm7Click(wxCommandEvent& event);
     void Savelog1Click(wxCommandEvent& event);
 
     // Rebuilds the skin and picture lists, the free space and the phone
@@ -156,6 +163,18 @@ private:
     void ReadPhoneFileList();
     void LogSkinDirs();
     void LeaveHandler();
+    void AppendToLog(int colour, const std::string& text, bool toStatusBar);
+    // The "SKI patches" choice: false when the list was closed without OK;
+    // with copyChecks the checks become the scripts' enabled flags.
+    bool ChooseScripts(bool copyChecks);
+    void CopyScriptChecks();
+    wxString ChooseSkinFile(const FileDialogSpec& dialog, const char* title);
+    // True when the skin went onto the phone (the view is then refreshed).
+    bool InstallSkin(const std::string& skinPath);
+    void InstallWallpaper(const std::string& skinFolder, const std::string& wallpaper);
+    void PatchSkinInPhone(const std::string& name);
+    void PatchSkinOnDisk(const std::string& path);
+    void LoadOnlySkinFile(const std::string& skinPath);
 
     CP2KApi* p2kApi = nullptr;
     LookComponent sSkinManager1;

@@ -52,3 +52,13 @@ void LogLine(int colour, const char* format, ...)
     if (logSink)
         logSink->LogText(colour, LogBuffer);
 }
+
+void LogLineKeepingStatus(int colour, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(LogBuffer, sizeof LogBuffer, format, args);
+    va_end(args);
+    if (logSink)
+        logSink->LogTextKeepingStatus(colour, LogBuffer);
+}

@@ -1,16 +1,15 @@
 #include "p2k_api.h"
 
+#include "shared_library.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <limits.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -33,52 +32,6 @@ uintmax_t Address(const void* pointer)
 const char* Text(const char* text)
 {
     return text ? text : "";
-}
-
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// "p2kapi2.dll" is the Windows name of libp2kapi2.so; Windows ignores the
-// case of library names.
-std::string SharedLibraryName(const std::string& name)
-{
-    size_t slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    std::string file = name.substr(folder.size());
-    if (file.size() > 4 && Lowered(file.substr(file.size() - 4)) == ".dll") {
-        file = Lowered(file.substr(0, file.size() - 4));
-        if (file.compare(0, 3, "lib") != 0)
-            file = "lib" + file;
-        file += ".so";
-    }
-    return folder + file;
-}
-
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    std::string program(path, size_t(n));
-    return program.substr(0, program.rfind('/') + 1);
-}
-
-void* LoadLibrary(const std::string& name)
-{
-    std::string file = SharedLibraryName(name);
-    if (file.find('/') != std::string::npos)
-        return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (void* loaded = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD))
-        return loaded;
-    std::string beside = ProgramFolder() + file;
-    if (access(beside.c_str(), F_OK) == 0)
-        if (void* module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return module;
-    return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 template <typename Function>
@@ -189,7 +142,7 @@ bool CP2KApi::Init(const char* libraryName)
 {
     std::string name = libraryName && *libraryName ? libraryName : kDefaultLibrary;
     Log(LogBlack, "p2kapi.Init: %s", name.c_str());
-    void* loaded = LoadLibrary(name);
+    void* loaded = LoadSharedLibrary(name);
     Unbind();
     if (module)
         dlclose(module);

@@ -20,6 +20,8 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void LogText(int colour, const std::string& text) = 0;
+    // The same line, leaving the status bar as it is.
+    virtual void LogTextKeepingStatus(int colour, const std::string& text) { LogText(colour, text); }
 };
 
 // Records of the phone's file list the manager keeps (PhoneFileList).

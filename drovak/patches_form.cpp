@@ -33,6 +33,12 @@ TForm3::TForm3(wxWindow* parent)
     btnClose->Bind(wxEVT_BUTTON, &TForm3::btnCloseClick, this);
 }
 
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
+}
+
 void TForm3::FormShow(wxShowEvent& event)
 {
     if (event.IsShown())

@@ -9,6 +9,7 @@
 class TForm3 : public ResultForm {
 public:
     explicit TForm3(wxWindow* parent);
+    ~TForm3() override;
 
     void FormShow(wxShowEvent& event);
     void FormActivate(wxActivateEvent& event);

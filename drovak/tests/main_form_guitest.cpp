@@ -261,7 +261,7 @@ TEST_F(MainForm, MissingSettingsKeepAttributeDefaults)
     form->Show();
     EXPECT_EQ(FolderAttributes, 5);
     EXPECT_EQ(FileAttributes, 2);
-    EXPECT_FALSE(fs::exists(iniPath)) << "the first show opens the settings without creating them";
+    EXPECT_TRUE(fs::exists(iniPath)) << "loading the scripts creates the settings file";
 }
 
 TEST_F(MainForm, TimerEnableTable)

@@ -68,12 +68,15 @@ TEST_F(StartUp, WithoutPhoneLibrary)
     EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
     form->UpdateEnabledState();
     EXPECT_FALSE(form->BitBtn1->IsEnabled());
-    EXPECT_FALSE(form->sm6->IsEnabled()) << "no scripts yet";
+    EXPECT_EQ(ScriptList.Count(), 3) << "the example scripts the first start put into the program folder";
+    EXPECT_TRUE(form->sm6->IsEnabled()) << "patching on disk needs no phone";
 
     EXPECT_TRUE(form->Close());
     wxTheApp->ProcessIdle();
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(ReadFile(iniPath),
+              "\n[Scripts]\n./scripts/wallpaper_in_picture_folder.c = No\n./scripts/softkey_text_white.c = No\n"
+              "./scripts/keep_a_copy.c = No\n"
               "\n[Settings]\nAutodetect skins path = Yes\nSkins path = /x/mobile/skins/\n"
               "SkinName = MacMetal (internal)\n");
 }

@@ -1,0 +1,37 @@
+#pragma once
+#include "list_elements.h"
+#include "tz_list3.h"
+
+#include <gossamine.h>
+
+class wxWindow;
+
+// The engine libraries loaded and the compilers made from them; entries are
+// only forgotten at the end, the engine's objects are never freed.
+extern TZ_List3<TZC_DLL_LIST> EngineLibraries;
+extern TZ_List3<TZC_LIBRARY_LIST> EngineCompilers;
+
+// A compiler from the engine library of that (Windows or Linux) name,
+// loading the library the first time; null when it cannot be loaded, lacks
+// an export, is of another interface version or makes no compiler.
+ScriptCompiler* CreateScriptCompiler(const char* libraryName);
+// The export of that name, else "_" + name; false when neither exists.
+bool FindEngineExport(void* module, const char* name, void** address);
+
+// The engine's message sink: one log line per message, without its trailing
+// line feed. Returns the formatted length.
+int ScriptPrintCallback(const char* format, ...);
+
+// Lower priority first, then description by byte value.
+int CompareScripts(const SCRIPT* candidate, const SCRIPT* best);
+
+// Compiles every "*.c" under the program folder's "scripts" (sub-folders
+// too) with the host functions and variables, logs each one, keeps those
+// that compiled in ScriptList in running order, with their enabled flags
+// from drovak.ini. Boxes show over parent. The engine library is asked for
+// by its Windows name.
+void LoadScripts(wxWindow* parent, const char* engineLibrary = "gossamine.dll");
+
+// Registers the host functions, the host variables and the C library with
+// a compiler, in that order.
+void RegisterHostInterface(ScriptCompiler* compiler);

@@ -1,0 +1,176 @@
+#include "ski_lines.h"
+
+#include "fixed_text.h"
+#include "folder_utils.h"
+#include "manager_globals.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+
+namespace {
+
+bool overflowed = false;
+
+// A script's text, read no further than a line can hold (a longer text is
+// cut like any stored line).
+std::string ScriptText(const char* text)
+{
+    return text ? std::string(text, strnlen(text, kSkiLineMax)) : std::string();
+}
+
+char* NewLine(const std::string& text)
+{
+    std::string cut = text.substr(0, kSkiLineMax);
+    char* line = new (std::nothrow) char[cut.size() + 1];
+    if (line)
+        std::memcpy(line, cut.c_str(), cut.size() + 1);
+    return line;
+}
+
+bool InRange(int n)
+{
+    return n >= 0 && n < SkiLines.Count();
+}
+
+void SetLine(int n, const std::string& text)
+{
+    char* line = NewLine(text);
+    if (!line)
+        return;
+    char** slot = SkiLines.Item(n);
+    delete[] *slot;
+    *slot = line;
+}
+
+void CopyOut(char* out, size_t room, const std::string& text)
+{
+    if (out)
+        CopyFixedText(out, room, text);
+}
+
+}  // namespace
+
+void ClearSkiLines()
+{
+    for (int i = 0; i < SkiLines.Count(); ++i)
+        delete[] *SkiLines.Item(i);
+    SkiLines.Clear();
+    overflowed = false;
+}
+
+void AppendSkiLine(const std::string& text)
+{
+    if (SkiLines.Count() >= kSkiLinesMax) {
+        overflowed = true;
+        return;
+    }
+    char* line = NewLine(text);
+    if (line && SkiLines.Add(line) < 0)
+        delete[] line;
+}
+
+bool SkiLinesOverflowed()
+{
+    return overflowed;
+}
+
+const char* SkiLine(int i)
+{
+    return InRange(i) ? *SkiLines.Item(i) : "";
+}
+
+void AddLine(const char* text)
+{
+    AppendSkiLine(ScriptText(text));
+}
+
+int GetLineNum(const char* prefix)
+{
+    if (!prefix)
+        return -1;
+    // A prefix longer than any line matches none.
+    size_t length = strnlen(prefix, kSkiLineMax + 1);
+    for (int i = 0; i < SkiLines.Count(); ++i)
+        if (std::strncmp(*SkiLines.Item(i), prefix, length) == 0)
+            return i;
+    return -1;
+}
+
+void RemoveLineByStr(const char* prefix)
+{
+    RemoveLineByNum(GetLineNum(prefix));
+}
+
+void RemoveLineByNum(int n)
+{
+    if (!InRange(n))
+        return;
+    delete[] *SkiLines.Item(n);
+    SkiLines.Remove(n);
+}
+
+void ReplaceLineByStr(const char* prefix, const char* text)
+{
+    int n = GetLineNum(prefix);
+    if (n < 0)
+        AddLine(text);
+    else
+        SetLine(n, ScriptText(text));
+}
+
+void ReplaceLineByNum(int n, const char* text)
+{
+    if (n == -1)
+        AddLine(text);
+    else if (InRange(n))
+        SetLine(n, ScriptText(text));
+}
+
+int GetLinesCount()
+{
+    return SkiLines.Count();
+}
+
+void GetLineByNum(int n, char* out)
+{
+    CopyOut(out, kLineRoom, SkiLine(n));
+}
+
+void GetLineByStr(const char* prefix, char* out)
+{
+    CopyOut(out, kLineRoom, SkiLine(GetLineNum(prefix)));
+}
+
+void GetBackupDir(char* out)
+{
+    std::string folder = GetProgramFolder() + "Backups/";
+    CreateFolderPath(folder.c_str());
+    // A cut folder would put the backups elsewhere.
+    if (folder.size() >= kBackupDirRoom) {
+        LogLine(LogRed, "GetBackupDir: the path %s is longer than %d characters", folder.c_str(),
+                int(kBackupDirRoom - 1));
+        folder.clear();
+    }
+    CopyOut(out, kBackupDirRoom, folder);
+}
+
+void GetSkinName(char* out)
+{
+    CopyOut(out, kSkinNameRoom, CurrentSkinName);
+}
+
+void GetDateTimeStr(char* out)
+{
+    char text[kDateTimeRoom] = "";
+    std::time_t now = std::time(nullptr);
+    std::tm local;
+    if (localtime_r(&now, &local))
+        std::strftime(text, sizeof text, "%x %X", &local);
+    CopyOut(out, kDateTimeRoom, text);
+}
+
+void ScriptLog(const char* text)
+{
+    LogLineKeepingStatus(LogNavy, "Script: %s", ScriptText(text).c_str());
+}

@@ -1,0 +1,296 @@
+#include "folder_utils.h"
+#include "ini_file.h"
+#include "manager_globals.h"
+#include "script_host.h"
+#include "ski_lines.h"
+#include "ski_patch.h"
+
+#include "dialogs_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Line {
+    int colour;
+    std::string text;
+};
+
+class RecordingLog : public LogSink {
+public:
+    void LogText(int colour, const std::string& text) override { lines.push_back({colour, text}); }
+    std::vector<Line> lines;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ScriptHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string pattern = (fs::temp_directory_path() / "drovak_scripts_XXXXXX").string();
+        home = mkdtemp(&pattern[0]);
+        setenv("DROVAK_HOME", home.c_str(), 1);
+    }
+    static void TearDownTestSuite() { fs::remove_all(home); }
+    void SetUp() override
+    {
+        folder = GetProgramFolder();
+        fs::remove_all(folder + "scripts");
+        fs::create_directories(folder + "scripts");
+        fs::remove(folder + "drovak.ini");
+        ScriptList.Clear();
+        ClearSkiLines();
+        SetLogSink(&log);
+    }
+    void TearDown() override
+    {
+        SetLogSink(nullptr);
+        ScriptList.Clear();
+        ClearSkiLines();
+    }
+    void Script(const std::string& name, const std::string& source)
+    {
+        fs::create_directories(fs::path(folder + "scripts/" + name).parent_path());
+        std::ofstream(folder + "scripts/" + name, std::ios::binary) << source;
+    }
+    void Example(const std::string& name)
+    {
+        fs::copy_file(std::string(P2K_SOURCE_TREE) + "/drovak/data/scripts/" + name, folder + "scripts/" + name);
+    }
+    bool Logged(int colour, const std::string& text) const
+    {
+        return std::any_of(log.lines.begin(), log.lines.end(),
+                           [&](const Line& l) { return l.colour == colour && l.text == text; });
+    }
+    bool LoggedStart(int colour, const std::string& start) const
+    {
+        return std::any_of(log.lines.begin(), log.lines.end(),
+                           [&](const Line& l) { return l.colour == colour && l.text.rfind(start, 0) == 0; });
+    }
+    std::vector<std::string> Descriptions() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < ScriptList.Count(); ++i)
+            texts.push_back(ScriptList.Item(i)->description);
+        return texts;
+    }
+    SCRIPT& Named(const std::string& path)
+    {
+        for (int i = 0; i < ScriptList.Count(); ++i)
+            if (path == ScriptList.Item(i)->path)
+                return *ScriptList.Item(i);
+        ADD_FAILURE() << "no script " << path;
+        return *ScriptList.Item(0);
+    }
+    // The skin's lines after the enabled scripts ran on them.
+    std::string Patch(const std::string& content, const char* skinName = "Blue")
+    {
+        SplitSkiText(content);
+        std::strcpy(CurrentSkinName, skinName);
+        RunPatchScripts();
+        std::string text = JoinSkiLines(false).text;
+        ClearSkiLines();
+        return text;
+    }
+
+    static std::string home;
+    std::string folder;
+    RecordingLog log;
+    ScopedScriptedDialogs dialogs;
+};
+
+std::string ScriptHost::home;
+
+TEST_F(ScriptHost, ExampleScriptsCompileWithDescriptionsInTheirOrder)
+{
+    Example("softkey_text_white.c");
+    Example("wallpaper_in_picture_folder.c");
+    Example("keep_a_copy.c");
+    std::ofstream(folder + "drovak.ini") << "[Scripts]\n./scripts/softkey_text_white.c = Yes\n";
+    LoadScripts(nullptr);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(Descriptions(), (std::vector<std::string>{
+                                  "Backup: keep a copy of the skin file in Backups before patching",
+                                  "Softkey text: white with a black outline",
+                                  "Wallpaper: take it from /a/mobile/picture/",
+                              }));
+    EXPECT_EQ(Named("./scripts/keep_a_copy.c").priority, 0);
+    EXPECT_EQ(Named("./scripts/softkey_text_white.c").enabled, 1);
+    EXPECT_EQ(Named("./scripts/keep_a_copy.c").enabled, 0) << "off unless drovak.ini says on";
+    EXPECT_GE(Named("./scripts/softkey_text_white.c").fnPatchSKI, 0);
+    EXPECT_TRUE(Logged(LogPurple, "Compiling: ./scripts/softkey_text_white.c"));
+    EXPECT_TRUE(Logged(LogGreen, "Compiled script: Softkey text: white with a black outline"));
+    EXPECT_TRUE(Logged(LogBlack, "Error   messages: 0")) << "the engine's summary, without its line feed";
+    EXPECT_EQ(EngineLibraries.Count(), 1) << "one library for every compiler";
+    EXPECT_STREQ(EngineLibraries.Item(0)->name, "GOSSAMINE.DLL");
+    EXPECT_GE(EngineCompilers.Count(), 3);
+}
+
+TEST_F(ScriptHost, ExampleScriptsDoWhatTheySay)
+{
+    Example("softkey_text_white.c");
+    Example("wallpaper_in_picture_folder.c");
+    Example("keep_a_copy.c");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 3);
+    for (int i = 0; i < ScriptList.Count(); ++i)
+        ScriptList.Item(i)->enabled = 1;
+    fs::remove_all(folder + "Backups");
+    const std::string skin = "1 header\n0 120 3\n4 10 20 30 0\n4 1 1 1 0\n4 60 60 60 128\n"
+                             "6 1015 C:\\My Pictures\\Sea.JPG\n";
+    EXPECT_EQ(Patch(skin), "1 header\n0 120 3\n4 255 255 255 0\n4 0 0 0 0\n4 60 60 60 128\n"
+                           "6 1015 /a/mobile/picture/Sea.JPG\n");
+    EXPECT_EQ(ReadFile(folder + "Backups/Blue.ski"), skin) << "the copy is taken before the others run";
+    EXPECT_TRUE(LoggedStart(LogNavy, "Script: copy of Blue kept, "));
+
+    log.lines.clear();
+    EXPECT_EQ(Patch("1 header\n"), "1 header\n") << "a skin without softkey colours and wallpaper stays";
+    EXPECT_TRUE(Logged(LogNavy, "Script: no softkey colours in this skin, nothing changed"));
+}
+
+TEST_F(ScriptHost, RunningOrderAndDescriptions)
+{
+    Script("b.c", "void GetDescription(char d[]) { strcpy(d, \"B\"); }\nint GetPriority() { return 10; }\n");
+    Script("a.c", "void GetDescription(char d[]) { strcpy(d, \"A\"); }\nint GetPriority() { return 10; }\n");
+    Script("sub/none.c", "void PatchSKI() { }\n");
+    Script("sub/almost.c", "double GetPriority() { return 254.9; }\n");
+    Script("readme.txt", "not a script");
+    LoadScripts(nullptr);
+    EXPECT_EQ(Descriptions(),
+              (std::vector<std::string>{"A", "B", "./scripts/sub/almost.c", "./scripts/sub/none.c"}));
+    EXPECT_EQ(Named("./scripts/sub/almost.c").priority, 254);
+    EXPECT_EQ(Named("./scripts/sub/none.c").priority, 255);
+    EXPECT_EQ(Named("./scripts/a.c").fnPatchSKI, -1) << "kept, and skipped by the runs";
+    SplitSkiText("x\n");
+    RunPatchScripts();
+}
+
+TEST_F(ScriptHost, AScriptThatDoesNotCompileIsDropped)
+{
+    Script("bad.c", "void PatchSKI() { this is not C }\n");
+    Script("good.c", "void PatchSKI() { AddLine(\"added\"); }\n");
+    LoadScripts(nullptr);
+    EXPECT_EQ(Descriptions(), std::vector<std::string>{"./scripts/good.c"});
+    EXPECT_TRUE(Logged(LogRed, "Error(s) in script: ./scripts/bad.c"));
+    EXPECT_TRUE(LoggedStart(LogBlack, "Error! E"));
+}
+
+TEST_F(ScriptHost, EngineThatIsMissingOrForeign)
+{
+    EXPECT_EQ(CreateScriptCompiler("no_such_engine.dll"), nullptr);
+    EXPECT_EQ(CreateScriptCompiler("p2kapi2.dll"), nullptr) << "a library without the engine's exports";
+    EXPECT_EQ(CreateScriptCompiler("foreign_engine.dll"), nullptr) << "another interface version";
+    Script("a.c", "void PatchSKI() { }\n");
+    LoadScripts(nullptr, "foreign_engine.dll");
+    EXPECT_EQ(ScriptList.Count(), 0);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text, "Can't load Gossamine.dll");
+    EXPECT_EQ(dialogs.requests[0].caption, "Error");
+}
+
+TEST_F(ScriptHost, PrintCallbackCutsTrailingControlBytes)
+{
+    EXPECT_EQ(ScriptPrintCallback("Error   messages: %d\n", 0), 20);
+    EXPECT_EQ(log.lines.back().text, "Error   messages: 0");
+    EXPECT_EQ(log.lines.back().colour, LogBlack);
+    ScriptPrintCallback("x\r\n\t");
+    EXPECT_EQ(log.lines.back().text, "x\r");
+    ScriptPrintCallback("\n");
+    EXPECT_EQ(log.lines.back().text, "\n") << "never the first character";
+}
+
+TEST_F(ScriptHost, HostFunctionsAndLibraryRefuseWhatWouldHarmTheManager)
+{
+    std::string marker = folder + "system_ran";
+    fs::remove(marker);
+    Script("hostile.c",
+           "char buf[16];\n"
+           "char big[2048];\n"
+           "void PatchSKI() {\n"
+           "  GetLineByNum(-5, big);\n"
+           "  GetLineByNum(2000000000, big);\n"
+           "  RemoveLineByNum(-1);\n"
+           "  ReplaceLineByNum(1000000, buf);\n"
+           "  memset(buf, 65, -1);\n"
+           "  memset(buf, 65, 100000000);\n"
+           "  strncpy(buf, big, -1);\n"
+           "  memcpy(buf, big, 300000);\n"
+           "  read(0, buf, 4000000000);\n"
+           "  system(\"touch " + marker + "\");\n"
+           "  free(buf);\n"
+           "  close(0);\n"
+           "  close(7);\n"
+           "  dup2(1, 0);\n"
+           "  abort();\n"
+           "  AddLine(\"still here\");\n"
+           "}\n");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 1);
+    ScriptList.Item(0)->enabled = 1;
+    EXPECT_EQ(Patch("a\n"), "a\nstill here\n");
+    EXPECT_FALSE(fs::exists(marker)) << "scripts run no commands";
+    for (const char* refused : {"memset", "strncpy", "memcpy", "read", "system", "free", "close", "dup2", "abort"})
+        EXPECT_TRUE(LoggedStart(LogRed, std::string("Script: ") + refused + " refused")) << refused;
+    EXPECT_NE(fcntl(0, F_GETFD), -1) << "the manager's descriptors stay open";
+}
+
+TEST_F(ScriptHost, RunawayScriptsEndWithAnEngineErrorAndTheHostGoesOn)
+{
+    Script("deep.c", "int f(int n) { return f(n + 1) + 1; }\nvoid PatchSKI() { f(0); }\n");
+    Script("past.c", "int i;\nchar a[4];\nvoid PatchSKI() { for (i = 0; i < 1000000; i++) a[i] = 1; }\n");
+    Script("later.c", "int GetPriority() { return 300; }\nvoid PatchSKI() { AddLine(\"after\"); }\n");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 3);
+    for (int i = 0; i < ScriptList.Count(); ++i)
+        ScriptList.Item(i)->enabled = 1;
+    EXPECT_EQ(Patch("a\n"), "a\nafter\n");
+    // One engine error line for each runaway script.
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const Line& l) { return l.text.rfind("Runtime error", 0) == 0; }),
+              2);
+}
+
+TEST_F(ScriptHost, FileFunctionsTranslateTheOldFlags)
+{
+    std::string target = folder + "out.txt";
+    fs::remove(target);
+    Script("files.c",
+           "char name[260];\nchar text[8] = \"abc\";\nchar back[8];\n"
+           "void PatchSKI() {\n"
+           "  int fd;\n"
+           "  GetLineByNum(0, name);\n"
+           "  fd = open(name, O_WRONLY + O_CREAT + O_TRUNC, S_IREAD + S_IWRITE);\n"
+           "  write(fd, text, 3);\n"
+           "  close(fd);\n"
+           "  fd = open(name, O_RDONLY, 0);\n"
+           "  read(fd, back, 3);\n"
+           "  if (filelength(fd) == 3 && eof(fd)) AddLine(back);\n"
+           "  close(fd);\n"
+           "}\n");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 1);
+    ScriptList.Item(0)->enabled = 1;
+    std::string windowsStyle = target;
+    std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
+    EXPECT_EQ(Patch(windowsStyle + "\n"), windowsStyle + "\nabc\n");
+    EXPECT_EQ(ReadFile(target), "abc");
+}
+
+}  // namespace
