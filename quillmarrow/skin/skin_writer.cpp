@@ -128,7 +128,7 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
                 return plan;
             case PictureRead::Absent:
                 if (!recorded.empty())
-                    plan.missingPictures.push_back(PictureFileBase(id) + recorded);
+                    plan.missingPictures.push_back(id);
                 continue;
             case PictureRead::Found:
                 break;

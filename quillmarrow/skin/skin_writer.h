@@ -39,9 +39,9 @@ struct SkinSavePlan {
     std::vector<std::pair<int, SkinDocument::Row>> savedRows;
     // W: the text of element 1015 as saved; empty when the skin has none.
     std::string wallpaperPhonePath;
-    // Pictures the working folder held once and lacks now ("12.gif"): their
-    // lines are left out.
-    std::vector<std::string> missingPictures;
+    // Elements whose picture the working folder held once and lacks now:
+    // their lines are left out.
+    std::vector<int> missingPictures;
     // Why the skin cannot be saved; empty when it can.
     std::string error;
 };

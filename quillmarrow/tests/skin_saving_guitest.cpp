@@ -3,6 +3,9 @@
 #include "instance_registry.h"
 #include "instance_slots.h"
 #include "other_instance_process.h"
+#include "phone_test_folder.h"
+#include "real_dialog_answerer.h"
+#include "program_launch.h"
 #include "skin_editor_frame.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
@@ -13,8 +16,10 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/confbase.h>
+#include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <map>
@@ -194,6 +199,9 @@ TEST_F(SkinSavingTest, APictureGoneFromTheWorkingFolderIsAskedAbout) {
     ClickTool(ID_TOOL_SAVE);
     EXPECT_EQ(ReadFileBytes(ski).find("\n5 630 "), std::string::npos);
     EXPECT_NE(ReadFileBytes(ski).find("\n5 631 "), std::string::npos);
+    dialogs.requests.clear();
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_TRUE(TakeCaptions().empty()) << "asked once";
 }
 
 TEST_F(SkinSavingTest, TheStockSkinAndNamesThePhoneCannotTakeAreRefused) {
@@ -369,6 +377,137 @@ TEST_F(SkinSavingTest, InstallHandsTheCommandFileOverAsOneArgument) {
     ClickTool(ID_TOOL_INSTALL);
     EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Pictures missing!"});
     EXPECT_FALSE(fs::exists(program + ".args"));
+}
+
+TEST_F(SkinSavingTest, InstallPutsTheSkinOnThePhoneAndItsUninstallFileTakesItOff) {
+    PhoneTestFolder phone;
+    for (const char* folderName : {"a/mobile", "a/mobile/skins", "a/mobile/picture"})
+        phone.MakeFolder(folderName);
+    const std::string ski = CopyStockSkin("my skins", "Summer");
+    Open(ski);
+    frame->p2kCommanderCommand = FindProgramBesideOrOnPath("p2kcommander");
+    ASSERT_FALSE(frame->p2kCommanderCommand.empty());
+    ClickTool(ID_TOOL_INSTALL);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(phone.Get("a/mobile/skins/Summer/Summer.ski"), ReadFileBytes(ski));
+    EXPECT_EQ(phone.Get("a/mobile/skins/Summer/Summer.dat"), ReadFileBytes(folder.File("my skins/Summer.dat")));
+    EXPECT_EQ(phone.Get("a/mobile/skins/Summer/Summer1.dat"), ReadFileBytes(folder.File("my skins/Summer1.dat")));
+    EXPECT_EQ(phone.Get("a/mobile/picture/e240_wall.jpg"), ReadFileBytes(Stock("e240_wall.jpg")));
+
+    // The uninstall file of file mode deletes every file, a dummy the
+    // phone holds too, then the folder.
+    frame->config->Write("/ZORQ/P2KFileMode", true);
+    frame->SaveSkin(false, false);
+    phone.Put("a/mobile/skins/Summer/" + std::string(kDefaultDummyFile), "");
+    EXPECT_EQ(RunProgram({frame->p2kCommanderCommand, folder.File("my skins/uninstall_Summer.p2kc")}), 0);
+    EXPECT_FALSE(phone.Exists("a/mobile/skins/Summer"));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/e240_wall.jpg"));
+
+    // A phone that fails a write half-way: the step fails and the user is told.
+    setenv("P2K_PHONE_FAIL", "File_Write:2", 1);
+    ClickTool(ID_TOOL_INSTALL);
+    unsetenv("P2K_PHONE_FAIL");
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"});
+}
+
+// Real boxes and choosers, answered as a person at the screen would.
+class SkinSavingWithRealDialogsTest : public SkinSavingTest {
+protected:
+    SkinSavingWithRealDialogsTest() { SetDialogs(nullptr); }
+    // Chooses path in a file chooser and presses its OK.
+    RealDialogAnswerer::Answer Choose(const std::string& path) {
+        return [this, path](wxDialog& dialog) {
+            auto& chooser = static_cast<wxFileDialog&>(dialog);
+            choosers.push_back(chooser.GetMessage());
+            chooser.SetPath(path);
+            // GTK changes the chooser's folder a moment later.
+            for (int i = 0; i < 100 && chooser.GetPath() != wxString(path); ++i) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        };
+    }
+    std::vector<wxString> ShownTitles() const {
+        std::vector<wxString> titles;
+        for (const auto& shown : answerer.shown)
+            titles.push_back(shown.title);
+        return titles;
+    }
+    RealDialogAnswerer answerer;
+    std::vector<wxString> choosers;
+};
+
+TEST_F(SkinSavingWithRealDialogsTest, OpenAndSaveAsWithTheRealFileChooser) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    answerer.Queue(Choose(ski));
+    ClickTool(ID_TOOL_OPEN);
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(ski));
+    fs::create_directories(folder.File("winter"));
+    answerer.Queue(Choose(folder.File("winter/Winter.ski")));
+    ClickTool(ID_TOOL_SAVE_AS);
+    EXPECT_EQ(choosers, (std::vector<wxString>{wxString::FromUTF8("Ski Datei öffnen"), "Skin speichern unter.."}));
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(folder.File("winter/Winter.ski")));
+    EXPECT_TRUE(fs::exists(folder.File("winter/Winter.ski")));
+    EXPECT_TRUE(fs::exists(folder.File("winter/gifs/7.gif")));
+}
+
+TEST_F(SkinSavingWithRealDialogsTest, EveryBoxOfSavingAndInstallingIsAnsweredOnTheScreen) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+
+    // Pictures missing: No keeps the skin, Yes saves without them.
+    fs::remove(frame->workingFolder.ToStdString() + "630.gif");
+    answerer.Queue(wxID_NO);
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_EQ(FilesOf(folder.File("skins")), before);
+    answerer.Queue(wxID_YES);
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_EQ(ReadFileBytes(ski).find("\n5 630 "), std::string::npos);
+
+    // A folder that takes no file: the failure box after the progress dialog.
+    {
+        ScopedReadOnlyFolder readOnly(folder.File("skins"));
+        ASSERT_TRUE(readOnly.Ok());
+        answerer.Queue(wxID_OK);
+        ClickTool(ID_TOOL_SAVE);
+    }
+
+    // Another running editor has the skin open: Save asks first.
+    frame->instanceSlot = 0;
+    OtherInstanceProcess other(wxString(InstanceSlots::DefaultFolder("quillmarrow")), 5);
+    ASSERT_TRUE(other.Started());
+    frame->config->Write(InstanceRecordKey(5), wxString(ski));
+    answerer.Queue(wxID_NO);
+    ClickTool(ID_TOOL_SAVE);
+    frame->config->Write(InstanceRecordKey(5), "None");
+
+    // Install without the program.
+    frame->p2kCommanderCommand.clear();
+    answerer.Queue(wxID_OK);
+    ClickTool(ID_TOOL_INSTALL);
+
+    // Install whose phone fails half-way.
+    PhoneTestFolder phone;
+    for (const char* folderName : {"a/mobile", "a/mobile/skins", "a/mobile/picture"})
+        phone.MakeFolder(folderName);
+    frame->p2kCommanderCommand = FindProgramBesideOrOnPath("p2kcommander");
+    setenv("P2K_PHONE_FAIL", "File_Write:2", 1);
+    answerer.Queue(wxID_OK);
+    ClickTool(ID_TOOL_INSTALL);
+    unsetenv("P2K_PHONE_FAIL");
+    EXPECT_FALSE(frame->IsIconized());
+
+    // The stock skin cannot be saved.
+    ClickTool(ID_TOOL_NEW);
+    answerer.Queue(wxID_OK);
+    ClickTool(ID_TOOL_SAVE);
+
+    EXPECT_EQ(ShownTitles(),
+              (std::vector<wxString>{"Pictures missing!", "Pictures missing!", "Could not save skin!",
+                                     "Warning! Saving confirmation!", "P2KCommander missing!", "Install failed!",
+                                     "Warning: Could not save default skin!"}));
 }
 
 }  // namespace

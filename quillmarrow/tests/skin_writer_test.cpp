@@ -120,7 +120,7 @@ TEST_F(SkinWriterTest, ListsPicturesThatVanishedFromTheWorkingFolder) {
     PutPicture(8, ".jpg", jpeg);
     fs::remove(settings.workingFolder + "7.gif");
     const SkinSavePlan plan = Plan();
-    EXPECT_EQ(plan.missingPictures, std::vector<std::string>{"7.gif"});
+    EXPECT_EQ(plan.missingPictures, std::vector<int>{7});
     EXPECT_EQ(plan.skiText, "SKIN\n5 8 0 " + std::to_string(jpeg.size()) + " 0\n");
 }
 

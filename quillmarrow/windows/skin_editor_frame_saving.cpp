@@ -78,6 +78,22 @@ bool MaySave(SkinEditorFrame& frame) {
     return true;
 }
 
+// Asks whether to save without the pictures that vanished from the working
+// folder; with Yes they count as never having been there, so later saves
+// leave their lines out without asking again.
+bool SaveWithoutMissingPictures(SkinEditorFrame& frame, const SkinSavePlan& plan) {
+    std::vector<wxString> names;
+    for (int id : plan.missingPictures)
+        names.push_back(PictureFileBase(id) + frame.elementTables.pictureType[static_cast<size_t>(id)]);
+    if (!AskYesNo(&frame, "Pictures missing!",
+                  "These pictures are missing from the working folder\r\n" + frame.workingFolder + ":\r\n" +
+                      JoinNames(names) + "\r\n\r\nSave the skin without them?"))
+        return false;
+    for (int id : plan.missingPictures)
+        frame.elementTables.pictureType[static_cast<size_t>(id)].clear();
+    return true;
+}
+
 // Packs the skin saved in package mode into the program folder's "qmr/"
 // and removes the two command files written for it.
 void WriteSkinPackage(SkinEditorFrame& frame, const SkinSaveResult& saved) {
@@ -112,11 +128,7 @@ bool SaveSkinFiles(SkinEditorFrame& frame, bool installMode, bool packageMode, w
         SaveProgress progress(&frame, frame.skinDocument.GetRowCount());
         plan = PlanSkinSave(frame.skinDocument, frame.elementTables, settings, progress);
     }
-    if (plan.error.empty() && !plan.missingPictures.empty() &&
-        !AskYesNo(&frame, "Pictures missing!",
-                  "These pictures are missing from the working folder\r\n" + frame.workingFolder + ":\r\n" +
-                      JoinNames({plan.missingPictures.begin(), plan.missingPictures.end()}) +
-                      "\r\n\r\nSave the skin without them?"))
+    if (plan.error.empty() && !plan.missingPictures.empty() && !SaveWithoutMissingPictures(frame, plan))
         return false;
 
     SkinSaveFiles files;
