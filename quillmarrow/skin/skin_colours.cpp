@@ -1,13 +1,14 @@
 #include "skin_colours.h"
 
 #include "colour_conversions.h"
+#include "element_values.h"
 #include "skin_document.h"
+#include "typed_rows.h"
 
 #include <algorithm>
 
 namespace {
 
-const char kColourType[] = "4";
 // The column that only an element row fills: its transparency.
 constexpr int kElementRowMarkColumn = 5;
 
@@ -20,7 +21,7 @@ std::vector<ColourElement> FindColourElements(const SkinDocument& document)
 {
     std::vector<ColourElement> elements;
     for (int row = 0; row < document.GetRowCount(); ++row) {
-        if (document.GetCell(row, 0) != kColourType)
+        if (TypedGridTypeOf(document, row) != kColourElement)
             continue;
         elements.push_back({row, document.GetCell(row, kElementRowMarkColumn).empty() ? 0 : 1});
     }
@@ -34,22 +35,13 @@ ColourTexts ReadColourTexts(const SkinDocument& document, const ColourElement& e
             document.GetCell(element.row, first + 2)};
 }
 
-void WriteColour(SkinDocument& document, const ColourElement& element, RgbColour colour)
-{
-    const ColourTexts texts = TextsOf(colour);
-    const int first = element.valueOffset + 1;
-    document.SetCell(element.row, first, texts.red);
-    document.SetCell(element.row, first + 1, texts.green);
-    document.SetCell(element.row, first + 2, texts.blue);
-}
-
 std::vector<ColourElement> ReplaceSkinColour(SkinDocument& document, const ColourTexts& old, RgbColour replacement)
 {
     std::vector<ColourElement> changed;
     for (const ColourElement& element : FindColourElements(document)) {
         if (ReadColourTexts(document, element) != old)
             continue;
-        WriteColour(document, element, replacement);
+        WriteColour(document, element.row, element.valueOffset, replacement);
         changed.push_back(element);
     }
     return changed;
@@ -68,7 +60,7 @@ ColourShiftResult ShiftSkinColours(SkinDocument& document, const ColourShift& sh
             continue;
         }
         const RgbColour colour = texts.Colour();
-        WriteColour(document, element,
+        WriteColour(document, element.row, element.valueOffset,
                     ShiftColour(colour.red, colour.green, colour.blue, hue, saturation, brightness));
         result.changed.push_back(element);
     }

@@ -19,8 +19,6 @@ struct ColourElement {
 // Every colour element, in row order.
 std::vector<ColourElement> FindColourElements(const SkinDocument& document);
 ColourTexts ReadColourTexts(const SkinDocument& document, const ColourElement& element);
-// Writes red, green and blue in decimal; the transparency stays.
-void WriteColour(SkinDocument& document, const ColourElement& element, RgbColour colour);
 
 // Gives every colour element whose texts equal old the colour replacement;
 // the elements changed.

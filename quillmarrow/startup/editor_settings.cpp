@@ -99,6 +99,13 @@ void WriteCustomColours(wxConfigBase& config, const std::array<wxColour, 16>& co
     }
 }
 
+void WriteBorderColour(wxConfigBase& config, const wxColour& colour)
+{
+    config.Write("/MarginColor/Red", long(colour.Red()));
+    config.Write("/MarginColor/Green", long(colour.Green()));
+    config.Write("/MarginColor/Blue", long(colour.Blue()));
+}
+
 wxString InstanceRecordKey(int slot)
 {
     return wxString::Format("/Instances/Instance_%d", slot);

@@ -43,5 +43,8 @@ bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion);
 // values stored before.
 void WriteCustomColours(wxConfigBase& config, const std::array<wxColour, 16>& colours);
 
+// The "/MarginColor/" keys.
+void WriteBorderColour(wxConfigBase& config, const wxColour& colour);
+
 // "/Instances/Instance_" + slot.
 wxString InstanceRecordKey(int slot);

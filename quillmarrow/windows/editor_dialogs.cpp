@@ -1,6 +1,8 @@
 #include "editor_dialogs.h"
 
+#include "about_dialog.h"
 #include "message_boxes.h"
+#include "options_dialog.h"
 #include "skin_editor_frame.h"
 
 namespace {
@@ -18,11 +20,18 @@ int RunImportDialog(SkinEditorFrame& frame) {
 }
 
 int RunOptionsDialog(SkinEditorFrame& frame) {
-    return ShowMissingDialog(frame, "options");
+    // The dialog destroys itself when it closes.
+    auto* dialog = new OptionsDialog(&frame, 1, "Einstellungen");
+    dialog->Centre(wxBOTH);
+    dialog->ShowModal();
+    return 0;
 }
 
-int RunAboutDialog(SkinEditorFrame& frame, bool) {
-    return ShowMissingDialog(frame, "about");
+int RunAboutDialog(SkinEditorFrame& frame, bool germanPage) {
+    AboutDialog dialog(&frame, germanPage, 1, "About");
+    dialog.Centre(wxBOTH);
+    dialog.ShowModal();
+    return 0;
 }
 
 int RunCreatePackageDialog(SkinEditorFrame& frame) {

@@ -1,5 +1,6 @@
 #include "gui_translator.h"
 
+#include "label_fit.h"
 #include "windows1252.h"
 
 #include <wx/grid.h>
@@ -55,6 +56,8 @@ void GuiTranslator::TranslateChildren(wxWindow* window) const
             TranslateChildren(child);
         } else if (kind == "wxStaticText" || kind == "wxButton" || kind == "wxRadioButton" || kind == "wxCheckBox") {
             child->SetLabel(Translate(child->GetLabel(), previousLanguage_));
+            if (kind != "wxButton")
+                FitToLabel(child);
         } else if (kind == "wxGrid") {
             auto* grid = static_cast<wxGrid*>(child);
             for (int column = 0; column < grid->GetNumberCols(); ++column)

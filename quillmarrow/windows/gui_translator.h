@@ -25,7 +25,8 @@ public:
     // in column 1; unknown texts come back unchanged.
     wxString Translate(const wxString& text, int sourceColumn) const;
     // Relabels static texts, buttons, radio buttons, check boxes and grid
-    // column labels below window, descending into panels only.
+    // column labels below window, descending into panels only; a label that
+    // needs more room widens its control (buttons excepted).
     void TranslateChildren(wxWindow* window) const;
 
     int GetLanguage() const { return currentLanguage_; }

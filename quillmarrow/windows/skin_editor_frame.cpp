@@ -3,6 +3,7 @@
 #include "built_in_pictures.h"
 #include "gui_translator.h"
 #include "interface_font.h"
+#include "label_fit.h"
 #include "object_list_ctrl.h"
 
 #include <wx/bmpbuttn.h>
@@ -49,30 +50,10 @@ wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, 
     return panel;
 }
 
-// The labels were sized in pixels for the fonts of another system; a label
-// that needs more room here keeps its place and height and grows to the
-// width it needs rather than being cut off.
-int LabelWidth(wxWindow* control)
-{
-    if (dynamic_cast<wxStaticText*>(control))
-        return control->GetTextExtent(control->GetLabel()).x;
-    return control->GetBestSize().x;  // with the check mark or radio dot
-}
-
-template <typename Control>
-Control* FitToLabel(Control* control)
-{
-    const wxSize given = control->GetSize();
-    const int needed = LabelWidth(control);
-    if (needed > given.x)
-        control->SetSize(needed, given.y);
-    return control;
-}
-
 wxStaticText* MakeText(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
                        const wxString& name, long style = 0)
 {
-    return FitToLabel(new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), style, name));
+    return FittedToLabel(new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), style, name));
 }
 
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
@@ -92,7 +73,7 @@ wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const wxString& label, in
 {
     auto* check = new wxCheckBox(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
     check->SetValue(checked);
-    return label.empty() ? check : FitToLabel(check);
+    return label.empty() ? check : FittedToLabel(check);
 }
 
 wxRadioButton* MakeRadio(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
@@ -101,7 +82,7 @@ wxRadioButton* MakeRadio(wxWindow* parent, wxWindowID id, const wxString& label,
     auto* radio = new wxRadioButton(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
     if (checked)
         radio->SetValue(true);
-    return FitToLabel(radio);
+    return FittedToLabel(radio);
 }
 
 wxSpinCtrl* MakeSpin(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, int max,

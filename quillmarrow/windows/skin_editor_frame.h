@@ -299,6 +299,8 @@ public:
     void SelectScreenOfRow(int row);
     void RefreshCurrentScreen();
     void OnScreenListFocused(wxListEvent& event);
+    // txtObject names the current screen.
+    void ShowScreenName();
 
     // Preview (skin_editor_frame_preview.cpp).
     void RefreshPreview();

@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "data_tables.h"
+#include "label_fit.h"
 #include "object_list_ctrl.h"
 #include "windows1252.h"
 
@@ -257,6 +258,12 @@ void SkinEditorFrame::OnScreenListFocused(wxListEvent& event) {
     if (event.GetIndex() < 0)
         return;
     currentScreen = static_cast<int32_t>(event.GetIndex());
-    txtObject->SetLabel(lstScreens->GetItemText(currentScreen));
+    ShowScreenName();
     SelectScreen(currentScreen, true, false, false, true);
+}
+
+void SkinEditorFrame::ShowScreenName() {
+    txtObject->SetLabel(lstScreens->GetItemText(currentScreen));
+    // The toolkit sizes a bold label for the plain font.
+    FitToLabel(txtObject);
 }

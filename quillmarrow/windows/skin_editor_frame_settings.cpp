@@ -211,7 +211,7 @@ void SkinEditorFrame::FillScreenList()
 
     if (currentScreen >= 0 && currentScreen < lstScreens->GetItemCount()) {
         lstScreens->SetItemState(currentScreen, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        txtObject->SetLabel(lstScreens->GetItemText(currentScreen));
+        ShowScreenName();
     }
 }
 

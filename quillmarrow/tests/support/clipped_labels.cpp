@@ -1,0 +1,97 @@
+#include "clipped_labels.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+namespace {
+
+// What a button's label needs: the text and the button's own frame and
+// padding, as a button sized exactly to that label has them.
+int ButtonWidthFor(wxButton* button)
+{
+    auto* exact = new wxButton(button->GetParent(), wxID_ANY, button->GetLabel(), wxDefaultPosition,
+                               wxDefaultSize, wxBU_EXACTFIT);
+    exact->SetFont(button->GetFont());
+    const int width = exact->GetBestSize().x;
+    exact->Destroy();
+    return width;
+}
+
+// 0 for a window without a label of its own.
+int NeededWidth(wxWindow* window)
+{
+    if (window->GetLabel().empty())
+        return 0;
+    if (dynamic_cast<wxStaticText*>(window))
+        return window->GetTextExtent(window->GetLabel()).x;
+    if (dynamic_cast<wxCheckBox*>(window) || dynamic_cast<wxRadioButton*>(window))
+        return window->GetBestSize().x;  // with the check mark or radio dot
+    if (window->GetClassInfo()->GetClassName() == wxString("wxButton"))
+        return ButtonWidthFor(static_cast<wxButton*>(window));
+    return 0;
+}
+
+// Lines drawn as thin panels behind the controls hide nothing.
+bool IsLine(wxWindow* window)
+{
+    return dynamic_cast<wxPanel*>(window) && std::min(window->GetSize().x, window->GetSize().y) <= 2;
+}
+
+// Where a shown neighbour draws: a static text only where its text is (its
+// window may be wider), a line nowhere.
+wxRect DrawnRect(wxWindow* window)
+{
+    if (!window->IsShown() || IsLine(window))
+        return wxRect();
+    if (dynamic_cast<wxStaticText*>(window))
+        return wxRect(window->GetPosition(),
+                      wxSize(window->GetTextExtent(window->GetLabel()).x, window->GetSize().y));
+    return window->GetRect();
+}
+
+// The neighbour that lies over the middle line of the label's text.
+wxWindow* CoveringNeighbour(wxWindow* control, const wxRect& label)
+{
+    const wxRect middle(label.x, label.y + label.height / 2, label.width, 1);
+    for (wxWindow* sibling : control->GetParent()->GetChildren())
+        if (sibling != control && !sibling->IsTopLevel() && DrawnRect(sibling).Intersects(middle))
+            return sibling;
+    return nullptr;
+}
+
+void Collect(wxWindow* window, std::vector<wxString>& clipped)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        Collect(child, clipped);
+        const int needed = NeededWidth(child);
+        if (needed == 0)
+            continue;
+        const wxRect label(child->GetPosition(), wxSize(needed, child->GetSize().y));
+        wxString why;
+        if (needed > child->GetSize().x)
+            why = wxString::Format("needs %d pixels, has %d", needed, child->GetSize().x);
+        else if (label.GetRight() >= window->GetClientSize().x)
+            why = "reaches past its parent";
+        else if (wxWindow* neighbour = CoveringNeighbour(child, label))
+            why = "covered by " + neighbour->GetName();
+        if (!why.empty())
+            clipped.push_back(child->GetName() + " \"" + child->GetLabel() + "\": " + why);
+    }
+}
+
+}  // namespace
+
+std::vector<wxString> ClippedLabels(wxWindow* root)
+{
+    std::vector<wxString> clipped;
+    Collect(root, clipped);
+    return clipped;
+}
