@@ -8,6 +8,8 @@
 #include "skin_loader.h"
 #include "text_table.h"
 
+#include <gd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,8 @@ namespace {
 constexpr int kElementLines = 2048;
 constexpr int kPictures = 400;
 constexpr size_t kArchiveBytes = 4u << 20;
+// The side of the noise pictures that make up about kArchiveBytes.
+constexpr int kPictureSide = 96;
 constexpr int kRuns = 9;
 constexpr double kMaxMilliseconds = 300.0;
 constexpr double kMaxRatioToCopy = 5.0;
@@ -38,22 +42,36 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A whole GIF or JPEG of noise, about kArchiveBytes / kPictures long, so
+// the open takes it for the picture it is.
+std::string NoisePicture(bool gif, std::mt19937& random) {
+    gdImagePtr image = gif ? gdImageCreate(kPictureSide, kPictureSide) : gdImageCreateTrueColor(kPictureSide, kPictureSide);
+    for (int c = 0; gif && c < 256; ++c)
+        gdImageColorAllocate(image, c, 255 - c, (c * 7) & 0xFF);
+    for (int y = 0; y < kPictureSide; ++y)
+        for (int x = 0; x < kPictureSide; ++x)
+            gdImageSetPixel(image, x, y, gif ? static_cast<int>(random() % 256) : static_cast<int>(random() & 0xFFFFFF));
+    int size = 0;
+    void* data = gif ? gdImageGifPtr(image, &size) : gdImageJpegPtr(image, &size, 40);
+    std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size));
+    gdFree(data);
+    gdImageDestroy(image);
+    return bytes;
+}
+
 // A skin of kElementLines element lines (ids from 1 on, one structure of 16
-// sub-rows among them) with kPictures pictures filling a 4 MB archive.
+// sub-rows among them) with kPictures pictures in an archive of about 4 MB.
 // valueSeed varies the values and pictures, so the merge has something to place.
 void WriteSkin(const std::string& folder, const std::string& name, int valueSeed) {
     std::mt19937 random(12345 + static_cast<unsigned>(valueSeed));
     std::string archive;
     std::string ski = "SKIN 1 BENCH 240 320 bench\n";
-    const size_t pictureSize = kArchiveBytes / kPictures;
     int lines = 0;
     for (int id = 1; lines < kElementLines; ++id) {
         const std::string idText = std::to_string(id);
         const int v = (id * 7 + valueSeed) % 256;
         if (id <= kPictures) {
-            std::string picture = id % 2 ? std::string("GIF89a") : std::string("\xFF\xD8\xFF\xE0", 4);
-            while (picture.size() < pictureSize)
-                picture += static_cast<char>(random());
+            const std::string picture = NoisePicture(id % 2 != 0, random);
             ski += "5 " + idText + " " + std::to_string(archive.size()) + " " + std::to_string(picture.size()) + " 0\n";
             archive += picture;
         } else if (id == kPictures + 1) {
@@ -201,8 +219,8 @@ OpenTimes TimeOpen(const std::string& stockFolder, const std::string& userFolder
         Fail("the rows were not named");
     if (std::distance(fs::directory_iterator(gifs), fs::directory_iterator()) != kPictures)
         Fail("the working folder does not hold one picture per element");
-    const size_t pictureSize = kArchiveBytes / kPictures;
-    if (ReadStart(gifs + "1.gif", pictureSize + 1) != ReadStart(userFolder + "User.dat", pictureSize))
+    const std::string first = ReadStart(gifs + "1.gif", kArchiveBytes);
+    if (first.empty() || first != ReadStart(userFolder + "User.dat", first.size()))
         Fail("a picture is not the opened skin's own");
     return {Milliseconds(end - start),
             Milliseconds(stockObserver.pictureTime + userObserver.pictureTime + (end - storeStart))};
@@ -239,6 +257,7 @@ int main() {
     fs::create_directories(user);
     WriteSkin(stock, "Moto", 0);
     WriteSkin(user, "User", 3);
+    const uintmax_t archiveBytes = fs::file_size(user + "User.dat");
     const NameTables names;
 
     std::vector<double> open;
@@ -254,7 +273,8 @@ int main() {
 
     const double openMs = Median(open);
     const double copyMs = Median(copy);
-    std::printf("skin: %d element lines, %d pictures, %zu byte archive\n", kElementLines, kPictures, kArchiveBytes);
+    std::printf("skin: %d element lines, %d pictures, %ju byte archive\n", kElementLines, kPictures,
+                static_cast<uintmax_t>(archiveBytes));
     std::printf("open (template + merge + pictures): %.2f ms (median of %d)\n", openMs, kRuns);
     std::printf("  of which pictures:                %.2f ms\n", Median(pictures));
     std::printf("cp of the same files:               %.2f ms (median of %d)\n", copyMs, kRuns);

@@ -1,6 +1,7 @@
 #include "picture_extraction.h"
 
 #include "crc32.h"
+#include "picture_check.h"
 
 #include <gd.h>
 
@@ -162,8 +163,12 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     }
     if (takeChecksum)
         result.checksum = Crc32Update(0, bytes.data(), bytes.size());
+    // A damaged picture is kept as the archive holds it, so a save loses
+    // nothing, and reported.
+    const PictureExtractStatus stored = IsWholePicture(bytes) ? PictureExtractStatus::Ok : PictureExtractStatus::Damaged;
     if (held) {
         held->Hold(id, kind, std::move(bytes));
+        result.status = stored;
         return result;
     }
 
@@ -181,6 +186,8 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
                       pictureType[static_cast<size_t>(id)])) {
         result.status = fit ? PictureExtractStatus::FitFailed : PictureExtractStatus::WriteFailed;
         result.checksum = 0;
+        return result;
     }
+    result.status = stored;
     return result;
 }

@@ -14,6 +14,7 @@ enum class PictureExtractStatus {
     NotInArchive,   // offset -1
     ArchiveError,   // bad id, archive number, offset or length; missing archive
     NotAPicture,    // neither GIF nor JPEG
+    Damaged,        // cut short; stored (or held) as it is all the same
     WriteFailed,
     FitFailed,
 };

@@ -69,6 +69,25 @@ TEST(PictureExtraction, CopiesPicturesByTypeAndTakesTheChecksum) {
     EXPECT_EQ(s.Files(), (std::set<std::string>{"630.gif", "7.jpg", "8.jpg"}));
 }
 
+// A cut picture is reported, and kept as the archive holds it, held or not,
+// so that nothing is lost on the next save.
+TEST(PictureExtraction, CutPicturesAreReportedAndKept) {
+    SkinWithArchives s;
+    const std::string cut = s.gif.substr(0, s.gif.size() - 3);
+    WriteFileBytes(s.folder.File("S.dat"), cut);
+    const SkiFields line = {"5", "50", "0", std::to_string(cut.size()), "0", ""};
+    EXPECT_EQ(s.Extract(line).status, PictureExtractStatus::Damaged);
+    EXPECT_EQ(ReadFileBytes(s.gifs + "50.gif"), cut);
+    EXPECT_EQ(s.pictureType[50], ".gif");
+
+    HeldPictures held;
+    held.Reset(s.gifs);
+    const SkiFields other = {"5", "51", "0", std::to_string(cut.size()), "0", ""};
+    EXPECT_EQ(s.Extract(other, false, nullptr, &held).status, PictureExtractStatus::Damaged);
+    EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+    EXPECT_EQ(ReadFileBytes(s.gifs + "51.gif"), cut);
+}
+
 TEST(PictureExtraction, FindsArchivesNamedInAnotherLetterCase) {
     SkinWithArchives s;
     fs::rename(s.folder.File("S.dat"), s.folder.File("s.DAT"));

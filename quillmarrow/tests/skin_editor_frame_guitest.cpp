@@ -438,7 +438,11 @@ TEST_F(MainWindow, WindowStateAfterConstruction)
     EXPECT_TRUE(frame->txtDescription->GetFont().GetUnderlined());
     EXPECT_EQ(frame->txtDescription->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(frame->edtNumCtrl->GetFont().GetPointSize(), 10);
-    EXPECT_FALSE(frame->edtNumCtrl->IsEditable());
+    // The number editor takes typing; the structure count changes only by
+    // the item buttons.
+    EXPECT_TRUE(frame->edtNumCtrl->IsEditable());
+    EXPECT_FALSE(frame->edtStructCtrl->IsEditable());
+    EXPECT_FALSE(frame->edtStructCtrl->IsEnabled());
     EXPECT_FALSE(frame->edtWallPhone->IsEditable());
     EXPECT_TRUE(frame->edtWallPhone->IsEnabled());
     EXPECT_EQ(frame->spnRectTop->GetFont().GetPointSize(), 8);

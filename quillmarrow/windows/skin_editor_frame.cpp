@@ -154,6 +154,13 @@ wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
     EVT_TOOL(ID_TOOL_OPEN, SkinEditorFrame::OnOpenSkin)
     EVT_TOOL(ID_TOOL_NEW, SkinEditorFrame::OnNewSkin)
     EVT_CLOSE(SkinEditorFrame::OnCloseWindow)
+    EVT_TEXT(ID_POSITION_LEFT, SkinEditorFrame::OnPositionSpinText)
+    EVT_TEXT(ID_POSITION_HEIGHT, SkinEditorFrame::OnPositionSpinText)
+    EVT_TEXT(ID_POSITION_BOTTOM, SkinEditorFrame::OnPositionSpinText)
+    EVT_TEXT(ID_POSITION_RIGHT, SkinEditorFrame::OnPositionSpinText)
+    EVT_TEXT(ID_POSITION_WIDTH, SkinEditorFrame::OnPositionSpinText)
+    EVT_TEXT(ID_POSITION_TOP, SkinEditorFrame::OnPositionSpinText)
+    EVT_BUTTON(ID_BTNCOLOR, SkinEditorFrame::OnTextColourButton)
     EVT_RADIOBUTTON(ID_RADIOSHAREDDIR, SkinEditorFrame::OnWallpaperSharedDir)
     EVT_RADIOBUTTON(ID_RADIOSKINDIR, SkinEditorFrame::OnWallpaperSkinDir)
     EVT_RADIOBUTTON(ID_RADIOPICTUREDIR, SkinEditorFrame::OnWallpaperPictureDir)
@@ -169,7 +176,32 @@ wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
     EVT_CHECKBOX(ID_CHKSHOWSOFTKEYS, SkinEditorFrame::OnShowSoftkeysCheck)
     EVT_CHECKBOX(ID_CHKLAYOUT, SkinEditorFrame::OnPreviewOptionCheck)
     EVT_CHECKBOX(ID_CHKUMRANDUNG, SkinEditorFrame::OnPreviewOptionCheck)
+    EVT_BUTTON(ID_BTNADDSTRUITEM, SkinEditorFrame::OnAddStructItem)
+    EVT_BUTTON(ID_BTNDELSTRUITEM, SkinEditorFrame::OnDeleteStructItem)
+    EVT_TEXT(ID_EDTSTRUCTCTRL, SkinEditorFrame::OnStructCountText)
+    EVT_RADIOBUTTON(ID_RDSTRUCTCTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_RDNUMCTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_RDBOOLCTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_RDRECTCTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_RDCOLORCTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_BILDER, SkinEditorFrame::OnTypeRadio)
+    EVT_RADIOBUTTON(ID_RDSKICTRL, SkinEditorFrame::OnTypeRadio)
+    EVT_TEXT(ID_RECT_LEFT, SkinEditorFrame::OnRectSpinText)
+    EVT_TEXT(ID_RECT_HEIGHT, SkinEditorFrame::OnRectSpinText)
+    EVT_TEXT(ID_RECT_WIDTH, SkinEditorFrame::OnRectSpinText)
+    EVT_TEXT(ID_RECT_BOTTOM, SkinEditorFrame::OnRectSpinText)
+    EVT_TEXT(ID_RECT_TOP, SkinEditorFrame::OnRectSpinText)
+    EVT_TEXT(ID_RECT_RIGHT, SkinEditorFrame::OnRectSpinText)
     EVT_BUTTON(ID_BTNEXTGIFEDITOR, SkinEditorFrame::OnEditPictureExternally)
+    EVT_BUTTON(ID_BTNGIFCHANGE, SkinEditorFrame::OnReplacePicture)
+    EVT_GRID_CELL_LEFT_CLICK(SkinEditorFrame::OnGridLeftClick)
+    EVT_GRID_CELL_LEFT_DCLICK(SkinEditorFrame::OnGridDoubleClick)
+    EVT_GRID_SELECT_CELL(SkinEditorFrame::OnGridSelectCell)
+    EVT_TEXT(ID_EDTNUMCTRL, SkinEditorFrame::OnNumberText)
+    EVT_SPINCTRL(ID_SPNCOLORX, SkinEditorFrame::OnColourSpinUpdated)
+    EVT_TEXT(ID_SPNCOLORX, SkinEditorFrame::OnColourSpinText)
+    EVT_BUTTON(ID_BTNCOLORCHOOSE, SkinEditorFrame::OnColourButton)
+    EVT_CHECKBOX(ID_CHKBOOLCTRL, SkinEditorFrame::OnBoolCheck)
     EVT_CHECKBOX(ID_CHKSOFTRIGHT, SkinEditorFrame::OnSoftkeyCheck)
     EVT_CHECKBOX(ID_CHKSOFTMIDDLE, SkinEditorFrame::OnSoftkeyCheck)
     EVT_CHECKBOX(ID_CHKSOFTLEFT, SkinEditorFrame::OnSoftkeyCheck)
@@ -238,6 +270,7 @@ void SkinEditorFrame::CreateGridArea()
     pnlPictureView->Hide();
     pnlPhonePicture = MakePanel(pnlGridArea, ID_PHONE_PICTURE_PANEL, 0, 0, 240, 320, kDarkGrey, style);
     pnlRectPreview = MakePanel(pnlGridArea, ID_RECT_PREVIEW_PANEL, 0, 0, 240, 320, kGrey, style);
+    pnlRectPreview->Bind(wxEVT_PAINT, &SkinEditorFrame::OnPaintRectPreview, this);
     pnlRectPreview->Hide();
     pnlColourTable = MakePanel(pnlGridArea, ID_COLOUR_TABLE_PANEL, 0, 0, 240, 320, kLightGrey, style);
     pnlColourTable->Hide();
@@ -287,7 +320,8 @@ void SkinEditorFrame::CreateEditorPanel()
     WxStaticText3 = MakeText(pnlColoursPage, ID_WXSTATICTEXT3, "Farbe", 36, 7, 31, 17, "WxStaticText3");
 
     grdNumber = MakeGrid(pnlNumbersPage, ID_GRDNUMBER, 1, 30, 577, 273, 40, 18, 0, 3, 1);
-    edtNumCtrl = new wxTextCtrl(pnlNumbersPage, ID_EDTNUMCTRL, "", wxPoint(4, 3), wxSize(48, 24), wxTE_READONLY,
+    // Typed into: a number is changed here.
+    edtNumCtrl = new wxTextCtrl(pnlNumbersPage, ID_EDTNUMCTRL, "", wxPoint(4, 3), wxSize(48, 24), 0,
                                 wxDefaultValidator, "edtNumCtrl");
     edtNumCtrl->SetFont(BoldFont(10, false));
     WxStaticText4 = MakeText(pnlNumbersPage, ID_WXSTATICTEXT4, "Zahlenwert", 57, 8, 57, 17, "WxStaticText4");

@@ -7,6 +7,7 @@
 #include "skin_document.h"
 #include "skin_element_tables.h"
 #include "text_table.h"
+#include "typed_rows.h"
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
@@ -26,6 +27,7 @@ class wxCommandEvent;
 class wxComboBox;
 class wxConfigBase;
 class wxGrid;
+class wxGridEvent;
 class wxListCtrl;
 class wxListEvent;
 class wxPaintEvent;
@@ -33,6 +35,7 @@ class wxPanel;
 class wxRadioButton;
 class wxSlider;
 class wxSpinCtrl;
+class wxSpinEvent;
 class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
@@ -40,6 +43,7 @@ class wxToolBar;
 class GuiTranslator;
 class ObjectListCtrl;
 class SkinGridTable;
+struct RectSpinValues;
 
 // Control ids of the main window. Several Parts of the editor refer to
 // panels and unnamed controls by these numbers.
@@ -218,9 +222,6 @@ enum SkinEditorControlId {
     ID_TOOL_FONT_FIX = 1614,
 };
 
-// One typed grid per element type 0 to 5.
-constexpr int kElementTypeCount = 6;
-
 // The editor's main window. It owns the whole editing state: the skin
 // document in its grids, the preview state, the settings object, the
 // translator, the data tables and the model lists. Construction and layout
@@ -319,6 +320,60 @@ public:
     void OnClockTimeText(wxCommandEvent& event);
     void OnSoftkeyCheck(wxCommandEvent& event);
     void OnEditPictureExternally(wxCommandEvent& event);
+
+    // Typed grids (skin_editor_frame_typed_grids.cpp). A typed grid's row
+    // is shown in its page's value editor and moves the grdSki cursor to
+    // its line; a double click jumps between grdSki and the typed grids.
+    void DistributeElementsToGrids(int type);
+    void TranslateSkiGridNames();
+    // The first row of grid whose cell in column reads line; -1 when none.
+    int FindGridRowByLine(int line, int column, wxGrid* grid);
+    wxGrid* ShowTypePage(int type, bool structureMode);
+    void SyncTypePage();
+    void ShowGridRowDetails(const wxString& gridName, int row, const wxString& lineText);
+    void ShowPictureRow(int row);
+    void ShowColourRow(int row);
+    void ShowBoolRow(int row);
+    void ShowRectRow(int row);
+    void ShowStructRow(int row);
+    void JumpToTypedRow(int row, wxGrid* grid);
+    void OnGridSelectCell(wxGridEvent& event);
+    void OnGridLeftClick(wxGridEvent& event);
+    void OnGridDoubleClick(wxGridEvent& event);
+    void OnTypeRadio(wxCommandEvent& event);
+    // The grid of an element type 0 to 5, null for others.
+    wxGrid* TypedGrid(int type) const;
+
+    // Value editors and write-back (skin_editor_frame_values.cpp): grdSki
+    // first, then the element's typed row, then the page's editor when that
+    // row is the one shown. A write that cannot be stored whole changes
+    // nothing and answers false.
+    void WriteColourValue(int offset, int row, const wxColour& colour);
+    void WriteSpinValue(int column, int row, wxSpinCtrl* spin);
+    void WriteBoolValue(int row, bool value);
+    bool WriteStructCount(int row, const wxString& text);
+    bool WriteNumberValue(int row, const wxString& text, int offset);
+    bool WriteRectValue(int row, int left, int top, int right, int bottom, int source, int offset);
+    // Redrawn by the rectangle preview's paint handler.
+    void DrawRectPreview();
+    void ChooseElementColour(int offset, int row, wxBitmapButton* button);
+    void OnColourButton(wxCommandEvent& event);
+    void OnColourSpinText(wxCommandEvent& event);
+    void OnColourSpinUpdated(wxSpinEvent& event);
+    void OnBoolCheck(wxCommandEvent& event);
+    void OnNumberText(wxCommandEvent& event);
+    void OnStructCountText(wxCommandEvent& event);
+    void OnRectSpinText(wxCommandEvent& event);
+    void OnPositionSpinText(wxCommandEvent& event);
+    void OnTextColourButton(wxCommandEvent& event);
+    void OnDeleteStructItem(wxCommandEvent& event);
+    void OnAddStructItem(wxCommandEvent& event);
+    void OnPaintRectPreview(wxPaintEvent& event);
+
+    // Pictures (skin_editor_frame_pictures.cpp).
+    void OnReplacePicture(wxCommandEvent& event);
+    // The element pictures the preview draws, read again from the working folder.
+    void LoadPreviewPictures();
 
     // Controls, in the reverse of their creation order.
     wxStaticBitmap* phonePictureBitmap = nullptr;
@@ -582,6 +637,36 @@ private:
     void SetUpGrids();
     // The wallpaper's phone path in one of the standard folders.
     void ShowWallpaperIn(WallpaperLocation location);
+
+    // A type radio button with the page, lower-left panel and grid it shows.
+    struct TypePage {
+        int type;
+        wxRadioButton* radio;
+        wxWindow* page;
+        wxWindow* lowerLeft;
+    };
+    std::array<TypePage, 7> TypePages() const;
+    int CheckedType() const;
+    void ShowTypedRow(wxGrid* grid, int gridRow, const TypedRow& row);
+    // Makes a typed row again from its grdSki row; nothing for gridRow -1.
+    void RefreshTypedRow(wxGrid* grid, int gridRow, int row);
+    void SetDescription(const wxString& text);
+    void ShowNumberRow(int row);
+    void FilterToStructureItems(wxGrid* items, int headerLine, int count);
+
+    // The element of a typed grid's cursor row.
+    struct SelectedElement {
+        int row = -1;     // in grdSki
+        int offset = 1;   // the value offset
+        bool present = false;
+    };
+    SelectedElement SelectedIn(wxGrid* grid) const;
+    bool IsCursorOn(wxGrid* grid, int typedRow) const;
+    void RefreshMasterRow(int row);
+    void SetRectSpins(const RectSpinValues& values, int source);
+    void MarkNumberRefused(bool refused);
+    void ShowItemRefused(const wxString& text);
+    void ShowStructureAgain(int structRow);
     // The second half of the construction: folders, settings, data tables,
     // model modules, translator, toolbar and the first model
     // (skin_editor_frame_settings.cpp).

@@ -17,7 +17,6 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/slider.h>
 #include <wx/utils.h>
 
@@ -163,8 +162,9 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
         ExtractPicture(FileSystemPath(skinFile.GetFullPath()), folder, fields, takeChecksum,
                        fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType,
                        archives, hold ? &heldPictures : nullptr);
+    const bool stored = result.status == PictureExtractStatus::Ok || result.status == PictureExtractStatus::Damaged;
     int elementId = 0;
-    if (!hold && result.status == PictureExtractStatus::Ok && ParseElementId(fields[1], elementId))
+    if (!hold && stored && ParseElementId(fields[1], elementId))
         heldPictures.Release(folder, elementId);
     const wxString id = FromWindows1252(fields[1]);
     const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
@@ -180,6 +180,10 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
     case PictureExtractStatus::NotAPicture:
         ShowInformation(this, "Error in Dat or Ski",
                         "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is neither GIF nor JPEG!");
+        break;
+    case PictureExtractStatus::Damaged:
+        ShowInformation(this, "Error in Dat or Ski",
+                        "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is damaged!");
         break;
     case PictureExtractStatus::WriteFailed:
         ShowPictureWriteError(this, id, workingFolder);
@@ -217,27 +221,8 @@ void SkinEditorFrame::PrepareLoadedSkin() {
     StoreHeldPictures();
     wallpaperFile.Clear();
     BuildScreenSlotTable();
-
-    // Missing or unreadable element pictures leave their preview picture empty.
-    {
-        wxLogNull quiet;
-        const struct {
-            const char* name;
-            wxBitmap* bitmap;
-        } pictures[] = {
-            {"7.gif", &picture7},     {"630.gif", &picture630}, {"634.gif", &picture634}, {"632.gif", &picture632},
-            {"877.gif", &picture877}, {"873.gif", &picture873}, {"869.gif", &picture869},
-            {"865.gif", &picture865}, {"928.gif", &picture928}, {"924.gif", &picture924},
-            {"920.gif", &picture920}, {"916.gif", &picture916},
-        };
-        for (const auto& picture : pictures) {
-            wxImage image;
-            const wxString file = workingFolder + picture.name;
-            *picture.bitmap = wxFileExists(file) && image.LoadFile(file, wxBITMAP_TYPE_GIF) ? wxBitmap(image)
-                                                                                             : wxNullBitmap;
-        }
-    }
-
+    DistributeElementsToGrids(-1);
+    LoadPreviewPictures();
     PrepareScreens();
     SelectScreen(0, true, false, false, true);
     if (lstScreens && lstScreens->GetItemCount() > 0) {
@@ -254,5 +239,6 @@ void SkinEditorFrame::PrepareLoadedSkin() {
         grdSki->MakeCellVisible(0, 0);
     }
     RefreshPreview();
+    SyncTypePage();
     programmaticUpdate = 0;
 }

@@ -1,0 +1,197 @@
+#include "gui_translator.h"
+#include "sample_skin_editor.h"
+#include "windows1252.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// The E240 sample skin open as after New.
+class TypedGrids : public SampleSkinEditor {
+protected:
+    TypedGrids() { Start(); }
+
+    // A person's click on a row of a grid, and a double click.
+    void ClickRow(wxGrid* grid, int row) { SendGridEvent(grid, wxEVT_GRID_CELL_LEFT_CLICK, row); }
+    void DoubleClickRow(wxGrid* grid, int row) { SendGridEvent(grid, wxEVT_GRID_CELL_LEFT_DCLICK, row); }
+    void SendGridEvent(wxGrid* grid, wxEventType type, int row) {
+        wxGridEvent event(grid->GetId(), type, grid, row, 3);
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+    void Choose(wxRadioButton* radio) { Click(radio); }
+
+    int SkiCursorRow() const { return frame->grdSki->GetGridCursorRow(); }
+    // The typed row showing grdSki row `row`.
+    int TypedRowOf(wxGrid* grid, int row) { return frame->FindGridRowByLine(row + 1, 1, grid); }
+    std::string Cell(int row, int col) const { return frame->skinDocument.GetCell(row, col); }
+};
+
+TEST_F(TypedGrids, AfterAnOpenEachGridHoldsTheRowsOfItsTypeWithTheirLines) {
+    const SkinDocument& d = frame->skinDocument;
+    int counts[kElementTypeCount] = {};
+    for (int row = 0; row < d.GetRowCount(); ++row) {
+        const int type = TypedGridTypeOf(d, row);
+        if (type < 0)
+            continue;
+        wxGrid* grid = frame->TypedGrid(type);
+        const int typedRow = counts[type]++;
+        ASSERT_LT(typedRow, grid->GetNumberRows()) << type;
+        EXPECT_EQ(grid->GetCellValue(typedRow, 1), wxString::Format("%d", row + 1)) << type << " row " << row;
+    }
+    for (int type = 0; type < kElementTypeCount; ++type) {
+        EXPECT_EQ(frame->TypedGrid(type)->GetNumberRows(), counts[type]) << type;
+        EXPECT_FALSE(frame->refillGrid[static_cast<size_t>(type)]) << type;
+    }
+    // E240 has 5 structures and 20 colour lines, six of them items.
+    EXPECT_EQ(counts[kStructureElement], 5);
+    EXPECT_EQ(counts[kColourElement], 20);
+    EXPECT_EQ(frame->grdSki->GetColSize(7), 155);
+    // The SKI page shows, its description names the first row.
+    EXPECT_TRUE(frame->rdSkiCtrl->GetValue());
+    EXPECT_TRUE(frame->pnlSkiPage->IsShown());
+    EXPECT_EQ(frame->programmaticUpdate, 0);
+    EXPECT_EQ(frame->selectGuard, 0);
+}
+
+TEST_F(TypedGrids, ColourItemsNameTheirStructureAndShowTheirValues) {
+    const int item = RowOf(120) + 2;  // "4 60 0 0 0"
+    const int typed = TypedRowOf(frame->grdColor, item);
+    ASSERT_GE(typed, 0);
+    EXPECT_EQ(frame->grdColor->GetCellValue(typed, 0), "- 120");
+    EXPECT_EQ(frame->grdColor->GetCellValue(typed, 3), "60");
+    EXPECT_EQ(frame->grdColor->GetCellValue(typed, 6), "0");
+    const int line = TypedRowOf(frame->grdColor, RowOf(101));
+    EXPECT_EQ(frame->grdColor->GetCellBackgroundColour(line, 2), wxColour(90, 20, 20));
+    const int on = TypedRowOf(frame->grdBool, RowOf(401));
+    const int off = TypedRowOf(frame->grdBool, RowOf(400));
+    EXPECT_EQ(frame->grdBool->GetCellBackgroundColour(on, 2), wxColour(100, 255, 100));
+    EXPECT_EQ(frame->grdBool->GetCellBackgroundColour(off, 2), wxColour(255, 100, 100));
+}
+
+TEST_F(TypedGrids, SelectingARowShowsItInItsEditorAndMovesTheMasterCursor) {
+    Choose(frame->rdNumCtrl);
+    EXPECT_TRUE(frame->pnlNumbersPage->IsShown());
+    EXPECT_FALSE(frame->pnlSkiPage->IsShown());
+    const std::string before = FormatSkiText(frame->skinDocument, 'a');
+    ClickRow(frame->grdNumber, 7);
+    const int line = ParseDecimal(ToWindows1252(frame->grdNumber->GetCellValue(7, 1)));
+    EXPECT_EQ(SkiCursorRow(), line - 1);
+    EXPECT_EQ(frame->grdNumber->GetGridCursorRow(), 7);
+    EXPECT_EQ(frame->edtNumCtrl->GetValue(), frame->grdNumber->GetCellValue(7, 2));
+    EXPECT_EQ(frame->txtDescription->GetLabel(),
+              frame->grdNumber->GetCellValue(7, 3) + " / " + frame->grdNumber->GetCellValue(7, 4));
+    EXPECT_EQ(frame->txtDescription->GetSize().x, 580);
+    // Filling the editor wrote nothing back.
+    EXPECT_EQ(FormatSkiText(frame->skinDocument, 'a'), before);
+
+    Choose(frame->rdRectCtrl);
+    EXPECT_TRUE(frame->pnlRectPreview->IsShown());
+    const int rect = TypedRowOf(frame->grdRect, RowOf(30));  // 75 95 164 184
+    ClickRow(frame->grdRect, rect);
+    EXPECT_EQ(frame->spnRectLeft->GetValue(), 75);
+    EXPECT_EQ(frame->spnRectBottom->GetValue(), 184);
+    EXPECT_EQ(frame->spnRectWidth->GetValue(), 90);
+    EXPECT_EQ(frame->spnRectHeight->GetValue(), 90);
+    EXPECT_EQ(SkiCursorRow(), RowOf(30));
+    EXPECT_EQ(Cell(RowOf(30), 2), "75");
+
+    Choose(frame->Bilder);
+    EXPECT_TRUE(frame->pnlPictureView->IsShown());
+    const int picture = TypedRowOf(frame->grdGif, RowOf(630));
+    ClickRow(frame->grdGif, picture);
+    EXPECT_EQ(frame->grdGif->GetCellValue(picture, 0), "630.gif");
+    EXPECT_EQ(frame->picturePath, frame->workingFolder + "630.gif");
+    ASSERT_NE(frame->pictureViewBitmap, nullptr);
+    EXPECT_EQ(frame->txtWidth->GetLabel(), wxString::Format("%d", frame->pictureViewBitmap->GetBitmap().GetWidth()));
+    EXPECT_NE(frame->txtWidth->GetLabel(), "0");
+}
+
+TEST_F(TypedGrids, AStructureShowsExactlyItsItemsUntilItsTypeIsChosenAgain) {
+    Choose(frame->rdStructCtrl);
+    EXPECT_TRUE(frame->pnlStructure->IsShown());
+    const int structure = TypedRowOf(frame->grdStruct, RowOf(121));  // three colour items
+    ClickRow(frame->grdStruct, structure);
+    EXPECT_EQ(frame->edtStructCtrl->GetValue(), "3");
+    EXPECT_EQ(frame->currentItemGrid, frame->grdColor);
+    EXPECT_TRUE(frame->pnlColoursPage->IsShown());
+    EXPECT_FALSE(frame->pnlScreenProperties->IsShown());
+    ASSERT_EQ(frame->grdColor->GetNumberRows(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame->grdColor->GetCellValue(i, 1), wxString::Format("%d", RowOf(121) + 2 + i));
+    // The first item is shown and current in grdSki.
+    EXPECT_EQ(frame->btnColorChoose->GetBackgroundColour(), wxColour(255, 240, 200));
+    EXPECT_EQ(SkiCursorRow(), RowOf(121) + 1);
+    EXPECT_TRUE(frame->refillGrid[kColourElement]);
+
+    Choose(frame->rdColorCtrl);
+    EXPECT_EQ(frame->grdColor->GetNumberRows(), 20);
+    EXPECT_FALSE(frame->refillGrid[kColourElement]);
+    EXPECT_TRUE(frame->pnlScreenProperties->IsShown());
+    EXPECT_FALSE(frame->pnlStructure->IsShown());
+}
+
+TEST_F(TypedGrids, StructureOfTextsShowsOnlyItsCountAndTheEditorsStillReact) {
+    // Structure 330 holds numbers, 1019 rectangles; make 1019's items texts.
+    const int header = RowOf(1019);
+    frame->skinDocument.SetCell(header + 1, 0, "6");
+    frame->DistributeElementsToGrids(-1);
+    Choose(frame->rdStructCtrl);
+    ClickRow(frame->grdStruct, TypedRowOf(frame->grdStruct, header));
+    EXPECT_EQ(frame->edtStructCtrl->GetValue(), "2");
+    EXPECT_EQ(frame->programmaticUpdate, 0);
+    EXPECT_EQ(frame->selectGuard, 0);
+}
+
+TEST_F(TypedGrids, DoubleClicksJumpBetweenTheMasterGridAndTheTypedGrids) {
+    const int colour = RowOf(103);
+    DoubleClickRow(frame->grdSki, colour);
+    EXPECT_TRUE(frame->rdColorCtrl->GetValue());
+    EXPECT_TRUE(frame->pnlColoursPage->IsShown());
+    const int typed = frame->grdColor->GetGridCursorRow();
+    EXPECT_EQ(frame->grdColor->GetCellValue(typed, 1), wxString::Format("%d", colour + 1));
+    EXPECT_EQ(frame->spnColorX->GetValue(), 128);
+    EXPECT_EQ(frame->programmaticUpdate, 0);
+
+    const int other = TypedRowOf(frame->grdColor, RowOf(110));
+    ClickRow(frame->grdColor, other);
+    DoubleClickRow(frame->grdColor, other);
+    EXPECT_TRUE(frame->rdSkiCtrl->GetValue());
+    EXPECT_TRUE(frame->pnlSkiPage->IsShown());
+    EXPECT_EQ(SkiCursorRow(), RowOf(110));
+    EXPECT_TRUE(frame->txtDescription->GetLabel().StartsWith(frame->grdSki->GetCellValue(RowOf(110), 6)));
+
+    // A structure jumps to its header line; a text line has no page.
+    Choose(frame->rdStructCtrl);
+    const int structure = TypedRowOf(frame->grdStruct, RowOf(415));
+    ClickRow(frame->grdStruct, structure);
+    DoubleClickRow(frame->grdStruct, structure);
+    EXPECT_EQ(SkiCursorRow(), RowOf(415));
+    EXPECT_TRUE(frame->rdSkiCtrl->GetValue());
+    DoubleClickRow(frame->grdSki, RowOf(1015));
+    EXPECT_TRUE(frame->rdSkiCtrl->GetValue());
+    DoubleClickRow(frame->grdSki, 0);
+    EXPECT_TRUE(frame->rdSkiCtrl->GetValue());
+}
+
+TEST_F(TypedGrids, LanguageSwitchRenamesTheMasterGridsNameColumns) {
+    const int row = RowOf(101);
+    const wxString english = frame->grdSki->GetCellValue(row, 7);
+    EXPECT_EQ(frame->grdSki->GetCellValue(row, 6), "Colour");
+    frame->translator->SetLanguage(0);
+    frame->TranslateSkiGridNames();
+    EXPECT_EQ(frame->grdSki->GetCellValue(row, 6), "Farbe");
+    EXPECT_NE(frame->grdSki->GetCellValue(row, 7), english);
+    frame->translator->SetLanguage(1);
+    frame->TranslateSkiGridNames();
+    EXPECT_EQ(frame->grdSki->GetCellValue(row, 7), english);
+    EXPECT_EQ(frame->grdSki->GetCellValue(0, 6), "");
+}
+
+}  // namespace
