@@ -665,7 +665,6 @@ private:
     void RefreshMasterRow(int row);
     void SetRectSpins(const RectSpinValues& values, int source);
     void MarkNumberRefused(bool refused);
-    void ShowItemRefused(const wxString& text);
     void ShowStructureAgain(int structRow);
     // The second half of the construction: folders, settings, data tables,
     // model modules, translator, toolbar and the first model

@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "dialogs_seam.h"
+#include "message_boxes.h"
 #include "picture_check.h"
 #include "typed_rows.h"
 #include "whole_picture.h"
@@ -23,10 +24,6 @@ const char* const kSelectPicture = "Select Picture";
 
 std::string FileSystemPath(const wxString& path) {
     return std::string(path.fn_str());
-}
-
-void ShowError(wxWindow* parent, const wxString& caption, const wxString& text) {
-    CurrentDialogs().Message(text, caption, wxOK | wxICON_INFORMATION, parent);
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ void SkinEditorFrame::ShowPictureRow(int row) {
     wxImage image;
     const bool shown = LoadWholePicture(picturePath, image);
     if (!shown && file.FileExists())
-        ShowError(this, "Error", "The picture " + name + " is damaged and cannot be shown!");
+        ShowInformation(this, "Error", "The picture " + name + " is damaged and cannot be shown!");
     txtWidth->SetLabel(wxString::Format("%d", shown ? image.GetWidth() : 0));
     txtHeight->SetLabel(wxString::Format("%d", shown ? image.GetHeight() : 0));
     if (pictureViewBitmap)
@@ -101,11 +98,11 @@ void SkinEditorFrame::OnReplacePicture(wxCommandEvent& event) {
     const PictureKind kind = ReadWholeFile(FileSystemPath(chosen), bytes) ? DetectPictureKind(bytes)
                                                                           : PictureKind::Unknown;
     if (kind == PictureKind::Unknown) {
-        ShowError(this, kSelectPicture, "The picture must be a GIF or JPEG file!\r\n" + chosen);
+        ShowInformation(this, kSelectPicture, "The picture must be a GIF or JPEG file!\r\n" + chosen);
         return;
     }
     if (!IsWholePicture(bytes) || !ReadPictureSize(FileSystemPath(chosen), width, height)) {
-        ShowError(this, kSelectPicture, "The picture is damaged!\r\n" + chosen);
+        ShowInformation(this, kSelectPicture, "The picture is damaged!\r\n" + chosen);
         return;
     }
 
@@ -132,11 +129,11 @@ void SkinEditorFrame::OnReplacePicture(wxCommandEvent& event) {
     if (resize) {
         if (!pictureFitter || !pictureFitter(kind, bytes, destination, static_cast<int>(expectedWidth),
                            static_cast<int>(expectedHeight), sldQuali->GetValue())) {
-            ShowError(this, "Error", "Could not fit the picture!\r\nThe old picture is kept.");
+            ShowInformation(this, "Error", "Could not fit the picture!\r\nThe old picture is kept.");
             return;
         }
     } else if (!WriteFileReplacing(destination, bytes)) {
-        ShowError(this, "Error", "Could not write the picture into \"" + workingFolder + "\"!");
+        ShowInformation(this, "Error", "Could not write the picture into \"" + workingFolder + "\"!");
         return;
     }
     if (target.GetFullPath() != picturePath)

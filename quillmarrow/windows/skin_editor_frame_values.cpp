@@ -1,6 +1,6 @@
 #include "skin_editor_frame.h"
 
-#include "dialogs_seam.h"
+#include "message_boxes.h"
 #include "element_values.h"
 #include "raised_counter.h"
 #include "rectangle_spins.h"
@@ -126,10 +126,10 @@ bool SkinEditorFrame::WriteRectValue(int row, int left, int top, int right, int 
     if (!HoldsDecimalValues(skinDocument, row, offset, 4)) {
         // A value the editor cannot read would be replaced by what its spin
         // shows, which the user never chose.
-        CurrentDialogs().Message(wxString::Format("Line %d holds values that are no numbers:\r\n", row + 1) +
-                                     FromWindows1252(FormatSkiLine(skinDocument.GetRow(row))) +
-                                     "\r\nCorrect them in the .ski file; the change is not stored.",
-                                 "Error", wxOK | wxICON_INFORMATION, this);
+        ShowInformation(this, "Error",
+                        wxString::Format("Line %d holds values that are no numbers:\r\n", row + 1) +
+                            FromWindows1252(FormatSkiLine(skinDocument.GetRow(row))) +
+                            "\r\nCorrect them in the .ski file; the change is not stored.");
         return false;
     }
     const GridRect rect{left, top, right, bottom};
@@ -294,7 +294,7 @@ void SkinEditorFrame::OnDeleteStructItem(wxCommandEvent& event) {
     const SelectedElement header = SelectedIn(grdStruct);
     if (!header.present || !item.present ||
         DeleteStructureItem(skinDocument, elementTables, header.row, item.row) != StructureItemEdit::Done) {
-        ShowItemRefused("This structure shows no item to delete!");
+        ShowInformation(this, "Structure", "This structure shows no item to delete!");
         return;
     }
     ShowStructureAgain(structRow);
@@ -308,7 +308,7 @@ void SkinEditorFrame::OnAddStructItem(wxCommandEvent& event) {
     int count = 0;
     if (!header.present || !StructureItemCount(skinDocument, header.row, count) ||
         AddStructureItem(skinDocument, elementTables, header.row) != StructureItemEdit::Done) {
-        ShowItemRefused("This structure has no item to copy!");
+        ShowInformation(this, "Structure", "This structure has no item to copy!");
         return;
     }
     ShowStructureAgain(structRow);
@@ -321,10 +321,6 @@ void SkinEditorFrame::OnAddStructItem(wxCommandEvent& event) {
         ShowGridRowDetails(currentItemGrid->GetName(), count, currentItemGrid->GetCellValue(count, 1));
     }
     programmaticUpdate = 0;
-}
-
-void SkinEditorFrame::ShowItemRefused(const wxString& text) {
-    CurrentDialogs().Message(text, "Structure", wxOK | wxICON_INFORMATION, this);
 }
 
 // The whole view follows the rows, and the structure stays selected.
