@@ -1,9 +1,9 @@
 #include "skin_editor_app.h"
 
 #include "dialogs_seam.h"
+#include "editor_file_associations.h"
 #include "editor_fonts.h"
 #include "editor_program_directory.h"
-#include "file_associations.h"
 #include "instance_registry.h"
 #include "instance_slots.h"
 #include "program_directory.h"
@@ -31,24 +31,6 @@ void ShowInstallModuleMessage()
         "Install module!", wxOK | wxICON_INFORMATION, nullptr);
 }
 
-// The desktop opens skins, packages and model modules with this program.
-void RegisterEditorFileAssociations()
-{
-    FileAssociations associations;
-    associations.appId = "quillmarrow";
-    associations.programName = "quillmarrow";
-    associations.comment = "Motorola Skin File - quillmarrow";
-    associations.executable = RunningProgramPath();
-    wxString icon = ProgramDirectory + "pictures/window_icon.xpm";
-    if (wxFileExists(icon))
-        associations.icon = icon;
-    associations.types = {
-        {"ski", "application/x-quillmarrow-skin", "Motorola Skin File - quillmarrow"},
-        {"qmr", "application/x-quillmarrow-package", "Motorola Skin Package - quillmarrow"},
-        {"qmri", "application/x-quillmarrow-module", "Motorola Skin Module - quillmarrow"},
-    };
-    RegisterFileAssociations(associations);
-}
 
 }  // namespace
 
@@ -82,7 +64,7 @@ bool SkinEditorApp::OnInit()
     frame->instanceSlot = slot;
 
     if (frame->IsOnlyInstance())
-        RegisterEditorFileAssociations();
+        RegisterFileAssociations(EditorFileAssociations(RunningProgramPath(), ProgramDirectory + "pictures/window_icon.xpm"));
     frame->p2kCommanderCommand = FindProgramBesideOrOnPath("p2kcommander");
 
     if (!HandleCommandLine(frame))
