@@ -1,8 +1,10 @@
 #include "linker.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "compiler.h"
+#include "function_translator.h"
 #include "host_call.h"
 
 namespace {
@@ -101,4 +103,14 @@ void Link(ScriptCompiler* c, ScriptProgram* program) {
   }
   for (int i = 0; i < functionCount; ++i)
     LinkFunction(c, *program, *c->FunctionTable.GetAt(i), *program->FunctionRecords[i]);
+  // Calls and other functions' variables are resolved once every record
+  // has its frame.
+  try {
+    std::vector<VariableHome> homes = LocateVariables(*program);
+    for (int i = 0; i < functionCount; ++i) {
+      if (!program->FunctionRecords[i]->isHost) TranslateFunction(*program, homes, i);
+    }
+  } catch (const std::bad_alloc&) {
+    throw kFatalOutOfMemory;
+  }
 }

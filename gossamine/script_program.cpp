@@ -8,7 +8,7 @@
 
 bool ScriptProgram::Create() {
   arena = new (std::nothrow) DataArena;
-  return arena && arena->Create();
+  return arena && arena->Create() && stack.Create();
 }
 
 ScriptProgram::~ScriptProgram() {
@@ -19,6 +19,7 @@ ScriptProgram::~ScriptProgram() {
     if (!record) continue;
     std::free(record->varIndices);
     std::free(record->slots);
+    delete[] record->internalCode;
     if (record->isHost)
       FreeHostCall(record->hostCall);
     else
@@ -37,6 +38,7 @@ int ScriptProgram::AllocateTables(int variableCount, int typeCount, int count) {
   VarRecords = static_cast<VarRecord*>(std::calloc(variableCount > 0 ? variableCount : 1, sizeof(VarRecord)));
   if (!FunctionRecords || !TypeSizes || !VarRecords) return -1;
   functionCount = count;
+  this->variableCount = variableCount;
   for (int i = 0; i < count; ++i) {
     FunctionRecords[i] = new (std::nothrow) FuncRecord;
     if (!FunctionRecords[i]) return -1;

@@ -8,6 +8,8 @@
 #include "data_arena.h"
 #include "engine_list.h"
 #include "gossamine.h"
+#include "internal_code.h"
+#include "run_stack.h"
 
 struct HostCall;
 
@@ -50,6 +52,10 @@ struct FuncRecord {
   FrameSlot* slots = nullptr;
   // Prepared libffi call of a host function, made on its first call.
   HostCall* hostCall = nullptr;
+  // Script function: its byte code translated for the run loop, and the
+  // registers one activation of it uses.
+  Instr* internalCode = nullptr;
+  int registerCount = 0;
 };
 
 // Slot widths of a frame: 64-bit addresses make array parameter slots as
@@ -95,9 +101,7 @@ struct ScriptProgram {
 
   const ScriptProgramMethods* methods;
   int functionCount = 0;
-  // Code of the function now running; the position within it belongs to
-  // the walk of each host call.
-  const unsigned char* code = nullptr;
+  int variableCount = 0;  // entries in VarRecords
   EngineList<void*> libraries;
   VarRecord* VarRecords = nullptr;
   int* TypeSizes = nullptr;
@@ -106,10 +110,10 @@ struct ScriptProgram {
 
   // Where run-time failures are reported; the compiler's sink.
   PrintFunction print = nullptr;
-  // Lowest native stack address that calls may still reach.
+  // Lowest native stack address that calls from the host may still reach.
   uintptr_t stackLimit = 0;
   int activeCalls = 0;
-  double returnValue = 0.0;
+  RunStack stack;
 };
 
 // A double truncated toward zero; NaN gives 0 and values beyond the 64-bit
@@ -174,6 +178,47 @@ inline double TypedStore(unsigned char* address, int type, double value) {
     default:
       return 0.0;
   }
+}
+
+// Bytes a typed access reads or writes; an access of another type touches
+// nothing, but its address must still lie inside whatever holds it.
+inline int AccessWidth(int type) {
+  switch (type) {
+    case kTypeShort: case kTypeUnsignedShort: return 2;
+    case kTypeInt: case kTypeUnsignedInt: case kTypeFloat: return 4;
+    case kTypeDouble: return 8;
+    default: return 1;
+  }
+}
+
+// Binds an array parameter: the address goes into its slot, and is kept
+// apart as well, out of the script's reach.
+inline void BindArrayArgument(DataArena& arena, unsigned char* slot, unsigned char* address) {
+  std::memcpy(slot, &address, sizeof address);
+  arena.KeepAddress(slot, address);
+}
+
+// A scalar argument in its 4- or 8-byte slot, converted by the parameter's
+// type: integers from the value truncated to 64 bits, char and short kinds
+// widened to the whole word.
+inline void StoreScalarArgument(unsigned char* slot, int type, double value) {
+  int32_t word;
+  switch (type) {
+    case kTypeFloat: {
+      float f = ToFloat(value);
+      std::memcpy(slot, &f, 4);
+      return;
+    }
+    case kTypeDouble:
+      std::memcpy(slot, &value, 8);
+      return;
+    case kTypeChar: word = static_cast<int8_t>(TruncateToInt64(value)); break;
+    case kTypeUnsignedChar: word = static_cast<uint8_t>(TruncateToInt64(value)); break;
+    case kTypeShort: word = static_cast<int16_t>(TruncateToInt64(value)); break;
+    case kTypeUnsignedShort: word = static_cast<uint16_t>(TruncateToInt64(value)); break;
+    default: word = static_cast<int32_t>(static_cast<uint32_t>(TruncateToInt64(value))); break;
+  }
+  std::memcpy(slot, &word, 4);
 }
 
 #endif

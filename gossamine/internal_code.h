@@ -1,0 +1,72 @@
+// The form a function's byte code is run in: translated once at link time
+// into direct-threaded instructions whose operands are resolved (frame
+// offsets, addresses, callee records), so the run loop decodes nothing.
+// Values move through one accumulator; deeper operands wait in the
+// activation's registers.
+#ifndef GOSSAMINE_INTERNAL_CODE_H
+#define GOSSAMINE_INTERNAL_CODE_H
+
+#include <cstdint>
+
+struct FuncRecord;
+
+// Naming: L a local of the running frame, G a static address, K a constant,
+// R a register, I int, D double, T any other type (the type in b or n), Ind
+// the address held in a register. T and F branch variants jump when the
+// comparison is true or false.
+#define GOSSAMINE_COMPARISONS(M, X) \
+  M(X, Lt, <) M(X, Gt, >) M(X, Le, <=) M(X, Ge, >=) M(X, Eq, ==) M(X, Ne, !=)
+
+#define GOSSAMINE_COMPARISON_OPCODES(X, name, op)                                             \
+  X(name##K) X(name##LI) X(name##LD) X(name##R) X(J##name##KT) X(J##name##KF) X(J##name##LIT) \
+  X(J##name##LIF) X(J##name##LDT) X(J##name##LDF) X(J##name##RT) X(J##name##RF) X(J##name##LIKT) \
+  X(J##name##LIKF)
+
+#define GOSSAMINE_ARITHMETIC_OPCODES(X, name) X(name##K) X(name##LI) X(name##LD) X(name##R)
+
+#define GOSSAMINE_OPCODES(X)                                                                    \
+  X(Fail) X(CaseEntry) X(Jump) X(JumpIfZero) X(JumpIfNotZero) X(Return)                         \
+  X(LoadK) X(LoadLI) X(LoadLD) X(LoadLT) X(LoadGI) X(LoadGD) X(LoadGT) X(LoadInd)               \
+  X(StoreLI) X(StoreLD) X(StoreLT) X(StoreGI) X(StoreGD) X(StoreGT) X(StoreInd)                 \
+  X(PreIncLI) X(PostIncLI) X(PreIncInd) X(PostIncInd)                                           \
+  X(AddrLocal) X(AddrParam) X(AddrInd)                                                          \
+  X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemParam) X(ElemInd) X(ForeignBase) X(ForeignParamBase) \
+  X(MovR) X(Neg) X(Not) X(AndR) X(OrR)                                                          \
+  GOSSAMINE_ARITHMETIC_OPCODES(X, Add) GOSSAMINE_ARITHMETIC_OPCODES(X, Sub)                     \
+  GOSSAMINE_ARITHMETIC_OPCODES(X, Mul) GOSSAMINE_ARITHMETIC_OPCODES(X, Div)                     \
+  X(RSubK) X(RSubLI) X(RSubLD) X(RDivK) X(RDivLI) X(RDivLD)                                     \
+  GOSSAMINE_COMPARISONS(GOSSAMINE_COMPARISON_OPCODES, X)                                        \
+  X(CallPrepare) X(ArgInt) X(ArgDouble) X(ArgTyped) X(ArgArray) X(CallScript) X(CallHost)       \
+  X(BlockCopy) X(Switch)
+
+enum Opcode : uint16_t {
+#define X(name) kRun##name,
+  GOSSAMINE_OPCODES(X)
+#undef X
+  kOpcodeCount
+};
+
+// Why a run ends early; each has its message line.
+enum RunFailureKind : int32_t {
+  kFailBadInstruction,
+  kFailNotAnLvalue,
+  kFailTooDeep,
+  kFailNoFrame,
+  kFailOutOfRange,
+  kFailStackOverflow,
+  kFailArenaOverflow,
+};
+
+struct Instr {
+  const void* handler;  // where the run loop carries out this instruction
+  int32_t a;
+  int32_t b;  // jumps: the target's distance in instructions from here
+  union {
+    double k;
+    int64_t n;
+    unsigned char* p;
+    FuncRecord* record;
+  };
+};
+
+#endif

@@ -1,0 +1,190 @@
+// Byte code is translated once at link time; what cannot be decoded, or
+// nests beyond any script the compiler makes, runs up to that point and
+// ends the call with a run-time error line, never a crash.
+#include <gtest/gtest.h>
+
+#include "assembler.h"
+#include "case_name.h"
+
+using namespace assembler;
+
+namespace {
+
+bool Reported(const char* text) { return Assembly::messages().find(text) != std::string::npos; }
+
+// 1 + 1 + ... + 1 nests to the left: op op ... op 1 1 ... 1.
+Bytes LeftChain(int op, int terms, const Bytes& term) {
+  Bytes out;
+  Bytes header = Op(op);
+  for (int i = 1; i < terms; ++i) out.insert(out.end(), header.begin(), header.end());
+  for (int i = 0; i < terms; ++i) out.insert(out.end(), term.begin(), term.end());
+  return out;
+}
+
+struct ChainCase {
+  const char* name;
+  int op;
+  double term;
+  double result;
+};
+
+class LongChainTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(LongChainTest, RunsWithoutRecursion) {
+  Assembly a;
+  int f = a.Function(kTypeDouble, {}, {}, Return(LeftChain(GetParam().op, 200000, Const(GetParam().term))));
+  a.Link();
+  EXPECT_EQ(a.Run(f), GetParam().result);
+  EXPECT_EQ(Assembly::messages(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, LongChainTest,
+                         ::testing::Values(ChainCase{"sum", kOpAdd, 1, 200000},
+                                           ChainCase{"and", kOpAnd, 2, 1},
+                                           ChainCase{"less", kOpLess, 3, 1},
+                                           ChainCase{"product", kOpMultiply, 1, 1}),
+                         CaseName());
+
+TEST(Translation, NestingBeyondTheLimitIsARunTimeError) {
+  Assembly a;
+  int g = a.Global(kTypeInt);
+  Bytes deep = Const(1);
+  for (int i = 0; i < 5000; ++i) deep = Op(kOpAdd, Const(1), Op(kOpNegate, deep));
+  int f = a.Function(kTypeDouble, {}, {}, Block({Op(kOpAssign, Var(kTypeInt, g), Const(4)), Return(deep)}));
+  int ok = a.Function(kTypeDouble, {}, {}, Return(Const(3)));
+  a.Link();
+  EXPECT_EQ(a.Run(f), 0.0);
+  EXPECT_TRUE(Reported("nested too deeply")) << Assembly::messages();
+  EXPECT_EQ(a.Read(g), 4.0);
+  EXPECT_EQ(a.Run(ok), 3.0);
+}
+
+struct BrokenCase {
+  const char* name;
+  Bytes body;
+};
+
+class BrokenCodeTest : public ::testing::TestWithParam<BrokenCase> {};
+
+// Global 0 is set before the broken part; what comes before it has run.
+TEST_P(BrokenCodeTest, RunsUpToTheBreakAndEndsWithAnError) {
+  Assembly a;
+  int g = a.Global(kTypeInt);
+  int f = a.Function(kTypeInt, {}, {}, Op(kOpAssign, Var(kTypeInt, g), Const(9)) + GetParam().body);
+  a.Link();
+  EXPECT_EQ(a.Run(f), 0.0);
+  EXPECT_TRUE(Reported("Runtime error: invalid instruction")) << Assembly::messages();
+  EXPECT_EQ(a.Read(g), 9.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code, BrokenCodeTest,
+    ::testing::Values(
+        BrokenCase{"truncatedConstant", Return(Bytes{kClassConstant, kTypeDouble, 0, 0})},
+        BrokenCase{"truncatedVariable", Return(Bytes{kClassLoadVariable, kTypeInt, 0})},
+        BrokenCase{"operandMissing", Return(Op(kOpAdd, Const(1)))},
+        BrokenCase{"variableOutOfRange", Return(Var(kTypeInt, 1000))},
+        BrokenCase{"negativeVariable", Return(Var(kTypeInt, -1))},
+        BrokenCase{"functionOutOfRange", Return(Call(kTypeInt, 7, {}))},
+        BrokenCase{"blockPastTheEnd", Stmt(kStmtBlock) + Int(1000) + Stmt(kStmtEmpty)},
+        BrokenCase{"whileWithoutLength", Stmt(kStmtWhile) + Bytes{1}},
+        BrokenCase{"switchPairsMissing", Stmt(kStmtSwitch) + Const(1) + Int(4) + Int(4) + Int(3)},
+        BrokenCase{"statementClassAsOperand", Return(Op(kOpAdd, Const(1), Stmt(kStmtBreak)))},
+        // The then path goes on at the conditional's end offset, the else
+        // path where its branch ends: here they differ.
+        BrokenCase{"branchesDoNotMeet",
+                   Return(Op(kOpConditional) + Int(10 + 10 + 10 - 4) + Int(20) + Const(0) + Const(1) + Const(2))}),
+    CaseName());
+
+TEST(Translation, ArrayArgumentMustBeAnAddress) {
+  Assembly a;
+  int openType = a.ArrayType(kTypeInt, {-1});
+  int p = a.Auto(openType);
+  int set = a.Function(kTypeVoid, {p}, {}, Op(kOpAssign, Elem(kTypeInt, p, Const(0)), Const(1)));
+  int main = a.Function(kTypeInt, {}, {}, Block({Call(kTypeVoid, set, {Const(1e6)}), Return(Const(5))}));
+  a.Link();
+  EXPECT_EQ(a.Run(main), 0.0);
+  EXPECT_TRUE(Reported("invalid instruction"));
+}
+
+// g is declared in f's scope and reads f's local x.
+TEST(Translation, AnotherFunctionsLocalNeedsThatFunctionRunning) {
+  Assembly a;
+  int x = a.Auto(kTypeInt);
+  int g = a.Function(kTypeInt, {}, {}, Return(Var(kTypeInt, x)));
+  int f = a.Function(kTypeInt, {}, {x}, Block({Op(kOpAssign, Var(kTypeInt, x), Const(41)),
+                                               Return(Op(kOpAdd, Call(kTypeInt, g, {}), Const(1)))}));
+  a.Link();
+  EXPECT_EQ(a.Run(f), 42.0);
+  EXPECT_EQ(Assembly::messages(), "");
+  EXPECT_EQ(a.Run(g), 0.0);
+  EXPECT_TRUE(Reported("Runtime error: variable of a function that is not running")) << Assembly::messages();
+}
+
+// switch (sel) { s += 1; { s += 10; case 1: s += 100; } while (0) { case 2: s += 1000; } s += 10000; }
+// Case 1 enters a block, case 2 the body of a loop: both run on from there
+// to the end of the switch body, statement after statement.
+struct EntryCase {
+  double selector;
+  double s;
+};
+
+class SwitchEntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(SwitchEntryTest, RunsOnFromTheEntryToTheEndOfTheBody) {
+  Assembly a;
+  int sel = a.Global(kTypeInt), s = a.Global(kTypeInt);
+  auto add = [&](double v) { return Op(kOpAddAssign, Var(kTypeInt, s), Const(v)); };
+  Bytes inner = add(10) + add(100);
+  Bytes block = Stmt(kStmtBlock) + Int(Len(inner)) + inner;
+  Bytes loop = While(Const(0), add(1000));
+  Bytes body = add(1) + block + loop + add(10000);
+  int at1 = Len(add(1)) + 6 + Len(add(10));
+  int at2 = Len(add(1)) + Len(block) + 6 + kConstantSize;
+  int f = a.Function(kTypeVoid, {}, {}, Switch(Var(kTypeInt, sel), body, Len(body), {{1, at1}, {2, at2}}));
+  a.Link();
+  TypedStore(a.program->VarRecords[sel].address, kTypeInt, GetParam().selector);
+  a.Run(f);
+  EXPECT_EQ(a.Read(s), GetParam().s);
+  EXPECT_EQ(Assembly::messages(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SwitchEntryTest,
+                         ::testing::Values(EntryCase{1, 10100}, EntryCase{2, 11000}, EntryCase{3, 0}));
+
+TEST(Translation, SwitchEntryIntoAnInstructionEndsWithAnError) {
+  Assembly a;
+  int s = a.Global(kTypeInt);
+  // Offset 1 points at the operator code of the assignment: 20 is no class.
+  Bytes body = Op(kOpAssign, Var(kTypeInt, s), Const(5));
+  int f = a.Function(kTypeInt, {}, {}, Block({Switch(Const(1), body, Len(body), {{1, 1}}), Return(Const(2))}));
+  a.Link();
+  EXPECT_EQ(a.Run(f), 0.0);
+  EXPECT_TRUE(Reported("invalid instruction"));
+}
+
+TEST(Translation, DuplicateCaseValuesTakeTheFirst) {
+  Assembly a;
+  int s = a.Global(kTypeInt);
+  Bytes first = Op(kOpAssign, Var(kTypeInt, s), Const(1)) + Stmt(kStmtBreak);
+  Bytes second = Op(kOpAssign, Var(kTypeInt, s), Const(2));
+  Bytes body = first + second;
+  int f = a.Function(kTypeVoid, {}, {}, Switch(Const(7), body, Len(body), {{7, Len(first)}, {7, 0}}));
+  a.Link();
+  a.Run(f);
+  EXPECT_EQ(a.Read(s), 2.0);
+}
+
+TEST(Translation, BreakAndContinueOutsideLoopsEndTheFunction) {
+  Assembly a;
+  int s = a.Global(kTypeInt);
+  int f = a.Function(kTypeInt, {}, {}, Block({Op(kOpAssign, Var(kTypeInt, s), Const(1)), Stmt(kStmtBreak),
+                                              Op(kOpAssign, Var(kTypeInt, s), Const(2)), Return(Const(5))}));
+  int g = a.Function(kTypeInt, {}, {}, Block({Switch(Const(0), Stmt(kStmtContinue), 0, {}), Return(Const(5))}));
+  a.Link();
+  EXPECT_EQ(a.Run(f), 0.0);
+  EXPECT_EQ(a.Read(s), 1.0);
+  EXPECT_EQ(a.Run(g), 0.0);
+}
+
+}  // namespace
