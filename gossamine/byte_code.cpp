@@ -1,5 +1,6 @@
 #include "byte_code.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -122,25 +123,52 @@ int CodeBuffer::ReadByte() {
   return byte;
 }
 
+// As WriteByte for each byte, a chunk's worth at a time.
 int CodeBuffer::WriteBlock(const void* bytes, int n) {
   const unsigned char* in = static_cast<const unsigned char*>(bytes);
   int written = 0;
   while (written < n) {
-    WriteByte(in[written]);
-    if (error_ != kBufferOk) break;
-    ++written;
+    if (!open_) {
+      Fail(kBufferNotOpen);
+      break;
+    }
+    int chunk = position_ / kCodeChunkSize;
+    if (chunk >= chunks_.Count() && chunks_.Append(Chunk{}) < 0) {
+      Fail(kBufferNoMemory);
+      break;
+    }
+    int at = position_ % kCodeChunkSize;
+    int run = std::min(n - written, kCodeChunkSize - at);
+    std::memcpy(chunks_.GetAt(chunk)->data() + at, in + written, static_cast<size_t>(run));
+    written += run;
+    position_ += run;
+    length_ = std::max(length_, position_);
+    error_ = kBufferOk;
   }
   return written;
 }
 
+// As ReadByte for each byte, a chunk's worth at a time.
 int CodeBuffer::ReadBlock(void* dest, int n) {
   unsigned char* out = static_cast<unsigned char*>(dest);
   int wanted = n < length_ ? n : length_;
   int read = 0;
   while (read < wanted) {
-    int b = ReadByte();
-    if (error_ != kBufferOk) break;
-    out[read++] = static_cast<unsigned char>(b);
+    if (!open_) {
+      Fail(kBufferNotOpen);
+      break;
+    }
+    const Chunk* chunk = chunks_.GetAt(position_ / kCodeChunkSize);
+    if (!chunk) {
+      Fail(kBufferPastLastChunk);
+      break;
+    }
+    int at = position_ % kCodeChunkSize;
+    int run = std::min(wanted - read, kCodeChunkSize - at);
+    std::memcpy(out + read, chunk->data() + at, static_cast<size_t>(run));
+    read += run;
+    position_ += run;
+    error_ = kBufferOk;
   }
   return read;
 }
@@ -157,24 +185,29 @@ int CodeBuffer::WriteDouble(double value) {
   return WriteBlock(bytes, 8);
 }
 
+// Every byte of source written at the position, as a ReadByte of source and
+// a WriteByte here would, a chunk at a time.
+void CodeBuffer::CopyFrom(const CodeBuffer& source) {
+  for (int start = 0; start < source.length_; start += kCodeChunkSize) {
+    int run = std::min(source.length_ - start, kCodeChunkSize);
+    if (WriteBlock(source.chunks_.GetAt(start / kCodeChunkSize)->data(), run) < run) return;
+  }
+}
+
 void CodeBuffer::Assign(CodeBuffer* source) {
   if (source == this) return;
   Close();
   Open();
-  int saved = source->position_;
-  source->position_ = 0;
-  for (int i = 0; i < source->length_; ++i) WriteByte(source->ReadByte());
-  source->position_ = saved;
-  Seek(saved);
+  CopyFrom(*source);
+  if (source->length_ > 0) source->error_ = kBufferOk;
+  Seek(source->position_);
   FreeTemporary(source);
 }
 
 void CodeBuffer::AppendBuffer(CodeBuffer* source) {
   if (source == this) return;
-  int saved = source->position_;
-  source->position_ = 0;
-  for (int i = 0; i < source->length_; ++i) WriteByte(source->ReadByte());
-  source->position_ = saved;
+  CopyFrom(*source);
+  if (source->length_ > 0) source->error_ = kBufferOk;
   FreeTemporary(source);
 }
 

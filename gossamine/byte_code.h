@@ -116,6 +116,7 @@ class CodeBuffer {
   using Chunk = std::array<unsigned char, kCodeChunkSize>;
 
   int Fail(int code) { return error_ = code; }
+  void CopyFrom(const CodeBuffer& source);
 
   bool temporary_ = false;
   bool open_ = false;

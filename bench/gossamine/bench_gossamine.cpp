@@ -1,4 +1,4 @@
-// Times four kernels in the script engine and in Lua 5.4 within one run and
+// Times six kernels in the script engine and in Lua 5.4 within one run and
 // prints the engine's time as a multiple of Lua's; then times the compile
 // of a generated 10000-line script.
 #include <lua.hpp>
@@ -33,6 +33,31 @@ const char* const kCountSource = R"(int count()
   c = 0;
   for (i = 0; i < 10000000; i++) c = c + 1;
   return c;
+}
+)";
+
+const char* const kDoubleSumSource = R"(double dsum()
+{
+  int i;
+  double s;
+  s = 0;
+  for (i = 0; i < 10000000; i++) s = s + i * 0.5;
+  return s;
+}
+)";
+
+const char* const kCallsSource = R"(double step(double x, int k)
+{
+  return x + k;
+}
+
+double calls()
+{
+  int i;
+  double s;
+  s = 0;
+  for (i = 0; i < 3000000; i++) s = step(s, i);
+  return s;
 }
 )";
 
@@ -89,6 +114,22 @@ function count()
   local c = 0
   for i = 0, 9999999 do c = c + 1 end
   return c
+end
+
+function dsum()
+  local s = 0.0
+  for i = 0, 9999999 do s = s + i * 0.5 end
+  return s
+end
+
+function step(x, k)
+  return x + k
+end
+
+function calls()
+  local s = 0.0
+  for i = 0, 2999999 do s = step(s, i) end
+  return s
 end
 
 function sieve()
@@ -183,6 +224,8 @@ int main() {
     int argument;
   } kernels[] = {{"fib", kFibSource, 27},
                  {"count", kCountSource, 0},
+                 {"dsum", kDoubleSumSource, 0},
+                 {"calls", kCallsSource, 0},
                  {"sieve", kSieveSource, 0},
                  {"matmul", kMatmulSource, 0}};
 
