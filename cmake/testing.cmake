@@ -3,7 +3,7 @@
 # test brings its own main (window tests start a wxApp first). Every test gets
 # its own HOME and XDG folders under the build tree, so no test touches the
 # user's real settings, data or lock files. GUI tests need a display: the test
-# command runs the whole suite under xvfb-run.
+# command runs the whole suite under xvfb-run, one GUI test at a time.
 function(p2k_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -15,6 +15,8 @@ function(p2k_add_test)
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;P2K_SOURCE_DIR=${CMAKE_SOURCE_DIR};P2K_BINARY_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT 300)
   if(T_GUI)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS gui)
+    # Window tests share the one display of the test run: boxes and windows
+    # one test shows would land in the screen pixels another reads.
+    set_tests_properties(${T_NAME} PROPERTIES LABELS gui RESOURCE_LOCK display)
   endif()
 endfunction()

@@ -6,12 +6,15 @@
 #include "file_transaction.h"
 #include "picture_extraction.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +26,7 @@ bool FileExists(const std::string& path) {
 }
 
 // The extensions an element's picture may lie under, the recorded one first.
-std::vector<std::string> PictureExtensions(const std::string& recorded) {
+std::array<const char*, 2> PictureExtensions(const std::string& recorded) {
     if (recorded == ".jpg")
         return {".jpg", ".gif"};
     return {".gif", ".jpg"};
@@ -31,18 +34,48 @@ std::vector<std::string> PictureExtensions(const std::string& recorded) {
 
 enum class PictureRead { Found, Absent, Failed };
 
-// The picture of an element from the working folder. Absent when neither
+// Reads a whole file onto the end of bytes. Absent when there is no such
+// file; Failed, with errno set and bytes as before, when it cannot be read.
+PictureRead AppendFile(const std::string& path, std::string& bytes) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? PictureRead::Absent : PictureRead::Failed;
+    const size_t start = bytes.size();
+    struct stat info;
+    bool ok = ::fstat(descriptor, &info) == 0;
+    // One byte more than the file's size tells a file that grew meanwhile.
+    bytes.resize(start + (ok ? static_cast<size_t>(info.st_size) : 0) + 1);
+    size_t filled = start;
+    while (ok) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(descriptor, &bytes[filled], bytes.size() - filled);
+        if (got == 0)
+            break;
+        if (got > 0)
+            filled += static_cast<size_t>(got);
+        else
+            ok = errno == EINTR;
+    }
+    const int error = errno;
+    ::close(descriptor);
+    bytes.resize(ok ? filled : start);
+    errno = error;
+    return ok ? PictureRead::Found : PictureRead::Failed;
+}
+
+// Appends the picture of an element from the working folder to archive,
+// under the recorded extension first, else the other. Absent when neither
 // file is there; a file that is there but cannot be read sets error.
-PictureRead ReadElementPicture(const std::string& workingFolder, int id, const std::string& recorded,
-                               std::string& bytes, std::string& error) {
-    for (const std::string& extension : PictureExtensions(recorded)) {
+PictureRead AppendElementPicture(const std::string& workingFolder, int id, const std::string& recorded,
+                                 std::string& archive, std::string& error) {
+    for (const char* extension : PictureExtensions(recorded)) {
         const std::string path = workingFolder + PictureFileBase(id) + extension;
-        if (!FileExists(path))
-            continue;
-        if (ReadWholeFile(path, bytes))
-            return PictureRead::Found;
-        error = "Could not read the picture \"" + path + "\": " + std::strerror(errno);
-        return PictureRead::Failed;
+        const PictureRead read = AppendFile(path, archive);
+        if (read == PictureRead::Failed)
+            error = "Could not read the picture \"" + path + "\": " + std::strerror(errno);
+        if (read != PictureRead::Absent)
+            return read;
     }
     return PictureRead::Absent;
 }
@@ -101,6 +134,7 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
     const int wallpaperRow = tables.elementRow[kWallpaperElement];
     std::map<std::string, std::string> archives;
     std::set<std::string> owned;
+    std::set<std::string> kept;
 
     for (int r = 0; r < document.GetRowCount(); ++r) {
         SkinDocument::Row row = document.GetRow(r);
@@ -119,11 +153,12 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
             const std::string archiveName = skinName + DatArchiveSuffix(row[4]) + ".dat";
             owned.insert(archiveName);
             int id = 0;
-            std::string picture;
             if (!ParseElementId(row[1], id))
                 continue;  // no picture can lie under such a name
             const std::string& recorded = tables.pictureType[static_cast<size_t>(id)];
-            switch (ReadElementPicture(settings.workingFolder, id, recorded, picture, plan.error)) {
+            std::string& archive = archives[archiveName];
+            const size_t offset = archive.size();
+            switch (AppendElementPicture(settings.workingFolder, id, recorded, archive, plan.error)) {
             case PictureRead::Failed:
                 return plan;
             case PictureRead::Absent:
@@ -133,19 +168,23 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
             case PictureRead::Found:
                 break;
             }
+            const size_t length = archive.size() - offset;
             if (settings.lightSkin &&
-                Crc32Update(0, picture.data(), picture.size()) == tables.pictureChecksum[static_cast<size_t>(id)])
+                Crc32Update(0, archive.data() + offset, length) == tables.pictureChecksum[static_cast<size_t>(id)]) {
+                archive.resize(offset);
                 continue;
-            std::string& archive = archives[archiveName];
-            row[2] = std::to_string(archive.size());
-            row[3] = std::to_string(picture.size());
-            archive += picture;
+            }
+            kept.insert(archiveName);
+            row[2] = std::to_string(offset);
+            row[3] = std::to_string(length);
             plan.savedRows.emplace_back(r, row);
         }
         plan.skiText += FormatSkiLine(row);
     }
 
     for (auto& archive : archives) {
+        if (!kept.count(archive.first))
+            continue;  // every picture of it left out
         archive.second += kCreatorText;
         plan.archives.emplace_back(archive.first, std::move(archive.second));
     }

@@ -14,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -135,9 +136,14 @@ TEST_F(ToolbarTest, FolderButtonsOpenTheFoldersOnTheDesktop) {
     wxSetEnv("PATH", wxString(bin) + ":" + path);
     Click(frame->btnScreenDir, wxEVT_BUTTON);
     Click(frame->btnOpenDir, wxEVT_BUTTON);
-    for (int i = 0; i < 200 && (!fs::exists(bin + "xdg-open.args") || ReadFileBytes(bin + "xdg-open.args").find(
-                                                                          "gifs") == std::string::npos);
-         ++i)
+    // Both openers run on their own: wait for the two lines they write.
+    const auto lines = [&bin] {
+        if (!fs::exists(bin + "xdg-open.args"))
+            return 0L;
+        const std::string args = ReadFileBytes(bin + "xdg-open.args");
+        return static_cast<long>(std::count(args.begin(), args.end(), '\n'));
+    };
+    for (int i = 0; i < 500 && lines() < 2; ++i)
         wxMilliSleep(10);
     wxSetEnv("PATH", path);
     const std::string args = ReadFileBytes(bin + "xdg-open.args");
