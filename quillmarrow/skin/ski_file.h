@@ -13,6 +13,7 @@ constexpr int kSkiFieldCount = 6;
 constexpr int kElementIdCount = 2048;
 
 constexpr char kStructureType[] = "0";
+constexpr char kColourType[] = "4";
 constexpr char kPictureType[] = "5";
 constexpr char kTextType[] = "6";
 

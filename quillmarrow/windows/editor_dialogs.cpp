@@ -1,22 +1,14 @@
 #include "editor_dialogs.h"
 
 #include "about_dialog.h"
-#include "message_boxes.h"
+#include "create_package_dialog.h"
+#include "import_dialog.h"
 #include "options_dialog.h"
 #include "skin_editor_frame.h"
 
-namespace {
-
-// A dialog this build does not have yet.
-int ShowMissingDialog(SkinEditorFrame& frame, const wxString& name) {
-    ShowInformation(&frame, "Not available!", "The " + name + " dialog is not part of this build yet.");
-    return 0;
-}
-
-}  // namespace
-
 int RunImportDialog(SkinEditorFrame& frame) {
-    return ShowMissingDialog(frame, "import");
+    // The dialog destroys itself when it closes.
+    return (new ImportDialog(&frame, 1, "Import"))->ShowModal();
 }
 
 int RunOptionsDialog(SkinEditorFrame& frame) {
@@ -35,5 +27,6 @@ int RunAboutDialog(SkinEditorFrame& frame, bool germanPage) {
 }
 
 int RunCreatePackageDialog(SkinEditorFrame& frame) {
-    return ShowMissingDialog(frame, "create package");
+    // The dialog destroys itself when it closes.
+    return (new CreatePackageDialog(&frame, 1, "Create qmr"))->ShowModal();
 }

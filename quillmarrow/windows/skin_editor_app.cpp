@@ -6,6 +6,7 @@
 #include "editor_program_directory.h"
 #include "instance_registry.h"
 #include "instance_slots.h"
+#include "package_startup.h"
 #include "program_directory.h"
 #include "program_launch.h"
 #include "real_dialogs.h"
@@ -92,13 +93,14 @@ bool SkinEditorApp::HandleCommandLine(SkinEditorFrame* frame)
         frame->MergeSkiFile(command.path, false, false, "", false);
         return true;
     case StartupAction::NoArgument:
-    // Packages and model modules cannot be opened by this build yet: the
-    // editor starts as without an argument.
-    case StartupAction::ModelModule:
-    case StartupAction::SkinPackage:
         if (frame->noModule)
             break;
         return frame->OpenSkinTemplate("", true);
+    case StartupAction::ModelModule:
+        InstallModelModule(command.path);
+        return false;
+    case StartupAction::SkinPackage:
+        return OpenSkinPackage(*frame, command.path);
     case StartupAction::Other:
         break;
     }

@@ -6,7 +6,7 @@
 #include "file_name_lookup.h"
 #include "message_boxes.h"
 #include "package_writer.h"
-#include "program_launch.h"
+#include "p2kcommander_run.h"
 #include "skin_writer.h"
 #include "throttled_progress.h"
 #include "windows1252.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kWallpaperElement = 1015;
-const char* const kP2KCommanderDownload = "https://quillmarrow.sourceforge.io/p2kcommander/";
 
 class SaveProgress : public SkinSaveProgress {
 public:
@@ -258,18 +257,7 @@ void SkinEditorFrame::OnInstallSkin(wxCommandEvent& event) {
     const wxString installFile = SaveSkin(true, false);
     if (installFile.empty())
         return;
-    Iconize(true);
-    const int exitCode = RunProgram({p2kCommanderCommand, installFile});
-    Iconize(false);
-    // The program has no window of its own: a failed step would go unseen.
-    if (exitCode < 0)
-        ShowInformation(this, "Install failed!", "P2KCommander could not be started:\r\n" + p2kCommanderCommand);
-    else if (exitCode != 0)
-        ShowInformation(this, "Install failed!",
-                        wxString::Format("P2KCommander ended with code %d: the skin may not be on the phone "
-                                         "completely!\r\nCommand file: ",
-                                         exitCode) +
-                            installFile);
+    RunP2KCommander(*this, p2kCommanderCommand, installFile, true);
 }
 
 void SkinEditorFrame::CopyFolderContents(const wxString& from, const wxString& to, bool move) {

@@ -71,8 +71,11 @@ void RealDialogAnswerer::AnswerCurrent() {
     const bool wxLoop = dialog.IsModal();
     int button = wxID_CANCEL;  // an unexpected dialog is dismissed
     if (!answers_.empty()) {
-        button = answers_.front()(dialog);
+        // Taken off first: an answer may open further dialogs, answered by
+        // the answers after it.
+        const Answer answer = std::move(answers_.front());
         answers_.pop_front();
+        button = answer(dialog);
     }
     // An answer may close a wx dialog itself, as its own close button does.
     if (dialog.IsModal())
