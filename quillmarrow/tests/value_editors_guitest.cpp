@@ -379,22 +379,25 @@ TEST_F(ValueEditors, TheRectanglePreviewPaintsTheRectangle) {
     SelectElement(frame->rdRectCtrl, frame->grdRect, RowOf(30));  // 75 95 164 184
     frame->Show();
     frame->Raise();
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    frame->pnlRectPreview->Update();
+    // The window system paints when it gets to it; a loaded machine may
+    // take a while, so the panel is looked at until its rectangle shows.
     const wxSize size = frame->pnlRectPreview->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC panel(frame->pnlRectPreview);
-        wxMemoryDC memory(shot);
-        ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
-    }
-    const wxImage shown = shot.ConvertToImage();
+    wxImage shown;
     const auto at = [&shown](int x, int y) {
         return wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
     };
+    for (int i = 0; i < 200 && (!shown.IsOk() || at(120, 140) != wxColour(200, 200, 200)); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+        frame->pnlRectPreview->Update();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxClientDC panel(frame->pnlRectPreview);
+            wxMemoryDC memory(shot);
+            ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
+        }
+        shown = shot.ConvertToImage();
+    }
     EXPECT_EQ(at(75, 95), wxColour(255, 0, 0));
     EXPECT_EQ(at(120, 140), wxColour(200, 200, 200));
     EXPECT_EQ(at(30, 30), wxColour(128, 128, 128));
