@@ -55,6 +55,15 @@ bool IsPlainName(const std::string& name)
            name.find('\0') == std::string::npos;
 }
 
+int ListPhoneFiles(CP2KApi& api, const char* pattern, PhoneFileRecord* records)
+{
+    int count = api.FileGetCountEx(pattern);
+    if (count <= 0)
+        return 0;
+    int listed = api.FileGetList(records, count, kPhoneFileListSize);
+    return listed < 0 ? 0 : std::min(listed, std::min(count, kPhoneFileListSize));
+}
+
 std::string BuildSkinLists(int fileCount)
 {
     SkinFiles.Clear();

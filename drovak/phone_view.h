@@ -1,5 +1,6 @@
 #pragma once
 #include "list_elements.h"
+#include "p2k_api.h"
 
 #include <cstddef>
 #include <string>
@@ -10,6 +11,12 @@
 // The selected skin's folder name from a seem record of big-endian UCS-2
 // text: the low byte of each unit up to the first 0 unit.
 std::string SelectedSkinFromSeem(const unsigned char* record, size_t size, size_t longest);
+
+// Lists the phone's files that match the pattern into the records (room for
+// kPhoneFileListSize); returns how many were listed. A failed count or list
+// lists nothing; records the library did not fill (files gone in between)
+// are not listed either.
+int ListPhoneFiles(CP2KApi& api, const char* pattern, PhoneFileRecord* records);
 
 // SkinFiles and SkinDirs from the first fileCount records of PhoneFileList
 // under PhoneSkinsPath. A folder whose name could step out of the skins

@@ -5,7 +5,6 @@
 #include "manager_globals.h"
 #include "phone_view.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -124,16 +123,10 @@ void TForm1::ApplyManualSkinsDisk()
     CopyFixedText(PhoneSkinsPath, sizeof PhoneSkinsPath, std::string(PhoneSkinsDisk) + SkinsSubPath);
 }
 
-// A failed count or list lists nothing; records the library did not fill
-// (files gone in between) are not listed either.
 void TForm1::ReadPhoneFileList()
 {
     std::string pattern = std::string(PhoneSkinsDisk) + "*";
-    int count = p2kApi->FileGetCountEx(pattern.c_str());
-    if (count <= 0)
-        return;
-    int listed = p2kApi->FileGetList(PhoneFileList, count, kPhoneFileListSize);
-    PhoneFileCount = listed < 0 ? 0 : std::min(listed, std::min(count, kPhoneFileListSize));
+    PhoneFileCount = ListPhoneFiles(*p2kApi, pattern.c_str(), PhoneFileList);
 }
 
 void TForm1::LogSkinDirs()

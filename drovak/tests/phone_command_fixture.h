@@ -131,10 +131,7 @@ protected:
     // of the phone; the listing leaves no trace in the journal or the log.
     void ListPhone()
     {
-        int count = api->FileGetCountEx("/*");
-        ASSERT_GE(count, 0);
-        int listed = api->FileGetList(PhoneFileList, count, kPhoneFileListSize);
-        ASSERT_EQ(listed, count);
+        int count = ListPhoneFiles(*api, "/*", PhoneFileList);
         EXPECT_EQ(BuildSkinLists(count), "");
         BuildPictureList(count);
         phone.ClearJournal();

@@ -1,0 +1,95 @@
+#include "menu_file_commands.h"
+
+#include "cp1251.h"
+#include "dialogs_seam.h"
+#include "file_transfer.h"
+#include "manager_globals.h"
+#include "phone_view.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include <strings.h>
+
+PhoneFileRecord MenuFileList[kPhoneFileListSize];
+int MenuFileCount = 0;
+const char kUserMenuFile[] = "/a/mobile/system/mma_ucp";
+
+namespace {
+
+// The size of the user menu file as the phone lists it (any case); -1 when
+// it is not there.
+int MenuFileSize(CP2KApi& api)
+{
+    MenuFileCount = ListPhoneFiles(api, "/a/*", MenuFileList);
+    for (int i = 0; i < MenuFileCount; ++i)
+        if (strcasecmp(MenuFileList[i].path, kUserMenuFile) == 0)
+            return int(MenuFileList[i].size);
+    return -1;
+}
+
+}  // namespace
+
+void UploadMenuFile(CommandContext& context)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    wxString chosen = CurrentDialogs().ChooseFile("Open", wxEmptyString, wxEmptyString,
+                                                  "Menu files|mma_ucp*.*;mma_dcp*.*",
+                                                  wxFD_OPEN | wxFD_FILE_MUST_EXIST, context.owner);
+    if (chosen.empty())
+        return;
+    std::vector<char> data;
+    if (!ReadLocalFile(std::string(chosen.fn_str()), data)) {
+        CurrentDialogs().Message("Can't open file " + chosen, "Error", wxOK | wxICON_ERROR, context.owner);
+        return;
+    }
+    context.api.FileDelete(kUserMenuFile);
+    WritePhoneFile(context.api, kUserMenuFile, data, 0);
+    SkinsChanged = 1;
+    context.updateFreeSpace();
+    LogLine(LogBlack, "Ready");
+}
+
+void DownloadMenuFile(CommandContext& context)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    wxString chosen = CurrentDialogs().ChooseFile("Save As", wxEmptyString, "mma_ucp", "User menu files|mma_ucp",
+                                                  wxFD_SAVE, context.owner);
+    if (chosen.empty())
+        return;
+    int size = MenuFileSize(context.api);
+    if (size < 0) {
+        CurrentDialogs().Message("Can't find user's menu file (mma_ucp).", "Error", wxOK | wxICON_ERROR,
+                                 context.owner);
+        LogLine(LogBlack, "Ready");
+        return;
+    }
+    std::vector<char> data;
+    if (ReadPhoneFile(context.api, kUserMenuFile, size, 0, data))
+        WriteLocalFile(std::string(chosen.fn_str()), data);
+    LogLine(LogBlack, "Ready");
+}
+
+void DeleteMenuFile(CommandContext& context)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    if (CurrentDialogs().Message("Delete user's menu file (mma_ucp)?.", "Delete", wxYES_NO | wxICON_WARNING,
+                                 context.owner) != wxYES)
+        return;
+    if (context.api.FileDelete(kUserMenuFile) == -1)
+        CurrentDialogs().Message("Can't delete user's menu file (mma_ucp).", "Error", wxOK | wxICON_ERROR,
+                                 context.owner);
+    else
+        CurrentDialogs().Message("File was deleted.\n Now you must restart your phone. Press F5 and after disconnect "
+                                 "phone.",
+                                 "Warning", wxOK | wxICON_WARNING, context.owner);
+    SkinsChanged = 1;
+    context.updateFreeSpace();
+    LogLine(LogBlack, "Ready");
+}

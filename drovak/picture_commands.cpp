@@ -1,0 +1,225 @@
+#include "picture_commands.h"
+
+#include "cp1251.h"
+#include "dialogs_seam.h"
+#include "dir_dialog.h"
+#include "file_transfer.h"
+#include "fixed_text.h"
+#include "folder_utils.h"
+#include "manager_globals.h"
+#include "phone_lists.h"
+#include "phone_view.h"
+#include "string_form.h"
+#include "vf_win32.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+char PictureSaveFolder[10000] = "";
+const char kPictureFilter[] = "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp; *.gif; *.png; *.jpg";
+
+namespace {
+
+constexpr int kRestartKey = WXK_F10;
+constexpr int kRenameKey = WXK_F2;
+
+bool AskedToSelect(CommandContext& context, const ListRows& rows)
+{
+    if (rows.SelectedCount() > 0)
+        return false;
+    CurrentDialogs().Message("Please select file(s).", "Error", wxOK | wxICON_WARNING, context.owner);
+    return true;
+}
+
+// Puts a local picture on the phone under its own name, replacing a phone
+// file of that name; a local file that cannot be read changes nothing.
+void UploadPicture(CP2KApi& api, const std::string& localPath)
+{
+    std::vector<char> data;
+    if (!ReadLocalFile(localPath, data)) {
+        LogLine(LogRed, "Can't open file %s", PhoneFileName(localPath).c_str());
+        return;
+    }
+    std::string name = PhoneFileName(localPath.substr(localPath.rfind('/') + 1));
+    std::string path = PhonePictureDir + name;
+    api.FileDelete(path.c_str());
+    // A half-written picture is no picture: it goes, and is not listed.
+    if (!WritePhoneFile(api, path, data, PictureFileAttributes)) {
+        api.FileDelete(path.c_str());
+        return;
+    }
+    if (P2KFILE* file = PictureFiles.AddNew()) {
+        CopyFixedText(file->name, sizeof file->name, name);
+        file->size = int(data.size());
+        CopyFixedText(file->path, sizeof file->path, path);
+    }
+}
+
+bool ReadPicture(CP2KApi& api, const P2KFILE& picture, std::vector<char>& data)
+{
+    return ReadPhoneFile(api, picture.path, picture.size, PictureFileAttributes, data);
+}
+
+void DownloadToFolder(CommandContext& context, const ListRows& rows)
+{
+    CDirDialog chooser;
+    CopyFixedText(chooser.title, sizeof chooser.title, "Select directory");
+    CopyFixedText(chooser.prompt, sizeof chooser.prompt, "Select directory to save skin:");
+    CopyFixedText(chooser.startFolder, sizeof chooser.startFolder, PictureSaveFolder);
+    if (chooser.Browse(context.owner)) {
+        CopyWithTrailingBackslash(PictureSaveFolder, sizeof PictureSaveFolder, chooser.result);
+        ForEachSelectedRow(rows, [&](const std::string& caption) {
+            int index = IndexOfFileNamed(PictureFiles, caption);
+            std::vector<char> data;
+            if (index >= 0 && ReadPicture(context.api, *PictureFiles.Item(index), data))
+                WriteLocalFileBelow(PictureSaveFolder, PictureFiles.Item(index)->name, data);
+        });
+    }
+    LogLine(LogBlack, "Ready");
+}
+
+void DownloadOne(CommandContext& context, const ListRows& rows)
+{
+    int index = IndexOfFileNamed(PictureFiles, rows.Caption(rows.NextSelected(-1)));
+    if (index < 0)
+        return;
+    const P2KFILE picture = *PictureFiles.Item(index);
+    // A picture in a sub-folder is proposed under its own name alone.
+    std::string name = picture.name;
+    wxString chosen = CurrentDialogs().ChooseFile("Save As", wxEmptyString,
+                                                  Cp1251ToWx(name.substr(name.rfind('/') + 1)), kPictureFilter,
+                                                  wxFD_SAVE, context.owner);
+    if (chosen.empty())
+        return;
+    std::vector<char> data;
+    if (ReadPicture(context.api, picture, data))
+        WriteLocalFile(std::string(chosen.fn_str()), data);
+    LogLine(LogBlack, "Ready");
+}
+
+// Gives the picture the name the user types; true when it got one.
+bool RenamePicture(CommandContext& context, int index)
+{
+    P2KFILE* picture = PictureFiles.Item(index);
+    std::string newName = picture->name;
+    if (!AskString(context.askForm, "Rename", "Enter new name:", newName) || newName == picture->name)
+        return false;
+    if (!IsPlainName(newName)) {
+        LogInvalidName(newName);
+        return false;
+    }
+    std::vector<char> data;
+    std::string newPath = PhonePictureDir + newName;
+    if (!ReadPicture(context.api, *picture, data) ||
+        !MovePhoneFile(context.api, picture->path, newPath, data, PictureFileAttributes))
+        return false;
+    CopyFixedText(picture->path, sizeof picture->path, newPath);
+    CopyFixedText(picture->name, sizeof picture->name, newName);
+    return true;
+}
+
+void RenameSelectedPictures(CommandContext& context, const ListRows& rows)
+{
+    bool renamed = false;
+    ForEachSelectedRow(rows, [&](const std::string& caption) {
+        int index = IndexOfFileNamed(PictureFiles, caption);
+        if (index >= 0 && RenamePicture(context, index))
+            renamed = true;
+    });
+    if (!renamed)
+        return;
+    context.showPictureRows();
+    context.updateFreeSpace();
+    LogLine(LogBlack, "Ready");
+}
+
+}  // namespace
+
+void UploadPictures(CommandContext& context)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    float available = float(context.updateFreeSpace());
+    std::vector<wxString> chosen =
+        CurrentDialogs().ChooseFiles("Open", wxEmptyString, wxEmptyString, kPictureFilter,
+                                     wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST, context.owner);
+    if (chosen.empty()) {
+        LogLine(LogBlack, "Ready");
+        return;
+    }
+    std::vector<std::string> paths;
+    float needed = 0;
+    for (const wxString& path : chosen) {
+        paths.push_back(std::string(path.fn_str()));
+        needed += float(VF_WIN32::SizeOfFile(paths.back().c_str()));
+    }
+    // No reserve is kept, unlike a skin install.
+    if (needed > available) {
+        CurrentDialogs().Message(wxString::Format("No free space. Available: %2.1f KB, need: %2.1f KB",
+                                                  available / 1024, needed / 1024),
+                                 "Error", wxOK | wxICON_WARNING, context.owner);
+        LogLine(LogBlack, "Ready");
+        return;
+    }
+    for (const std::string& path : paths)
+        UploadPicture(context.api, path);
+    context.showPictureRows();
+    context.updateFreeSpace();
+    LogLine(LogBlack, "Ready");
+}
+
+void DownloadSelectedPictures(CommandContext& context, const ListRows& rows)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired() || AskedToSelect(context, rows))
+        return;
+    if (rows.SelectedCount() > 1)
+        DownloadToFolder(context, rows);
+    else
+        DownloadOne(context, rows);
+}
+
+void DeleteSelectedPictures(CommandContext& context, const ListRows& rows)
+{
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired() || AskedToSelect(context, rows))
+        return;
+    if (CurrentDialogs().Message("Delete selected file(s).", "Delete", wxYES_NO | wxICON_WARNING, context.owner) !=
+        wxYES)
+        return;
+    ForEachSelectedRow(rows, [&](const std::string& caption) {
+        int index = IndexOfFileNamed(PictureFiles, caption);
+        if (index < 0)
+            return;
+        context.api.FileDelete(PictureFiles.Item(index)->path);
+        PictureFiles.Remove(index);
+    });
+    context.showPictureRows();
+    context.updateFreeSpace();
+    LogLine(LogBlack, "Ready");
+}
+
+void PictureListKey(CommandContext& context, const ListRows& rows, int key)
+{
+    if (key != kRestartKey && key != kRenameKey)
+        return;
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    if (key == kRenameKey) {
+        RenameSelectedPictures(context, rows);
+        return;
+    }
+    context.api.Restart();
+    LogLine(LogBlack, "Ready");
+}
+
+void SortPictures(CommandContext& context, int column)
+{
+    if (column == 0)
+        PictureFiles.Sort(CompareSkinNames<P2KFILE>);
+    else if (column == 1)
+        PictureFiles.Sort(CompareSkinSizes<P2KFILE>);
+    context.showPictureRows();
+}

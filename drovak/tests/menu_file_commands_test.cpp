@@ -1,0 +1,144 @@
+#include "menu_file_commands.h"
+
+#include "phone_command_fixture.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+class MenuFileCommands : public PhoneCommandTest {
+protected:
+    void Download(const std::string& target)
+    {
+        dialogs.fileAnswers.push_back({wxString(local + target)});
+        CommandContext context = Context();
+        DownloadMenuFile(context);
+    }
+};
+
+TEST_F(MenuFileCommands, UploadReplacesThePhonesMenuFile)
+{
+    phone.Put("a/mobile/system/mma_ucp", "old menu");
+    std::ofstream(local + "mma_ucp_mine", std::ios::binary) << std::string(1500, 'm');
+    dialogs.fileAnswers.push_back({wxString(local + "mma_ucp_mine")});
+    CommandContext context = Context();
+    UploadMenuFile(context);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text, "Menu files|mma_ucp*.*;mma_dcp*.*");
+    EXPECT_TRUE(dialogs.requests[0].style & wxFD_OPEN);
+    EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1500, 'm'));
+    EXPECT_EQ(Calls("File_Create"),
+              std::vector<std::string>{"File_Create(\"/a/mobile/system/mma_ucp\", 0x00000000) = 0"});
+    EXPECT_EQ(SkinsChanged, 1);
+    EXPECT_EQ(freeSpaceUpdates, 1);
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(MenuFileCommands, UploadCancelledOrUnreadable)
+{
+    CommandContext context = Context();
+    UploadMenuFile(context);
+    EXPECT_TRUE(log.lines.empty()) << "cancelled: no log line";
+
+    std::string gone = local + "mma_ucp_gone";
+    dialogs.fileAnswers.push_back({wxString(gone)});
+    UploadMenuFile(context);
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].text, "Can't open file " + gone);
+    EXPECT_EQ(dialogs.requests[2].caption, "Error");
+    EXPECT_EQ(dialogs.requests[2].style, wxOK | wxICON_ERROR);
+    EXPECT_TRUE(phone.JournalText().empty());
+    EXPECT_EQ(SkinsChanged, 0);
+}
+
+TEST_F(MenuFileCommands, DownloadFindsTheMenuFileWhateverItsCase)
+{
+    phone.MakeFolder("a/Mobile");
+    std::filesystem::remove_all(phone.Local("a/mobile"));
+    phone.MakeFolder("a/Mobile");
+    phone.MakeFolder("a/Mobile/System");
+    phone.Put("a/Mobile/System/MMA_UCP", std::string(2100, 'u'));
+    Download("menu");
+    EXPECT_EQ(dialogs.requests[0].text, "User menu files|mma_ucp");
+    EXPECT_TRUE(dialogs.requests[0].style & wxFD_SAVE);
+    EXPECT_EQ(LocalText("menu"), std::string(2100, 'u'));
+    EXPECT_EQ(MenuFileCount, 1);
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(MenuFileCommands, DownloadWithoutTheFileOrItsReadWritesNothing)
+{
+    Download("none");
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].text, "Can't find user's menu file (mma_ucp).");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error");
+    EXPECT_EQ(dialogs.requests[1].style, wxOK | wxICON_ERROR);
+    EXPECT_FALSE(LocalExists("none"));
+    EXPECT_EQ(LastLog(), "Ready");
+
+    phone.Put("a/mobile/system/mma_ucp", std::string(3000, 'u'));
+    for (const char* faults : {"File_Read:2", "File_Read:3:short", "File_Create:1", "File_Read:1:disconnect"}) {
+        SCOPED_TRACE(faults);
+        phone.Connect();
+        StartPhone(faults);
+        dialogs.requests.clear();
+        Download("short");
+        EXPECT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_FALSE(LocalExists("short")) << "no short local file";
+        EXPECT_EQ(LastLog(), "Ready");
+    }
+
+    // Cancelled: nothing asked of the phone.
+    StartPhone("");
+    CommandContext context = Context();
+    DownloadMenuFile(context);
+    EXPECT_TRUE(phone.JournalText().empty());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(MenuFileCommands, Delete)
+{
+    struct Case {
+        const char* name;
+        bool present;
+        int answer;
+        const char* box;  // null: none after the question
+    };
+    const Case cases[] = {
+        {"answered No", true, wxNO, nullptr},
+        {"deleted", true, wxYES, "File was deleted.\n Now you must restart your phone. Press F5 and after disconnect phone."},
+        {"refused", false, wxYES, "Can't delete user's menu file (mma_ucp)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(phone.Local("a/mobile/system/mma_ucp"));
+        if (c.present)
+            phone.Put("a/mobile/system/mma_ucp", "menu");
+        dialogs.requests.clear();
+        log.lines.clear();
+        SkinsChanged = 0;
+        dialogs.messageAnswers.push_back(c.answer);
+        CommandContext context = Context();
+        DeleteMenuFile(context);
+        EXPECT_EQ(dialogs.requests[0].text, "Delete user's menu file (mma_ucp)?.");
+        EXPECT_EQ(dialogs.requests[0].caption, "Delete");
+        EXPECT_EQ(dialogs.requests[0].style, wxYES_NO | wxICON_WARNING);
+        if (!c.box) {
+            EXPECT_EQ(dialogs.requests.size(), 1u);
+            EXPECT_TRUE(phone.Exists("a/mobile/system/mma_ucp"));
+            EXPECT_TRUE(log.lines.empty());
+            EXPECT_EQ(SkinsChanged, 0);
+            continue;
+        }
+        ASSERT_EQ(dialogs.requests.size(), 2u);
+        EXPECT_EQ(dialogs.requests[1].text, c.box);
+        EXPECT_EQ(dialogs.requests[1].caption, c.present ? "Warning" : "Error");
+        EXPECT_EQ(dialogs.requests[1].style, wxOK | (c.present ? wxICON_WARNING : wxICON_ERROR));
+        EXPECT_FALSE(phone.Exists("a/mobile/system/mma_ucp"));
+        EXPECT_EQ(SkinsChanged, 1) << "also when the phone refused";
+        EXPECT_EQ(LastLog(), "Ready");
+    }
+}
+
+}  // namespace

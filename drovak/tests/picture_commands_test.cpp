@@ -1,0 +1,310 @@
+#include "picture_commands.h"
+
+#include "phone_command_fixture.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PictureCommands : public PhoneCommandTest {
+protected:
+    std::string PutLocal(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(local + name, std::ios::binary) << bytes;
+        return local + name;
+    }
+    std::vector<std::string> PictureNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < PictureFiles.Count(); ++i)
+            names.push_back(PictureFiles.Item(i)->name);
+        return names;
+    }
+    void Upload(const std::vector<std::string>& paths)
+    {
+        std::vector<wxString> chosen(paths.begin(), paths.end());
+        dialogs.fileAnswers.push_back(chosen);
+        CommandContext context = Context();
+        UploadPictures(context);
+    }
+    void Key(const std::vector<std::string>& selected, int key, const std::vector<std::string>& answers = {})
+    {
+        rows.Select(selected);
+        for (const std::string& answer : answers)
+            dialogs.textAnswers.push_back(wxString(answer));
+        CommandContext context = Context();
+        PictureListKey(context, rows, key);
+    }
+};
+
+TEST_F(PictureCommands, UploadNeedsTheFreeSpaceOfAllChosenFiles)
+{
+    std::vector<std::string> paths = {PutLocal("a.gif", std::string(40 * 1024, 'a')),
+                                      PutLocal("b.gif", std::string(40 * 1024, 'b')),
+                                      PutLocal("c.gif", std::string(40 * 1024, 'c'))};
+    ListPhone();
+    freeSpace = 100 * 1024;
+    Upload(paths);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Files);
+    EXPECT_EQ(dialogs.requests[0].text, "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp; *.gif; *.png; *.jpg");
+    EXPECT_TRUE(dialogs.requests[0].style & wxFD_MULTIPLE);
+    EXPECT_EQ(dialogs.requests[1].text, "No free space. Available: 100.0 KB, need: 120.0 KB");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error");
+    EXPECT_EQ(dialogs.requests[1].style, wxOK | wxICON_WARNING);
+    EXPECT_TRUE(Calls("File_Create").empty());
+    EXPECT_EQ(LastLog(), "Ready");
+
+    freeSpace = 120 * 1024;
+    freeSpaceUpdates = 0;
+    Upload(paths);
+    EXPECT_EQ(phone.Get("a/mobile/picture/b.gif"), std::string(40 * 1024, 'b'));
+    EXPECT_EQ(PictureNames(), (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+    EXPECT_STREQ(PictureFiles.Item(2)->path, "/a/mobile/picture/c.gif");
+    EXPECT_EQ(PictureFiles.Item(2)->size, 40 * 1024);
+    EXPECT_EQ(pictureRowsShown, 1);
+    EXPECT_EQ(freeSpaceUpdates, 2);
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(PictureCommands, UploadKeepsTheNameAndReplacesThePhoneFile)
+{
+    phone.Put("a/mobile/picture/sky.gif", "old sky");
+    ListPhone();
+    freeSpace = 1 << 20;
+    Upload({PutLocal("Sky.GIF", "new sky")});
+    EXPECT_EQ(phone.Get("a/mobile/picture/Sky.GIF"), "new sky");
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/sky.gif"));
+    EXPECT_EQ(PictureNames(), (std::vector<std::string>{"sky.gif", "Sky.GIF"})) << "listed twice until a refresh";
+}
+
+TEST_F(PictureCommands, UploadSkipsWhatCannotBeReadOrWritten)
+{
+    ListPhone();
+    freeSpace = 1 << 20;
+    std::string gone = local + "gone.gif";
+    Upload({gone, PutLocal("ok.gif", "fine")});
+    EXPECT_TRUE(log.Has(LogRed, "Can't open file " + gone));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/gone.gif"));
+    EXPECT_EQ(phone.Get("a/mobile/picture/ok.gif"), "fine");
+
+    PictureFiles.Clear();
+    StartPhone("File_Write:1");
+    Upload({PutLocal("big.gif", std::string(3000, 'x')), PutLocal("next.gif", "next")});
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/big.gif")) << "no half-written picture stays";
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{"next.gif"});
+
+    dialogs.requests.clear();
+    CommandContext context = Context();
+    UploadPictures(context);
+    EXPECT_EQ(dialogs.requests.size(), 1u) << "cancelled";
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(PictureCommands, DownloadOnePictureToTheChosenFile)
+{
+    phone.MakeFolder("a/mobile/picture/sub");
+    phone.Put("a/mobile/picture/sub/sea.jpg", "sea");
+    ListPhone();
+    rows.Select({"sub/sea.jpg"});
+    dialogs.fileAnswers.push_back({wxString(local + "mine.jpg")});
+    CommandContext context = Context();
+    DownloadSelectedPictures(context, rows);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Save As");
+    EXPECT_TRUE(dialogs.requests[0].style & wxFD_SAVE);
+    EXPECT_EQ(LocalText("mine.jpg"), "sea");
+    EXPECT_EQ(LastLog(), "Ready");
+
+    // Cancelled: nothing read, nothing logged.
+    log.lines.clear();
+    DownloadSelectedPictures(context, rows);
+    EXPECT_TRUE(log.lines.empty());
+
+    // A picture gone since the listing writes nothing.
+    StartPhone("File_Read:1");
+    dialogs.fileAnswers.push_back({wxString(local + "again.jpg")});
+    CommandContext failing = Context();
+    DownloadSelectedPictures(failing, rows);
+    EXPECT_FALSE(LocalExists("again.jpg"));
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(PictureCommands, DownloadSeveralPicturesIntoAFolder)
+{
+    phone.MakeFolder("a/mobile/picture/sub");
+    phone.Put("a/mobile/picture/a.gif", "a");
+    phone.Put("a/mobile/picture/b.png", "b");
+    phone.Put("a/mobile/picture/sub/c.jpg", "c");
+    ListPhone();
+    rows.Select({"a.gif", "missing.gif", "sub/c.jpg"});
+    dialogs.folderAnswers.push_back(wxString(local + "pics"));
+    fs::create_directory(local + "pics");
+    CommandContext context = Context();
+    DownloadSelectedPictures(context, rows);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Folder);
+    EXPECT_EQ(dialogs.requests[0].caption, "Select directory to save skin:");
+    EXPECT_EQ(LocalText("pics/a.gif"), "a");
+    EXPECT_EQ(LocalText("pics/sub/c.jpg"), "c");
+    EXPECT_FALSE(LocalExists("pics/b.png"));
+    EXPECT_STREQ(PictureSaveFolder, (local + "pics/").c_str());
+    EXPECT_EQ(LastLog(), "Ready");
+
+    // Cancelled: "Ready" and nothing more.
+    log.lines.clear();
+    DownloadSelectedPictures(context, rows);
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Ready"});
+    EXPECT_EQ(dialogs.requests.back().text, wxString(local + "pics/")) << "the chooser starts where it went last";
+}
+
+TEST_F(PictureCommands, NothingSelectedAsksForASelection)
+{
+    ListPhone();
+    rows.Select({});
+    CommandContext context = Context();
+    DownloadSelectedPictures(context, rows);
+    DeleteSelectedPictures(context, rows);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    for (const ScriptedDialogs::Request& request : dialogs.requests) {
+        EXPECT_EQ(request.text, "Please select file(s).");
+        EXPECT_EQ(request.caption, "Error");
+        EXPECT_EQ(request.style, wxOK | wxICON_WARNING);
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(PictureCommands, DeleteAsksThenRemovesTheSelectedPictures)
+{
+    phone.Put("a/mobile/picture/a.gif", "a");
+    phone.Put("a/mobile/picture/b.gif", "b");
+    phone.Put("a/mobile/picture/c.gif", "c");
+    ListPhone();
+    rows.Select({"a.gif", "c.gif"});
+    CommandContext context = Context();
+    dialogs.messageAnswers.push_back(wxNO);
+    DeleteSelectedPictures(context, rows);
+    EXPECT_EQ(dialogs.requests[0].text, "Delete selected file(s).");
+    EXPECT_EQ(dialogs.requests[0].caption, "Delete");
+    EXPECT_EQ(dialogs.requests[0].style, wxYES_NO | wxICON_WARNING);
+    EXPECT_TRUE(phone.Exists("a/mobile/picture/a.gif"));
+    EXPECT_TRUE(log.lines.empty());
+
+    dialogs.messageAnswers.push_back(wxYES);
+    DeleteSelectedPictures(context, rows);
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/a.gif"));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/c.gif"));
+    EXPECT_TRUE(phone.Exists("a/mobile/picture/b.gif"));
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{"b.gif"});
+    EXPECT_EQ(pictureRowsShown, 1);
+    EXPECT_EQ(freeSpaceUpdates, 1);
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(PictureCommands, RenameMovesThePictureAndItsEntry)
+{
+    phone.Put("a/mobile/picture/sky.gif", std::string(1500, 's'));
+    phone.Put("a/mobile/picture/sea.gif", "sea");
+    ListPhone();
+    Key({"sky.gif", "sea.gif"}, WXK_F2, {"Blue sky.gif", "sea.gif"});
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Rename");
+    EXPECT_EQ(dialogs.requests[0].text, "Enter new name:");
+    EXPECT_EQ(phone.Get("a/mobile/picture/Blue sky.gif"), std::string(1500, 's'));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/sky.gif"));
+    EXPECT_EQ(PictureNames(), (std::vector<std::string>{"sea.gif", "Blue sky.gif"}));
+    EXPECT_STREQ(PictureFiles.Item(1)->path, "/a/mobile/picture/Blue sky.gif");
+    EXPECT_EQ(pictureRowsShown, 1);
+    EXPECT_EQ(freeSpaceUpdates, 1);
+    EXPECT_EQ(LastLog(), "Ready");
+
+    // The picture's own name: nothing at all.
+    log.lines.clear();
+    Key({"sea.gif"}, WXK_F2, {"sea.gif"});
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(pictureRowsShown, 1);
+}
+
+TEST_F(PictureCommands, RenameThatCannotWriteKeepsThePicture)
+{
+    struct Case {
+        const char* faults;
+        const char* newName;
+    };
+    const Case cases[] = {{"File_Write:1", "new.gif"},
+                          {"File_Write:2:disconnect", "new.gif"},
+                          {"File_Write:1", "SKY.GIF"},
+                          {"File_Create:2", "new.gif"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.faults) + " " + c.newName);
+        phone.Connect();
+        fs::remove_all(phone.Local("a/mobile/picture"));
+        phone.MakeFolder("a/mobile/picture");
+        phone.Put("a/mobile/picture/sky.gif", std::string(1500, 's'));
+        StartPhone("");
+        ListPhone();
+        StartPhone(c.faults);
+        Key({"sky.gif"}, WXK_F2, {c.newName});
+        phone.Connect();
+        EXPECT_EQ(phone.Get("a/mobile/picture/sky.gif"), std::string(1500, 's'));
+        EXPECT_EQ(PictureNames(), std::vector<std::string>{"sky.gif"});
+        EXPECT_EQ(pictureRowsShown, 0);
+    }
+}
+
+TEST_F(PictureCommands, RenameChangingCaseOnlyKeepsEveryByte)
+{
+    phone.Put("a/mobile/picture/sky.gif", std::string(2500, 's'));
+    ListPhone();
+    Key({"sky.gif"}, WXK_F2, {"Sky.GIF"});
+    EXPECT_EQ(phone.Get("a/mobile/picture/Sky.GIF"), std::string(2500, 's'));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/sky.gif"));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/Sky.GIF.tmp"));
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{"Sky.GIF"});
+}
+
+TEST_F(PictureCommands, RenameRefusesNamesOutsideThePictureFolder)
+{
+    phone.Put("a/mobile/picture/sky.gif", "sky");
+    ListPhone();
+    Key({"sky.gif"}, WXK_F2, {"../skins/sky.gif"});
+    EXPECT_TRUE(log.Has(LogRed, "Invalid name: ../skins/sky.gif"));
+    EXPECT_EQ(phone.Get("a/mobile/picture/sky.gif"), "sky");
+    EXPECT_TRUE(Calls("File_Create").empty());
+}
+
+TEST_F(PictureCommands, F10RestartsThePhoneOnly)
+{
+    ListPhone();
+    SkinsChanged = 0;
+    Key({}, WXK_F10);
+    EXPECT_EQ(Calls("P2K_Restart").size(), 1u);
+    EXPECT_EQ(LastLog(), "Ready");
+    EXPECT_EQ(SkinsChanged, 0);
+
+    phone.ClearJournal();
+    log.lines.clear();
+    Key({}, WXK_F3);
+    EXPECT_TRUE(phone.JournalText().empty());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(PictureCommands, SortByNameOrSize)
+{
+    phone.Put("a/mobile/picture/a.gif", "1");
+    phone.Put("a/mobile/picture/b.gif", "123");
+    phone.Put("a/mobile/picture/C.gif", "12");
+    ListPhone();
+    ASSERT_EQ(PictureNames(), (std::vector<std::string>{"C.gif", "a.gif", "b.gif"}));
+    CommandContext context = Context();
+    SortPictures(context, 1);
+    EXPECT_EQ(PictureNames(), (std::vector<std::string>{"b.gif", "C.gif", "a.gif"})) << "largest first";
+    SortPictures(context, 0);
+    EXPECT_EQ(PictureNames(), (std::vector<std::string>{"a.gif", "b.gif", "C.gif"})) << "case ignored";
+    EXPECT_EQ(pictureRowsShown, 2);
+}
+
+}  // namespace
