@@ -5,8 +5,6 @@
 #include "patches_form.h"
 #include "string_form.h"
 
-#include <wx/image.h>
-
 #include <exception>
 
 namespace {
@@ -39,7 +37,6 @@ bool DrovakApp::OnInit()
 {
     UseRealDialogs();
     SetAppDisplayName("Drovak");
-    wxInitAllImageHandlers();
     dialogs.reset(new ManagerDialogs(CurrentDialogs()));
     SetDialogs(dialogs.get());
     SetTopWindow(StartManager("p2kapi2.dll"));

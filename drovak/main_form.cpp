@@ -4,9 +4,12 @@
 #include "dialogs_seam.h"
 #include "fixed_text.h"
 #include "folder_utils.h"
+#include "imglib/gflw_bitmap.h"
 #include "ini_file.h"
 #include "manager_globals.h"
+#include "picture_commands.h"
 #include "script_host.h"
+#include "skin_commands.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -152,6 +155,7 @@ TForm1::TForm1(const char* phoneLibrary)
     Bind(wxEVT_MENU, &TForm1::sm5Click, this, ID_sm5);
     Bind(wxEVT_MENU, &TForm1::sm6Click, this, ID_sm6);
     Bind(wxEVT_MENU, &TForm1::sm7Click, this, ID_sm7);
+    BindFileCommands();
 
     // No phone until the library reports one.
     EnablePhoneCommands(false);
@@ -361,6 +365,7 @@ void TForm1::FormCreate(const char* phoneLibrary)
         p2kApi->InitMonitor(PhoneConnectCallback);
     else
         CurrentDialogs().Message("P2KAPI initialization failed.", "Error", wxOK | wxICON_ERROR, this);
+    GflwInitLibrary();
 }
 
 void TForm1::FormShow(wxShowEvent& event)
@@ -372,6 +377,8 @@ void TForm1::FormShow(wxShowEvent& event)
     HandlerScope running(*this);
     PageControl1->SetSelection(0);
     FocusIgnoringFailure(lv2);
+    SkinSaveFolder[0] = '\0';
+    PictureSaveFolder[0] = '\0';
     CurrentSkinName[0] = '\0';
     LoadScripts(this);
 
@@ -401,12 +408,12 @@ void TForm1::UpdateEnabledState()
     for (wxButton* button : Buttons{BitBtn1, BitBtn5, BitBtn10, BitBtn11, BitBtn12})
         button->Enable(connected);
     for (wxMenuItem* item : Items{sm1, sm7, sm8, pm1})
-        item->Enable(connected);
+        EnableItem(item, connected);
     sm6->Enable(scripts);
     for (wxButton* button : Buttons{BitBtn2, BitBtn3})
         button->Enable(connected && skinSelected);
     for (wxMenuItem* item : Items{sm2, sm3, sm4})
-        item->Enable(connected && skinSelected);
+        EnableItem(item, connected && skinSelected);
     sm5->Enable(connected && skinSelected && scripts);
     for (wxButton* button : Buttons{BitBtn6, BitBtn7, BitBtn9})
         button->Enable(connected && pictureSelected);

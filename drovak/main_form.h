@@ -1,4 +1,5 @@
 #pragma once
+#include "command_context.h"
 #include "log_document.h"
 #include "p2k_api.h"
 
@@ -13,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <string>
 
 // The look component of the old skinnable controls: here it only keeps the
@@ -70,6 +72,26 @@ public:
     void ShowPictureRows();
     // The enabled state of buttons and menu items, as the timer sets it.
     void UpdateEnabledState();
+
+    // Skins page: save, delete, rename (F2) and the "More..." menu.
+    void BitBtn2Click(wxCommandEvent& event);
+    void BitBtn3Click(wxCommandEvent& event);
+    void sgKeyUp(wxKeyEvent& event);
+    void BitBtnClick(wxCommandEvent& event);
+    void BitBtn8Click(wxCommandEvent& event);
+    // Pictures page: upload, download, delete, rename, restart (F10), sort, view.
+    void BitBtn5Click(wxCommandEvent& event);
+    void BitBtn6Click(wxCommandEvent& event);
+    void BitBtn7Click(wxCommandEvent& event);
+    void BitBtn9Click(wxCommandEvent& event);
+    void lvKeyDown(wxKeyEvent& event);
+    void lvColumnClick(wxListEvent& event);
+    void lvDblClick(wxCommandEvent& event);
+    void pm5Click(wxCommandEvent& event);
+    // Menu files page: upload, download, delete.
+    void BitBtn10Click(wxCommandEvent& event);
+    void BitBtn11Click(wxCommandEvent& event);
+    void BitBtn12Click(wxCommandEvent& event);
 
     // Held by every handler that logs (the log lets the window process
     // messages): a close asked for meanwhile waits until the last one ends,
@@ -157,6 +179,8 @@ private:
     void PopupShortcut(wxMenu* menu, wxKeyEvent& event);
     void FocusIgnoringFailure(wxWindow* window);
     void EnablePhoneCommands(bool enable);
+    // Skips an item that "More..." took out of its menu for a while.
+    static void EnableItem(wxMenuItem* item, bool enable);
     void ReadSelectedSkin();
     void ReadVolumes();
     void ApplyManualSkinsDisk();
@@ -175,6 +199,10 @@ private:
     void PatchSkinInPhone(const std::string& name);
     void PatchSkinOnDisk(const std::string& path);
     void LoadOnlySkinFile(const std::string& skinPath);
+    void BindFileCommands();
+    // Runs a command of the skin, picture or menu file pages as a handler,
+    // after focusing the list when one is given.
+    void RunFileCommand(wxWindow* focus, const std::function<void(CommandContext&)>& command);
 
     CP2KApi* p2kApi = nullptr;
     LookComponent sSkinManager1;

@@ -66,7 +66,7 @@ void TForm1::EnablePhoneCommands(bool enable)
                              BitBtn11, BitBtn12})
         button->Enable(enable);
     for (wxMenuItem* item : {sm1, sm2, sm3, sm4, sm7, sm8, pm1, pm2, pm3, pm4, pm5})
-        item->Enable(enable);
+        EnableItem(item, enable);
 }
 
 void TForm1::ReadSelectedSkin()

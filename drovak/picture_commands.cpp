@@ -16,7 +16,9 @@
 #include <wx/msgdlg.h>
 
 char PictureSaveFolder[10000] = "";
-const char kPictureFilter[] = "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp; *.gif; *.png; *.jpg";
+// The chooser of this platform takes the blanks after ";" as part of the next
+// pattern, which then matches nothing; the shown description keeps them.
+const char kPictureFilter[] = "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp;*.gif;*.png;*.jpg";
 
 namespace {
 

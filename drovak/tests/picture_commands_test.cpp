@@ -50,7 +50,7 @@ TEST_F(PictureCommands, UploadNeedsTheFreeSpaceOfAllChosenFiles)
     Upload(paths);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Files);
-    EXPECT_EQ(dialogs.requests[0].text, "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp; *.gif; *.png; *.jpg");
+    EXPECT_EQ(dialogs.requests[0].text, "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp;*.gif;*.png;*.jpg");
     EXPECT_TRUE(dialogs.requests[0].style & wxFD_MULTIPLE);
     EXPECT_EQ(dialogs.requests[1].text, "No free space. Available: 100.0 KB, need: 120.0 KB");
     EXPECT_EQ(dialogs.requests[1].caption, "Error");

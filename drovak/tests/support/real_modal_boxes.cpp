@@ -1,6 +1,7 @@
 #include "real_modal_boxes.h"
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -62,6 +63,11 @@ bool IsNativeMessageBox(wxDialog* dialog)
     return dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr;
 }
 
+bool IsNativeChooser(wxDialog* dialog)
+{
+    return dynamic_cast<wxFileDialog*>(dialog) || dynamic_cast<wxDirDialog*>(dialog);
+}
+
 void Respond(wxDialog* dialog, int gtkResponse)
 {
     if (DialogResponse respond = Gtk<DialogResponse>("gtk_dialog_response"))
@@ -97,6 +103,8 @@ void RealModalBoxes::ChooseFile(const wxString& path)
     answers.push_back([path](wxDialog* dialog) {
         if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog))
             chooser->SetPath(path);
+        else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
+            folders->SetPath(path);
         new Later([dialog] {
             if (!ChooserHasFile(dialog))
                 return false;
@@ -106,6 +114,12 @@ void RealModalBoxes::ChooseFile(const wxString& path)
     });
 }
 
+void RealModalBoxes::Exit(wxDialog* dialog)
+{
+    if (dialog == current)
+        current = nullptr;
+}
+
 void RealModalBoxes::Answer(std::function<void(wxDialog*)> action)
 {
     answers.push_back(std::move(action));
@@ -113,9 +127,18 @@ void RealModalBoxes::Answer(std::function<void(wxDialog*)> action)
 
 int RealModalBoxes::Enter(wxDialog* dialog)
 {
+    // A file chooser reports its show twice, once as a chooser and once as
+    // the dialog it is.
+    if (dialog == current)
+        return wxID_NONE;
+    current = dialog;
     Shown box{dialog->GetTitle(), wxString()};
     if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
         box.message = message->GetMessage();
+    else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
+        box.message = folders->GetMessage();
+    else if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
+        box.message = files->GetMessage();
     shown.push_back(box);
     std::function<void(wxDialog*)> answer;
     if (!answers.empty()) {
@@ -124,7 +147,7 @@ int RealModalBoxes::Enter(wxDialog* dialog)
     } else {
         // An unexpected box is cancelled, as a person who did not expect it would.
         answer = [](wxDialog* d) {
-            if (IsNativeMessageBox(d) || dynamic_cast<wxFileDialog*>(d))
+            if (IsNativeMessageBox(d) || IsNativeChooser(d))
                 Respond(d, kGtkCancel);
             else
                 d->EndModal(wxID_CANCEL);

@@ -24,7 +24,7 @@ public:
     // The next box is answered with this button (wxID_OK, wxID_YES,
     // wxID_NO, wxID_CANCEL).
     void Press(int button);
-    // The next box is a file chooser: the path is chosen and accepted.
+    // The next box is a file or folder chooser: the path is chosen and accepted.
     void ChooseFile(const wxString& path);
     // The next box is one of the program's own dialogs: the action answers it.
     void Answer(std::function<void(wxDialog*)> action);
@@ -34,8 +34,9 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override;
 
 private:
     std::deque<std::function<void(wxDialog*)>> answers;
+    wxDialog* current = nullptr;
 };
