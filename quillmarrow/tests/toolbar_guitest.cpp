@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/toolbar.h>
@@ -108,6 +109,10 @@ TEST_F(ToolbarTest, FontFixWidensTheTableRectanglesAndEndsOnTheFirstScreen) {
     EXPECT_EQ(frame->skinDocument.GetCell(Row(3), 5), "116");
     EXPECT_EQ(frame->skinDocument.GetCell(Row(2), 3), "22") << "high enough already";
     EXPECT_EQ(frame->grdSki->GetCellValue(Row(3), 3), "95");
+    const int rectRow = frame->FindGridRowByLine(Row(3) + 1, 1, frame->grdRect);
+    ASSERT_GE(rectRow, 0);
+    EXPECT_EQ(frame->grdRect->GetCellValue(rectRow, 3), "95") << "the rectangle grid is filled anew";
+    EXPECT_EQ(frame->grdRect->GetCellValue(rectRow, 7), "22") << "height 116 - 95 + 1";
     EXPECT_EQ(frame->currentScreen, 0);
     EXPECT_EQ(frame->lstScreens->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
 }
@@ -164,6 +169,36 @@ TEST_F(ToolbarTest, JoystickBoxesRedrawThePreview) {
                   0)
             << box->GetName();
     }
+}
+
+TEST_F(ToolbarTest, AlignmentAndOutlineWriteTheirSlotsOfTheShownScreen) {
+    OpenStockSkin();
+    int screen = -1;
+    for (int i = 0; i < frame->lstScreens->GetItemCount() && screen < 0; ++i) {
+        const ScreenSlots& slots = frame->screenSlots.Group(i + 1);
+        if (slots[kSlotAlignment].IsPresent() && slots[kSlotOutlineOn].IsPresent())
+            screen = i;
+    }
+    ASSERT_GE(screen, 0);
+    frame->currentScreen = screen;
+    frame->SelectScreen(screen, true, false, false, true);
+    const SlotRef alignment = frame->currentSlots[kSlotAlignment];
+    const SlotRef outline = frame->currentSlots[kSlotOutlineOn];
+    const struct {
+        const char* label;
+        const char* value;
+    } choices[] = {{"Links", "32"}, {"Zentriert", "0"}, {"Rechts", "16"}};
+    for (const auto& choice : choices) {
+        // A choice of the user: the box shows it and tells its new text.
+        frame->cboxAlign->SetStringSelection(choice.label);
+        Click(frame->cboxAlign, wxEVT_TEXT);
+        EXPECT_EQ(frame->skinDocument.GetCell(alignment.row, alignment.valueOffset + 1), choice.value) << choice.label;
+    }
+
+    const bool on = frame->skinDocument.GetCell(outline.row, outline.valueOffset + 1) == "true";
+    frame->chkOutline->SetValue(!on);
+    Click(frame->chkOutline, wxEVT_CHECKBOX);
+    EXPECT_EQ(frame->skinDocument.GetCell(outline.row, outline.valueOffset + 1), on ? "false" : "true");
 }
 
 }  // namespace

@@ -287,6 +287,8 @@ public:
     void OnScreenshot(wxCommandEvent& event);
     void OnOpenScreenshotFolder(wxCommandEvent& event);
     void OnOpenGifFolder(wxCommandEvent& event);
+    void OnAlignmentText(wxCommandEvent& event);
+    void OnOutlineCheck(wxCommandEvent& event);
 
     // Screens (skin_editor_frame_screens.cpp).
     void BuildScreenSlotTable();

@@ -9,6 +9,7 @@
 #include "program_launch.h"
 
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -137,6 +138,8 @@ void SkinEditorFrame::OnFontFix(wxCommandEvent& event) {
 void SkinEditorFrame::ApplyFontFix() {
     ApplyFontFixTable(skinDocument, elementTables.elementRow, screenHeight);
     grdSki->ForceRefresh();
+    DistributeElementsToGrids(1);
+    SyncTypePage();
     PrepareScreens();
     SelectScreen(0, true, false, false, true);
     if (lstScreens->GetItemCount() > 0) {
@@ -163,5 +166,30 @@ void SkinEditorFrame::OnOpenScreenshotFolder(wxCommandEvent& event) {
 
 void SkinEditorFrame::OnOpenGifFolder(wxCommandEvent& event) {
     OpenWithDesktop(AbsoluteFolder(workingFolder));
+    event.Skip();
+}
+
+void SkinEditorFrame::OnAlignmentText(wxCommandEvent& event) {
+    event.Skip();
+    // The choices are not translated: the German words stand in every language.
+    const wxString text = cboxAlign->GetValue();
+    wxString value;
+    if (text == "Zentriert")
+        value << kAlignCentre;
+    else if (text == "Links")
+        value << kAlignLeft;
+    else if (text == "Rechts")
+        value << kAlignRight;
+    const SlotRef& slot = currentSlots[kSlotAlignment];
+    if (slot.IsPresent())
+        WriteNumberValue(slot.row, value, slot.valueOffset);
+    RefreshCurrentScreen();
+}
+
+void SkinEditorFrame::OnOutlineCheck(wxCommandEvent& event) {
+    const SlotRef& slot = currentSlots[kSlotOutlineOn];
+    if (slot.IsPresent())
+        WriteBoolValue(slot.row, chkOutline->GetValue());
+    RefreshCurrentScreen();
     event.Skip();
 }
