@@ -1,6 +1,5 @@
 #include "data_arena.h"
 
-#include <cstdint>
 #include <cstdlib>
 
 DataArena::~DataArena() {
@@ -17,10 +16,4 @@ bool DataArena::Create(int size) {
   used = 0;
   full = false;
   return true;
-}
-
-bool DataArena::Contains(const void* address, size_t n) const {
-  // Unsigned distances: an address below the block is a huge offset.
-  uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(block);
-  return block && n <= static_cast<size_t>(capacity) && offset <= static_cast<size_t>(capacity) - n;
 }

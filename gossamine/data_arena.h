@@ -2,6 +2,7 @@
 #define GOSSAMINE_DATA_ARENA_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 constexpr int kArenaCapacity = 256000;
@@ -39,8 +40,12 @@ class DataArena {
     used -= n;
   }
 
-  // Whether [address, address + n) lies inside the block.
-  bool Contains(const void* address, size_t n) const;
+  // Whether [address, address + n) lies inside the block. Unsigned
+  // distances: an address below the block is a huge offset.
+  bool Contains(const void* address, size_t n) const {
+    uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(block);
+    return block && n <= static_cast<size_t>(capacity) && offset <= static_cast<size_t>(capacity) - n;
+  }
 
   // The address an array argument was bound to, kept beside its frame slot
   // (at the same offset in a second block): a script may overwrite any byte

@@ -12,29 +12,13 @@ namespace {
 // Opcodes of one comparison: a block per operator, in byte-code order.
 constexpr int kComparisonBlock = kRunGtK - kRunLtK;
 static_assert(kRunNeK == kRunLtK + 5 * kComparisonBlock, "comparison opcodes in operator order");
-static_assert(kRunJLtKT == kRunLtK + 4 && kRunJLtLIKT == kRunLtK + 12, "comparison block layout");
-constexpr int kBranchForms = 4;   // JKT: after K, LI, LD, R
-constexpr int kBranchFused = 12;  // JLIKT
 
 // Leaf forms, in opcode order within a family: K, LI, LD, R.
 constexpr int kFormRegister = 3;
 
-bool IsComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }
-
 bool IsBinary(int op) {
   return op == kOpAdd || op == kOpSubtract || op == kOpMultiply || op == kOpDivide ||
-         IsComparison(op) || op == kOpAnd || op == kOpOr;
-}
-
-// a op b == b op' a
-int Swapped(int op) {
-  switch (op) {
-    case kOpLess: return kOpGreater;
-    case kOpGreater: return kOpLess;
-    case kOpLessEqual: return kOpGreaterEqual;
-    case kOpGreaterEqual: return kOpLessEqual;
-    default: return op;
-  }
+         IsComparisonOperator(op) || op == kOpAnd || op == kOpOr;
 }
 
 bool HasLeafForms(int op) { return op != kOpAnd && op != kOpOr; }
@@ -48,16 +32,13 @@ Opcode BinaryOpcode(int op, int form, bool reversed) {
     case kOpDivide: return static_cast<Opcode>((reversed ? kRunRDivK : kRunDivK) + form);
     case kOpAnd: return kRunAndR;
     case kOpOr: return kRunOrR;
-    default: {
-      int compared = reversed ? Swapped(op) : op;
-      return static_cast<Opcode>(kRunLtK + kComparisonBlock * (compared - kOpLess) + form);
-    }
+    default:
+      return ComparisonOpcode(reversed ? SwappedComparison(op) : op, static_cast<Opcode>(kRunLtK + form));
   }
 }
 
 Opcode BranchOpcode(int op, int form, bool sense) {
-  return static_cast<Opcode>(kRunLtK + kComparisonBlock * (op - kOpLess) + kBranchForms + 2 * form +
-                             (sense ? 0 : 1));
+  return ComparisonOpcode(op, static_cast<Opcode>(kRunJLtKT + 2 * form + (sense ? 0 : 1)));
 }
 
 int CompoundOperator(int op) {
@@ -74,6 +55,22 @@ double AddressValue(const unsigned char* address) {
 }
 
 }  // namespace
+
+bool IsComparisonOperator(int op) { return op >= kOpLess && op <= kOpNotEqual; }
+
+int SwappedComparison(int op) {
+  switch (op) {
+    case kOpLess: return kOpGreater;
+    case kOpGreater: return kOpLess;
+    case kOpLessEqual: return kOpGreaterEqual;
+    case kOpGreaterEqual: return kOpLessEqual;
+    default: return op;
+  }
+}
+
+Opcode ComparisonOpcode(int op, Opcode ofLess) {
+  return static_cast<Opcode>(ofLess + kComparisonBlock * (op - kOpLess));
+}
 
 bool FunctionTranslator::IsBinaryOperator(int node) const {
   const ExprNode& n = tree_.Node(node);
@@ -158,7 +155,7 @@ void FunctionTranslator::ElementAddress(const Place& place, int width, int d) {
   const DataArena& arena = *program_.arena;
   switch (place.kind) {
     case Place::kLocal:
-      EmitN(kRunElemLocal, width, d, place.offset);
+      Emit(kRunElemLocal, d, place.offset, width);
       return;
     case Place::kStatic: {
       uintptr_t offset = reinterpret_cast<uintptr_t>(place.address) - reinterpret_cast<uintptr_t>(arena.block);
@@ -169,7 +166,7 @@ void FunctionTranslator::ElementAddress(const Place& place, int width, int d) {
       return;
     }
     case Place::kParam:
-      EmitN(kRunElemParam, width, d, place.offset);
+      Emit(kRunElemParam, d, place.offset, width);
       return;
     case Place::kForeign:
       EmitP(place.slotKind == kSlotArrayParam ? kRunForeignParamBase : kRunForeignBase, place.owner, d,
@@ -220,6 +217,7 @@ void FunctionTranslator::Value(int node, int d) {
       return;
     case kClassLoadElement:
     case kClassAddressOfElement: {
+      if (n.cls == kClassLoadElement && FusedElementLoad(node, d)) return;
       int index = tree_.Kid(node, 0);
       Value(index, d);
       if (tree_.Node(index).failed) return;
@@ -237,7 +235,9 @@ void FunctionTranslator::Value(int node, int d) {
   }
 }
 
-void FunctionTranslator::Effect(int node, int d) { Value(node, d); }
+void FunctionTranslator::Effect(int node, int d) {
+  if (!FusedElementStore(node, d)) Value(node, d);
+}
 
 void FunctionTranslator::Operator(int node, int d) {
   const ExprNode& n = tree_.Node(node);
@@ -272,6 +272,7 @@ void FunctionTranslator::Operator(int node, int d) {
       Conditional(node, d);
       return;
     default:
+      if ((n.sub == kOpAdd || n.sub == kOpSubtract || n.sub == kOpMultiply) && Affine(node)) return;
       BinaryChain(node, d);
   }
 }
@@ -340,7 +341,7 @@ void FunctionTranslator::Branch(int node, int d, bool sense, std::vector<int>* j
     Branch(tree_.Kid(node, 0), d, !sense, jumps);
     return;
   }
-  if (n.cls == kClassOperator && IsComparison(n.sub) && n.count == 2) {
+  if (n.cls == kClassOperator && IsComparisonOperator(n.sub) && n.count == 2) {
     CompareBranch(node, d, sense, jumps);
     return;
   }
@@ -355,14 +356,13 @@ void FunctionTranslator::CompareBranch(int node, int d, bool sense, std::vector<
   Leaf l = LeafOf(left);
   Leaf r = LeafOf(right);
   if (l.kind == Leaf::kLocalInt && r.kind == Leaf::kConstant) {
-    int fused = kRunLtK + kComparisonBlock * (op - kOpLess) + kBranchFused + (sense ? 0 : 1);
-    jumps->push_back(EmitK(static_cast<Opcode>(fused), r.value, l.offset));
+    jumps->push_back(EmitK(ComparisonOpcode(op, sense ? kRunJLtLIKT : kRunJLtLIKF), r.value, l.offset));
     return;
   }
   const Leaf* leaf = &r;
   if (r.kind == Leaf::kNone && l.kind != Leaf::kNone && tree_.Node(right).pure) {
     Value(right, d);
-    op = Swapped(op);
+    op = SwappedComparison(op);
     leaf = &l;
   } else {
     Value(left, d);
@@ -420,6 +420,7 @@ void FunctionTranslator::Assignment(int node, int d) {
   bool isVariable = t.cls == kClassLoadVariable || t.cls == kClassAddressOfVariable;
   Place place = isVariable ? Resolve(t.index, type) : Place();
   if (isVariable && place.direct) {
+    if (FusedLocalStore(n.sub, place, target, value, d)) return;
     if (n.sub == kOpAssign) {
       Value(value, d);
     } else {
@@ -436,7 +437,10 @@ void FunctionTranslator::Assignment(int node, int d) {
     Emit(kRunLoadInd, d, type);
     if (!ApplyRight(CompoundOperator(n.sub), value, d + 1)) return;
   }
-  if (!tree_.Node(value).failed) Emit(kRunStoreInd, d, type);
+  if (tree_.Node(value).failed) return;
+  Opcode store = type == kTypeChar ? kRunStoreIndC : type == kTypeInt ? kRunStoreIndI
+                 : type == kTypeDouble ? kRunStoreIndD : kRunStoreInd;
+  Emit(store, d, type);
 }
 
 void FunctionTranslator::Increment(int node, int d) {
@@ -457,7 +461,7 @@ void FunctionTranslator::Increment(int node, int d) {
     }
   }
   if (!TargetAddress(target, d)) return;
-  EmitN(post ? kRunPostIncInd : kRunPreIncInd, t.sub, d, delta);
+  Emit(post ? kRunPostIncInd : kRunPreIncInd, d, delta, t.sub);
 }
 
 void FunctionTranslator::Conditional(int node, int d) {
@@ -506,6 +510,7 @@ void FunctionTranslator::CallSequence(int node, int d) {
       Emit(kRunFail, kFailBadInstruction);
       return;
     }
+    if (FusedArgument(argument, slot, d)) continue;
     Value(argument, d + 1);
     if (tree_.Node(argument).failed) return;
     if (slot.kind == kSlotArrayParam)
@@ -515,7 +520,7 @@ void FunctionTranslator::CallSequence(int node, int d) {
     else if (slot.type == kTypeDouble)
       Emit(kRunArgDouble, d, slot.offset);
     else
-      EmitN(kRunArgTyped, slot.type, d, slot.offset);
+      Emit(kRunArgTyped, d, slot.offset, slot.type);
   }
   EmitP(callee->isHost ? kRunCallHost : kRunCallScript, callee, d);
 }

@@ -28,6 +28,15 @@ std::vector<VariableHome> LocateVariables(const ScriptProgram& program);
 // throws std::bad_alloc when memory runs out.
 void TranslateFunction(ScriptProgram& program, const std::vector<VariableHome>& homes, int index);
 
+bool IsComparisonOperator(int op);
+// a op b == b op' a.
+int SwappedComparison(int op);
+// The member for comparison operator op of the opcode family whose Less
+// member is ofLess.
+Opcode ComparisonOpcode(int op, Opcode ofLess);
+
+struct LinearForm;
+
 class FunctionTranslator {
  public:
   FunctionTranslator(ScriptProgram& program, const std::vector<VariableHome>& homes, int index);
@@ -100,11 +109,25 @@ class FunctionTranslator {
   Leaf LeafOf(int node) const;
   bool IsBinaryOperator(int node) const;
 
+  // fused_instructions.cpp
+  bool LocalInt(int node, int* offset) const;
+  bool CollectLinear(int node, LinearForm* out, int* budget) const;
+  int EmitLinear(Opcode op, const LinearForm& form);
+  bool Linear(int node, LinearForm* form) const;
+  bool Affine(int node);
+  unsigned char* StaticArrayBase(int var) const;
+  bool FusedElementLoad(int node, int d);
+  bool FusedElementStore(int node, int d);
+  bool FusedLocalStore(int op, const Place& place, int target, int value, int d);
+  bool FusedLoop(int condition, int step, int64_t bodyStart, int64_t bodyLength);
+  bool LocalIntStep(int step, int* offset, int32_t* delta, bool* byLocal) const;
+  bool FusedArgument(int argument, const FrameSlot& slot, int d);
+
   // Emitting.
-  int Emit(Opcode op, int32_t a = 0, int32_t b = 0);
-  int EmitK(Opcode op, double k, int32_t a = 0, int32_t b = 0);
-  int EmitP(Opcode op, void* p, int32_t a = 0, int32_t b = 0);
-  int EmitN(Opcode op, int64_t n, int32_t a = 0, int32_t b = 0);
+  int Emit(Opcode op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
+  int EmitK(Opcode op, double k, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+  int EmitP(Opcode op, void* p, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+  int EmitN(Opcode op, int64_t n, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   int EmitJump(Opcode op, int32_t a = 0);
   void Patch(int at, int target);
   int Here() const { return static_cast<int>(code_.size()); }

@@ -11,23 +11,29 @@
 struct FuncRecord;
 
 // Naming: L a local of the running frame, G a static address, K a constant,
-// R a register, I int, D double, T any other type (the type in b or n), Ind
-// the address held in a register. T and F branch variants jump when the
-// comparison is true or false.
+// R a register, I int, D double, C char, T any other type (the type in b or
+// c), Ind the address held in a register, A an index c * x + d * y + n over
+// the int locals at offsets a and b. T and F branch variants jump when the
+// comparison is true or false. Data is a slot of operands that belongs to
+// the instruction before it (case tables, stored images).
 #define GOSSAMINE_COMPARISONS(M, X) \
   M(X, Lt, <) M(X, Gt, >) M(X, Le, <=) M(X, Ge, >=) M(X, Eq, ==) M(X, Ne, !=)
 
 #define GOSSAMINE_COMPARISON_OPCODES(X, name, op)                                             \
   X(name##K) X(name##LI) X(name##LD) X(name##R) X(J##name##KT) X(J##name##KF) X(J##name##LIT) \
   X(J##name##LIF) X(J##name##LDT) X(J##name##LDF) X(J##name##RT) X(J##name##RF) X(J##name##LIKT) \
-  X(J##name##LIKF)
+  X(J##name##LIKF) X(IncJ##name##LIKT) X(AddJ##name##LIKT)
 
 #define GOSSAMINE_ARITHMETIC_OPCODES(X, name) X(name##K) X(name##LI) X(name##LD) X(name##R)
 
 #define GOSSAMINE_OPCODES(X)                                                                    \
-  X(Fail) X(CaseEntry) X(Jump) X(JumpIfZero) X(JumpIfNotZero) X(Return)                         \
+  X(Fail) X(Data) X(Jump) X(JumpIfZero) X(JumpIfNotZero) X(Return)                         \
   X(LoadK) X(LoadLI) X(LoadLD) X(LoadLT) X(LoadGI) X(LoadGD) X(LoadGT) X(LoadInd)               \
   X(StoreLI) X(StoreLD) X(StoreLT) X(StoreGI) X(StoreGD) X(StoreGT) X(StoreInd)                 \
+  X(StoreIndC) X(StoreIndI) X(StoreIndD) X(SetLIAddK) X(SetLIAddLI) X(SetLISubLI)               \
+  X(AccumLI) X(AccumLD) X(AccumSubLD) X(AffineLI)                                               \
+  X(LoadElemGlobalC) X(LoadElemGlobalUC) X(LoadElemGlobalI) X(LoadElemGlobalD) X(StoreElemGlobalK) \
+  X(LoadElemGlobalCA) X(LoadElemGlobalUCA) X(LoadElemGlobalIA) X(LoadElemGlobalDA) X(StoreElemGlobalKA) \
   X(PreIncLI) X(PostIncLI) X(PreIncInd) X(PostIncInd)                                           \
   X(AddrLocal) X(AddrParam) X(AddrInd)                                                          \
   X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemParam) X(ElemInd) X(ForeignBase) X(ForeignParamBase) \
@@ -36,7 +42,8 @@ struct FuncRecord;
   GOSSAMINE_ARITHMETIC_OPCODES(X, Mul) GOSSAMINE_ARITHMETIC_OPCODES(X, Div)                     \
   X(RSubK) X(RSubLI) X(RSubLD) X(RDivK) X(RDivLI) X(RDivLD)                                     \
   GOSSAMINE_COMPARISONS(GOSSAMINE_COMPARISON_OPCODES, X)                                        \
-  X(CallPrepare) X(ArgInt) X(ArgDouble) X(ArgTyped) X(ArgArray) X(CallScript) X(CallHost)       \
+  X(CallPrepare) X(ArgInt) X(ArgDouble) X(ArgTyped) X(ArgArray) X(ArgLI) X(ArgLD) X(ArgK)       \
+  X(CallScript) X(CallHost)                                                                     \
   X(BlockCopy) X(Switch)
 
 enum Opcode : uint16_t {
@@ -61,9 +68,13 @@ struct Instr {
   const void* handler;  // where the run loop carries out this instruction
   int32_t a;
   int32_t b;  // jumps: the target's distance in instructions from here
+  int32_t c;
+  int32_t d;
   union {
     double k;
     int64_t n;
+  };
+  union {
     unsigned char* p;
     FuncRecord* record;
   };

@@ -50,10 +50,30 @@ inline unsigned char* ArenaElement(const DataArena& arena, unsigned char* base, 
   return address;
 }
 
+// The same with a linear index over int locals (the A instructions).
+inline unsigned char* LinearElement(const DataArena& arena, const Instr* ip, const unsigned char* frame,
+                                    int width) {
+  int64_t offset = int64_t{ip->c} * LoadI32(frame + ip->a) + int64_t{ip->d} * LoadI32(frame + ip->b) + ip->n;
+  unsigned char* address =
+      reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(ip->p) + static_cast<uintptr_t>(offset));
+  if (!arena.Contains(address, static_cast<size_t>(width))) Fail(kFailOutOfRange);
+  return address;
+}
+
 // An array may also be the host's, which the host sizes.
 inline unsigned char* AnyElement(const DataArena& arena, unsigned char* base, double index, int width) {
   if (!arena.Contains(base, 1)) return Offset(base, index);
   return ArenaElement(arena, base, index, width);
+}
+
+// Bytes worked out in advance (little-endian in image), 1, 2, 4 or 8 of them.
+inline void StoreImage(unsigned char* at, int64_t image, int width) {
+  switch (width) {
+    case 1: *at = static_cast<unsigned char>(image); break;
+    case 2: std::memcpy(at, &image, 2); break;
+    case 4: std::memcpy(at, &image, 4); break;
+    default: std::memcpy(at, &image, 8); break;
+  }
 }
 
 // Where the case table after a Switch sends the selector.
@@ -105,7 +125,7 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
 
 op_Fail:
   Fail(static_cast<RunFailureKind>(ip->a));
-op_CaseEntry:
+op_Data:
   Fail(kFailBadInstruction);
 op_Jump:
   JUMP();
@@ -179,6 +199,95 @@ op_StoreGT:
 op_StoreInd:
   acc = TypedStore(regs[ip->a].p, ip->b, acc);
   NEXT();
+op_StoreIndC:
+  acc = TypedStore(regs[ip->a].p, kTypeChar, acc);
+  NEXT();
+op_StoreIndI: {
+  int32_t v = ToInt32Bits(acc);
+  StoreI32(regs[ip->a].p, v);
+  acc = v;
+  NEXT();
+}
+op_StoreIndD:
+  StoreF64(regs[ip->a].p, acc);
+  NEXT();
+
+  // Sums of ints stored in an int: the double sum is exact, so the stored
+  // word is the integer sum cut to 32 bits.
+op_SetLIAddK: {
+  int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->c) + ip->n));
+  StoreI32(frame + ip->a, v);
+  acc = v;
+  NEXT();
+}
+op_SetLIAddLI: {
+  uint32_t sum = static_cast<uint32_t>(LoadI32(frame + ip->c)) + static_cast<uint32_t>(LoadI32(frame + ip->d));
+  int32_t v = static_cast<int32_t>(sum);
+  StoreI32(frame + ip->a, v);
+  acc = v;
+  NEXT();
+}
+op_SetLISubLI: {
+  uint32_t difference =
+      static_cast<uint32_t>(LoadI32(frame + ip->c)) - static_cast<uint32_t>(LoadI32(frame + ip->d));
+  int32_t v = static_cast<int32_t>(difference);
+  StoreI32(frame + ip->a, v);
+  acc = v;
+  NEXT();
+}
+  // x = x + e with e changing nothing: e is in the accumulator.
+op_AccumLI: {
+  int32_t v = ToInt32Bits(LoadI32(frame + ip->a) + acc);
+  StoreI32(frame + ip->a, v);
+  acc = v;
+  NEXT();
+}
+op_AccumLD:
+  acc = LoadF64(frame + ip->a) + acc;
+  StoreF64(frame + ip->a, acc);
+  NEXT();
+op_AccumSubLD:
+  acc = LoadF64(frame + ip->a) - acc;
+  StoreF64(frame + ip->a, acc);
+  NEXT();
+  // c * x + d * y + n over int locals, every step of it exact in a double.
+op_AffineLI:
+  acc = static_cast<double>(int64_t{ip->c} * LoadI32(frame + ip->a) + int64_t{ip->d} * LoadI32(frame + ip->b) +
+                            ip->n);
+  NEXT();
+op_LoadElemGlobalC:
+  acc = static_cast<signed char>(*ArenaElement(arena, ip->p, acc, 1));
+  NEXT();
+op_LoadElemGlobalUC:
+  acc = *ArenaElement(arena, ip->p, acc, 1);
+  NEXT();
+op_LoadElemGlobalI:
+  acc = LoadI32(ArenaElement(arena, ip->p, acc, 4));
+  NEXT();
+op_LoadElemGlobalD:
+  acc = LoadF64(ArenaElement(arena, ip->p, acc, 8));
+  NEXT();
+  // A constant stored as a statement: its bytes are worked out in advance.
+op_StoreElemGlobalK:
+  StoreImage(ArenaElement(arena, ip->p, acc, ip->c), ip->n, ip->c);
+  NEXT();
+op_LoadElemGlobalCA:
+  acc = static_cast<signed char>(*LinearElement(arena, ip, frame, 1));
+  NEXT();
+op_LoadElemGlobalUCA:
+  acc = *LinearElement(arena, ip, frame, 1);
+  NEXT();
+op_LoadElemGlobalIA:
+  acc = LoadI32(LinearElement(arena, ip, frame, 4));
+  NEXT();
+op_LoadElemGlobalDA:
+  acc = LoadF64(LinearElement(arena, ip, frame, 8));
+  NEXT();
+  // The image and its width follow in a Data slot.
+op_StoreElemGlobalKA:
+  StoreImage(LinearElement(arena, ip, frame, ip[1].c), ip[1].n, ip[1].c);
+  ip += 2;
+  goto* ip->handler;
 
   // An increment answers the new value before the store wraps it.
 op_PreIncLI: {
@@ -196,13 +305,13 @@ op_PostIncLI: {
   NEXT();
 }
 op_PreIncInd: {
-  int type = static_cast<int>(ip->n);
+  int type = ip->c;
   acc = TypedLoad(regs[ip->a].p, type) + ip->b;
   TypedStore(regs[ip->a].p, type, acc);
   NEXT();
 }
 op_PostIncInd: {
-  int type = static_cast<int>(ip->n);
+  int type = ip->c;
   acc = TypedLoad(regs[ip->a].p, type);
   TypedStore(regs[ip->a].p, type, acc + ip->b);
   NEXT();
@@ -218,7 +327,7 @@ op_AddrInd:
   acc = AddressValue(regs[ip->a].p);
   NEXT();
 op_ElemLocal:
-  regs[ip->a].p = ArenaElement(arena, frame + ip->b, acc, static_cast<int>(ip->n));
+  regs[ip->a].p = ArenaElement(arena, frame + ip->b, acc, ip->c);
   NEXT();
 op_ElemGlobal:
   regs[ip->a].p = ArenaElement(arena, ip->p, acc, ip->b);
@@ -227,7 +336,7 @@ op_ElemHost:
   regs[ip->a].p = Offset(ip->p, acc);
   NEXT();
 op_ElemParam:
-  regs[ip->a].p = AnyElement(arena, arena.KeptAddress(frame + ip->b), acc, static_cast<int>(ip->n));
+  regs[ip->a].p = AnyElement(arena, arena.KeptAddress(frame + ip->b), acc, ip->c);
   NEXT();
 op_ElemInd:
   regs[ip->a].p = AnyElement(arena, regs[ip->a].p, acc, ip->b);
@@ -320,7 +429,21 @@ op_RDivLD:
   op_J##name##LIKT : if (static_cast<double>(LoadI32(frame + ip->a)) OP ip->k) JUMP(); \
   NEXT();                                                                         \
   op_J##name##LIKF : if (!(static_cast<double>(LoadI32(frame + ip->a)) OP ip->k)) JUMP(); \
-  NEXT();
+  NEXT();                                                                         \
+  op_IncJ##name##LIKT : {                                                         \
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
+                                     static_cast<uint32_t>(ip->c));               \
+    StoreI32(frame + ip->a, v);                                                   \
+    if (static_cast<double>(v) OP ip->k) JUMP();                                  \
+    NEXT();                                                                       \
+  }                                                                               \
+  op_AddJ##name##LIKT : {                                                         \
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
+                                     static_cast<uint32_t>(LoadI32(frame + ip->c))); \
+    StoreI32(frame + ip->a, v);                                                   \
+    if (static_cast<double>(v) OP ip->k) JUMP();                                  \
+    NEXT();                                                                       \
+  }
   GOSSAMINE_COMPARISONS(COMPARISON, unused)
 #undef COMPARISON
 
@@ -342,11 +465,20 @@ op_ArgDouble:
   StoreF64(regs[ip->a].p + ip->b, acc);
   NEXT();
 op_ArgTyped:
-  StoreScalarArgument(regs[ip->a].p + ip->b, static_cast<int>(ip->n), acc);
+  StoreScalarArgument(regs[ip->a].p + ip->b, ip->c, acc);
   NEXT();
 op_ArgArray:
   BindArrayArgument(arena, regs[ip->a].p + ip->b,
                     reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(TruncateToInt64(acc))));
+  NEXT();
+op_ArgLI:
+  StoreI32(regs[ip->a].p + ip->b, LoadI32(frame + ip->c));
+  NEXT();
+op_ArgLD:
+  StoreF64(regs[ip->a].p + ip->b, LoadF64(frame + ip->c));
+  NEXT();
+op_ArgK:
+  StoreImage(regs[ip->a].p + ip->b, ip->n, ip->c);
   NEXT();
 op_CallScript: {
   FuncRecord* callee = ip->record;
@@ -380,7 +512,7 @@ op_CallHost: {
 op_BlockCopy: {
   unsigned char* to = regs[ip->a].p;
   unsigned char* from = regs[ip->a + 1].p;
-  size_t bytes = static_cast<size_t>(ip->n);
+  size_t bytes = static_cast<size_t>(ip->c);
   if (!arena.Contains(to, bytes) || !arena.Contains(from, bytes)) Fail(kFailOutOfRange);
   std::memmove(to, from, bytes);
   NEXT();

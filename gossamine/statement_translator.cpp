@@ -74,31 +74,33 @@ void FunctionTranslator::Translate() {
   record_.registerCount = registers_;
 }
 
-int FunctionTranslator::Emit(Opcode op, int32_t a, int32_t b) {
+int FunctionTranslator::Emit(Opcode op, int32_t a, int32_t b, int32_t c, int32_t d) {
   if (static_cast<int64_t>(code_.size()) > kCodeBudgetBase + kCodeBudgetPerByte * record_.codeLength)
     throw TooLarge{};
   Instr instr{};
   instr.a = a;
   instr.b = b;
+  instr.c = c;
+  instr.d = d;
   code_.push_back(instr);
   ops_.push_back(op);
   return Here() - 1;
 }
 
-int FunctionTranslator::EmitK(Opcode op, double k, int32_t a, int32_t b) {
-  int at = Emit(op, a, b);
+int FunctionTranslator::EmitK(Opcode op, double k, int32_t a, int32_t b, int32_t c) {
+  int at = Emit(op, a, b, c);
   code_[at].k = k;
   return at;
 }
 
-int FunctionTranslator::EmitP(Opcode op, void* p, int32_t a, int32_t b) {
-  int at = Emit(op, a, b);
+int FunctionTranslator::EmitP(Opcode op, void* p, int32_t a, int32_t b, int32_t c) {
+  int at = Emit(op, a, b, c);
   code_[at].p = static_cast<unsigned char*>(p);
   return at;
 }
 
-int FunctionTranslator::EmitN(Opcode op, int64_t n, int32_t a, int32_t b) {
-  int at = Emit(op, a, b);
+int FunctionTranslator::EmitN(Opcode op, int64_t n, int32_t a, int32_t b, int32_t c, int32_t d) {
+  int at = Emit(op, a, b, c, d);
   code_[at].n = n;
   return at;
 }
@@ -224,7 +226,7 @@ int64_t FunctionTranslator::BlockCopy(int64_t pos) {
     EmitK(kRunLoadK, 0.0);
     ElementAddress(Resolve(dst, kTypeChar), 1, 0);
     ElementAddress(Resolve(src, kTypeChar), 1, 1);
-    EmitN(kRunBlockCopy, bytes, 0);
+    Emit(kRunBlockCopy, 0, 0, bytes);
   }
   return pos + kHeaderSize + 12;
 }
@@ -306,10 +308,12 @@ int64_t FunctionTranslator::For(int64_t pos) {
     return conditionStart + length;
   }
   int64_t bodyStart = tree_.Node(condition).end;
+  int stepNode = tree_.Parse(bodyStart + bodyLength, 0);
+  if (FusedLoop(condition, stepNode, bodyStart, bodyLength)) return conditionStart + length;
   int toTest = EmitJump(kRunJump);
   int body = LoopBody(bodyStart, bodyLength);
   int step = Here();
-  Effect(tree_.Parse(bodyStart + bodyLength, 0), 0);
+  Effect(stepNode, 0);
   Patch(toTest, Here());
   CloseLoop(condition, body, step);
   return conditionStart + length;
@@ -363,7 +367,7 @@ int64_t FunctionTranslator::Switch(int64_t pos) {
                           [](const auto& x, const auto& y) { return x.first == y.first; }),
               cases.end());
   int table = Emit(kRunSwitch, static_cast<int32_t>(cases.size()));
-  for (const auto& entry : cases) Emit(kRunCaseEntry, entry.first);
+  for (const auto& entry : cases) Emit(kRunData, entry.first);
 
   scopes_.push_back({false, {}, {}});
   std::vector<std::pair<int64_t, int>> starts;
