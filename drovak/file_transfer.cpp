@@ -13,18 +13,19 @@ namespace {
 // Put after a picture or skin file's name while it is written anew.
 const char kCopySuffix[] = ".tmp";
 
-bool ListedIn(TZ_List3<P2KFILE>& files, const std::string& path)
+bool ListedIn(TZ_List3<P2KFILE>& files, const std::string& path, bool exactly)
 {
     for (int i = 0; i < files.Count(); ++i)
-        if (SamePhonePath(files.Item(i)->path, path))
+        if (exactly ? path == files.Item(i)->path : SamePhonePath(files.Item(i)->path, path))
             return true;
     return false;
 }
 
-// The last listing of the phone knows the file.
-bool IsListedOnPhone(const std::string& path)
+// The last listing of the phone knows the file, by its name in any case or
+// exactly as written.
+bool IsListedOnPhone(const std::string& path, bool exactly = false)
 {
-    return ListedIn(SkinFiles, path) || ListedIn(PictureFiles, path);
+    return ListedIn(SkinFiles, path, exactly) || ListedIn(PictureFiles, path, exactly);
 }
 
 // The phone opens an existing file and adds to its end, so a file that is to
@@ -85,6 +86,9 @@ bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& 
     if (!WriteFreshPhoneFile(api, copy, data, attributes))
         return false;
     api.FileDelete(oldPath.c_str());
+    // A phone that tells case apart may hold a twin of that name.
+    if (IsListedOnPhone(newPath, true))
+        api.FileDelete(newPath.c_str());
     if (!WritePhoneFile(api, newPath, data, attributes)) {
         api.FileDelete(newPath.c_str());
         LogLine(LogRed, "Copy kept as %s", copy.c_str());

@@ -6,6 +6,8 @@
 #include "manager_dialogs.h"
 #include "manager_globals.h"
 #include "patches_form.h"
+#include "picture_commands.h"
+#include "skin_commands.h"
 #include "string_form.h"
 #include "viewer_form.h"
 
@@ -18,6 +20,7 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -85,7 +88,11 @@ protected:
     // The manager as the program starts it, once the phone's first refresh ran.
     void Open()
     {
+        std::strcpy(SkinSaveFolder, "left over/");
+        std::strcpy(PictureSaveFolder, "left over/");
         form = StartManager("p2kapi2.dll");
+        EXPECT_STREQ(SkinSaveFolder, "") << "the first show forgets the folders";
+        EXPECT_STREQ(PictureSaveFolder, "");
         ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
         ASSERT_TRUE(Idle());
     }
@@ -359,6 +366,17 @@ TEST_F(FileCommands, MenuFileCommands)
                                                  "Warning | File was deleted.\n Now you must restart your phone. "
                                                  "Press F5 and after disconnect phone."}));
     EXPECT_FALSE(phone.Exists("a/mobile/system/mma_ucp"));
+
+    // Nothing left to delete: the phone refuses, the real error box says so.
+    boxes.shown.clear();
+    SkinsChanged = 0;
+    boxes.Press(wxID_YES);
+    boxes.Press(wxID_OK);
+    Click(form->BitBtn12);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(Shown()[1], "Error | Can't delete user's menu file (mma_ucp).");
+    EXPECT_EQ(SkinsChanged, 1);
 }
 
 }  // namespace

@@ -266,6 +266,28 @@ TEST_F(PictureCommands, RenameChangingCaseOnlyKeepsEveryByte)
     EXPECT_EQ(PictureNames(), std::vector<std::string>{"Sky.GIF"});
 }
 
+TEST_F(PictureCommands, PicturesWhoseNamesDifferInCaseOnly)
+{
+    // The simulated phone keeps both when the exact names are given.
+    phone.Put("a/mobile/picture/sky.gif", "small sky");
+    phone.Put("a/mobile/picture/SKY.GIF", "big sky");
+    ListPhone();
+    ASSERT_EQ(PictureNames(), (std::vector<std::string>{"SKY.GIF", "sky.gif"}));
+    rows.Select({"sky.gif", "SKY.GIF"});
+    fs::create_directory(local + "pics");
+    dialogs.folderAnswers.push_back(wxString(local + "pics"));
+    CommandContext context = Context();
+    DownloadSelectedPictures(context, rows);
+    EXPECT_EQ(LocalText("pics/sky.gif"), "small sky");
+    EXPECT_EQ(LocalText("pics/SKY.GIF"), "big sky");
+
+    // Renamed onto its twin, the picture replaces it instead of being added to it.
+    Key({"sky.gif"}, WXK_F2, {"SKY.GIF"});
+    EXPECT_EQ(phone.Get("a/mobile/picture/SKY.GIF"), "small sky");
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/sky.gif"));
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/SKY.GIF.tmp"));
+}
+
 TEST_F(PictureCommands, RenameRefusesNamesOutsideThePictureFolder)
 {
     phone.Put("a/mobile/picture/sky.gif", "sky");

@@ -49,7 +49,8 @@ TEST_F(SkinCommands, SaveCopiesTheFolderAndItsWallpaper)
 {
     std::string dat(3000, '\x5A');
     PutSkin("Blue", {{"Blue.ski", "1 2 3\r\n6 1015 /a/mobile/picture/old.gif\r\n6 1015 /a/mobile/picture/sky.gif\n"},
-                     {"Blue1.dat", dat}});
+                     {"Blue1.dat", dat},
+                     {"Blue2.dat", ""}});
     CopyFixedText(PhonePictureDir, sizeof PhonePictureDir, "/c/mobile/picture/");
     phone.Put("c/mobile/picture/sky.gif", "GIF89a sky");
     phone.Put("c/mobile/picture/old.gif", "GIF89a old");
@@ -60,11 +61,12 @@ TEST_F(SkinCommands, SaveCopiesTheFolderAndItsWallpaper)
     EXPECT_EQ(dialogs.requests[0].caption, "Select directory to save skin(s):");
     EXPECT_STREQ(SkinSaveFolder, (local + "saved/").c_str());
     EXPECT_EQ(LocalText("saved/Blue/Blue1.dat"), dat);
+    EXPECT_TRUE(LocalExists("saved/Blue/Blue2.dat")) << "an empty file is copied too";
     EXPECT_EQ(LocalText("saved/Blue/Blue.ski"), phone.Get("a/mobile/skins/Blue/Blue.ski"));
     EXPECT_EQ(LocalText("saved/Blue/sky.gif"), "GIF89a sky") << "the last wallpaper line counts";
     EXPECT_FALSE(LocalExists("saved/Blue/old.gif"));
     EXPECT_EQ(LastLog(), "Ready");
-    EXPECT_NE(std::find(LogTexts().begin(), LogTexts().end(), "Reading 2 of 2 : /a/mobile/skins/Blue/Blue1.dat - 0%"),
+    EXPECT_NE(std::find(LogTexts().begin(), LogTexts().end(), "Reading 2 of 3 : /a/mobile/skins/Blue/Blue1.dat - 0%"),
               LogTexts().end());
     EXPECT_EQ(api->ProgressPrefix(), "");
     EXPECT_TRUE(refreshes.empty()) << "Save changes nothing on the phone";
