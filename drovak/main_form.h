@@ -197,6 +197,7 @@ private:
     bool InstallSkin(const std::string& skinPath);
     void InstallWallpaper(const std::string& skinFolder, const std::string& wallpaper);
     void PatchSkinInPhone(const std::string& name);
+    void ReplacePhoneSkinFile(const std::string& path, unsigned oldSize, const std::string& text);
     void PatchSkinOnDisk(const std::string& path);
     void LoadOnlySkinFile(const std::string& skinPath);
     void BindFileCommands();

@@ -86,6 +86,20 @@ JoinedSki PatchSkinContent(const std::string& content, const std::string& path, 
     return joined;
 }
 
+const P2KFILE* SkinFile(P2KDIR& dir, const std::string& path)
+{
+    for (int i = 0; i < dir.files.Count(); ++i)
+        if (path == dir.files.Item(i)->path)
+            return dir.files.Item(i);
+    return nullptr;
+}
+
+unsigned SkinFileSize(P2KDIR& dir, const std::string& path)
+{
+    const P2KFILE* file = SkinFile(dir, path);
+    return file ? unsigned(file->size) : 0;
+}
+
 // A skin name read from a file or the phone names a folder and files on the
 // phone: it must be a plain name.
 bool PlainSkinName(const std::string& name)
@@ -249,10 +263,7 @@ void TForm1::PatchSkinInPhone(const std::string& name)
     if (!dir || !PlainSkinName(name))
         return;
     std::string path = std::string(PhoneSkinsPath) + name + "/" + name + ".ski";
-    const P2KFILE* skinFile = nullptr;
-    for (int i = 0; i < dir->files.Count(); ++i)
-        if (path == dir->files.Item(i)->path)
-            skinFile = dir->files.Item(i);
+    const P2KFILE* skinFile = SkinFile(*dir, path);
     if (!skinFile)
         return;
     unsigned size = unsigned(skinFile->size);
@@ -261,12 +272,21 @@ void TForm1::PatchSkinInPhone(const std::string& name)
     if (!GetPhoneFile(*p2kApi, path, FileAttributes, size, content))
         return;
     JoinedSki joined = PatchSkinContent(content, path, name, false);
-    if (!joined.complete)
+    if (joined.complete)
+        ReplacePhoneSkinFile(path, size, joined.text);
+}
+
+// Opening a phone file that exists keeps its bytes and writes after them:
+// the old file goes first, once the new one is sure to fit.
+void TForm1::ReplacePhoneSkinFile(const std::string& path, unsigned oldSize, const std::string& text)
+{
+    long long room = (long long)UpdateFreeSpace() + oldSize;
+    if (room < (long long)text.size()) {
+        LogLine(LogRed, "No free space for the patched %s; it is left as it was", path.c_str());
         return;
-    // Opening a phone file that exists keeps its bytes and writes after
-    // them: the old file goes first.
+    }
     p2kApi->FileDelete(path.c_str());
-    PutPhoneFile(*p2kApi, path, FileAttributes, joined.text);
+    PutPhoneFile(*p2kApi, path, FileAttributes, text);
 }
 
 void TForm1::sm6Click(wxCommandEvent&)
@@ -332,8 +352,7 @@ void TForm1::LoadOnlySkinFile(const std::string& skinPath)
     if (!joined.complete)
         return;
     std::string path = std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski";
-    p2kApi->FileDelete(path.c_str());
-    PutPhoneFile(*p2kApi, path, FileAttributes, joined.text);
+    ReplacePhoneSkinFile(path, SkinFileSize(*SkinDirNamed(skin.name), path), joined.text);
     SkinsChanged = 1;
     LogLine(LogBlack, "Ready");
 }

@@ -3,6 +3,7 @@
 #include "main_form.h"
 #include "manager_globals.h"
 #include "patches_form.h"
+#include "script_host.h"
 #include "string_form.h"
 
 #include "dialogs_seam.h"
@@ -168,6 +169,23 @@ TEST(StartUpWithRealBoxes, ClosingWhileTheRestartQuestionShows)
     EXPECT_NE(form, nullptr);
     EXPECT_TRUE(fs::exists(ini));
     SkinsChanged = 0;
+}
+
+TEST(StartUpWithRealBoxes, AnEngineOfAnotherVersionIsReportedOnce)
+{
+    RealModalBoxes boxes;
+    boxes.Press(wxID_OK);
+    TForm1* form = StartManager("no_such_phone_library.dll");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    int compiled = ScriptList.Count();
+    boxes.Press(wxID_OK);
+    LoadScripts(form, "foreign_engine.dll");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].message, "Can't load Gossamine.dll");
+    EXPECT_EQ(boxes.shown[1].title, "Error");
+    EXPECT_EQ(ScriptList.Count(), compiled) << "the manager runs on with the scripts it has";
+    form->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
 }  // namespace

@@ -1,0 +1,467 @@
+#include "folder_utils.h"
+#include "main_form.h"
+#include "manager_globals.h"
+#include "patches_form.h"
+
+#include "../../platform/phone/tests/phone_test_folder.h"
+#include "dialogs_seam.h"
+#include "support/real_modal_boxes.h"
+#include "support/run_until.h"
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers the "SKI patches" list without showing it: OK with every script
+// checked, or closed without OK.
+class SkiPatchesAnswer : public wxModalDialogHook {
+public:
+    SkiPatchesAnswer() { Register(); }
+    ~SkiPatchesAnswer() override { Unregister(); }
+    bool confirm = true;
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dialog != Form3)
+            return wxID_NONE;
+        ++shown;
+        for (unsigned i = 0; i < Form3->clb->GetCount(); ++i)
+            Form3->clb->Check(i, true);
+        Form3->result = confirm ? 1 : 0;
+        return confirm ? wxID_OK : wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A skin file of several transfer chunks.
+std::string SkinText(const std::string& wallpaper)
+{
+    std::string text = "1 header\r\n\r\n4 100 1 2 3 0\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "2 " + std::to_string(200 + i) + " " + std::to_string(i * 1000) + "\r\n";
+    return text + "6 1015 " + wallpaper + "\r\n";
+}
+
+// The same text as it lands on the phone: LF line ends, no blank lines, the
+// wallpaper in the phone's picture folder, the test script's line last.
+std::string Installed(const std::string& wallpaperPath)
+{
+    std::string text = "1 header\n4 100 1 2 3 0\n";
+    for (int i = 0; i < 200; ++i)
+        text += "2 " + std::to_string(200 + i) + " " + std::to_string(i * 1000) + "\n";
+    return text + "6 1015 " + wallpaperPath + "\npatched\n";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SkinInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = GetProgramFolder();
+        fs::remove(program + "drovak.ini");
+        fs::remove_all(program + "scripts");
+        WriteFile(program + "scripts/mark.c", "void GetDescription(char d[]) { strcpy(d, \"Mark\"); }\n"
+                                              "void PatchSKI() { AddLine(\"patched\"); }\n");
+        local = program + "skins_on_disk/";
+        fs::remove_all(local);
+        PhoneConnected = 0;
+        SkinsChanged = 0;
+        ScriptList.Clear();
+        phone.MakeFolder("c/mobile");
+        phone.MakeFolder("c/mobile/skins");
+        phone.MakeFolder("c/mobile/picture");
+    }
+    void TearDown() override
+    {
+        if (form) {
+            form->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        unsetenv("P2K_PHONE_FAIL");
+        unsetenv("P2K_PHONE_QUOTA");
+        SkinsChanged = 0;
+    }
+    // The manager started on the connected phone, its scripts compiled.
+    void Start()
+    {
+        ScriptList.Clear();
+        form = new TForm1("p2kapi2.dll");
+        Form3 = new TForm3(form);
+        form->Show();
+        ASSERT_EQ(ScriptList.Count(), 1);
+        ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
+        ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy() && form->LogLines().Entries().back().text == "Ready"; }));
+        ScriptList.Item(0)->enabled = 0;
+    }
+    void BlueOnDisk()
+    {
+        WriteFile(local + "Blue.ski", SkinText("C:\\pics\\Sunset.GIF"));
+        WriteFile(local + "Blue.dat", std::string(3000, 'd'));
+        WriteFile(local + "BlueSky.dat", std::string(100, 's'));
+        WriteFile(local + "Other.dat", "not this skin's");
+        WriteFile(local + "Sunset.gif", "GIF89a picture");
+    }
+    bool Logged(const std::string& text) const
+    {
+        const auto& entries = form->LogLines().Entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const LogDocument::Entry& e) { return e.text == text; });
+    }
+    bool LoggedRed(const std::string& text) const
+    {
+        const auto& entries = form->LogLines().Entries();
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const LogDocument::Entry& e) { return e.text == text && e.colour == LogRed; });
+    }
+    std::vector<std::string> SkinRows() const
+    {
+        std::vector<std::string> rows;
+        for (long i = 0; i < form->lv2->GetItemCount(); ++i)
+            rows.push_back(form->lv2->GetItemText(i).ToStdString());
+        return rows;
+    }
+    void Click(void (TForm1::*handler)(wxCommandEvent&))
+    {
+        wxCommandEvent click(wxEVT_MENU);
+        (form->*handler)(click);
+    }
+    void SelectSkin(const std::string& name)
+    {
+        long row = form->lv2->FindItem(-1, name);
+        ASSERT_NE(row, -1) << name;
+        form->lv2->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+
+    PhoneTestFolder phone;
+    std::string program;
+    std::string local;
+    TForm1* form = nullptr;
+};
+
+class SkinInstallScripted : public SkinInstall {
+protected:
+    ScopedScriptedDialogs dialogs;
+    SkiPatchesAnswer patches;
+};
+
+TEST_F(SkinInstallScripted, InstallPutsTheSkinItsArchivesAndWallpaperOnThePhone)
+{
+    BlueOnDisk();
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+    Click(&TForm1::BitBtn1Click);
+    EXPECT_EQ(patches.shown, 1);
+    EXPECT_EQ(ScriptList.Item(0)->enabled, 1) << "the checks became the enabled flags";
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), Installed("/c/mobile/picture/sunset.gif"));
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.dat"), std::string(3000, 'd'));
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/BlueSky.dat"), std::string(100, 's'));
+    EXPECT_FALSE(phone.Exists("c/mobile/skins/Blue/Other.dat"));
+    EXPECT_EQ(phone.Get("c/mobile/picture/sunset.gif"), "GIF89a picture");
+    EXPECT_EQ(SkinRows(), std::vector<std::string>{"Blue"});
+    EXPECT_EQ(SkinsChanged, 1);
+    EXPECT_TRUE(Logged("Write 1 of 2 : /c/mobile/skins/Blue/Blue.dat -  0%"));
+    EXPECT_TRUE(Logged("Write 2 of 2 : /c/mobile/skins/Blue/BlueSky.dat - 100%"));
+    EXPECT_EQ(form->Api()->ProgressPrefix(), "");
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    EXPECT_STREQ(CurrentSkinName, "Blue");
+}
+
+TEST_F(SkinInstallScripted, InstallOverAnInstalledSkinRemovesItsOldFilesFirst)
+{
+    BlueOnDisk();
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", std::string(20000, 'o'));
+    phone.Put("c/mobile/skins/Blue/old.gif", "old");
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+    Click(&TForm1::BitBtn1Click);
+    EXPECT_FALSE(phone.Exists("c/mobile/skins/Blue/old.gif"));
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), Installed("/c/mobile/picture/sunset.gif"))
+        << "nothing of the longer old file is left";
+}
+
+TEST_F(SkinInstallScripted, InstallNeedsTheSkinsSizeAnd30KBFree)
+{
+    BlueOnDisk();
+    long long needed = (long long)(fs::file_size(local + "Blue.ski") + 3000 + 100);
+    for (long long quota : {needed + 30000 - 1, needed + 30000}) {
+        SCOPED_TRACE(quota);
+        setenv("P2K_PHONE_QUOTA", std::to_string(quota).c_str(), 1);
+        dialogs.requests.clear();
+        Start();
+        dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+        Click(&TForm1::BitBtn1Click);
+        bool enough = quota == needed + 30000;
+        EXPECT_EQ(phone.Exists("c/mobile/skins/Blue"), enough);
+        if (!enough) {
+            std::string text = "No free space. Available: " + std::to_string(quota) +
+                               ", needed: " + std::to_string(needed) + " (30KB reserved)";
+            ASSERT_EQ(dialogs.requests.size(), 2u);
+            EXPECT_EQ(dialogs.requests[1].text, text);
+            EXPECT_EQ(dialogs.requests[1].caption, "Error");
+            EXPECT_TRUE(LoggedRed(text));
+            EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+        }
+        form->Destroy();
+        wxTheApp->ProcessIdle();
+        form = nullptr;
+    }
+}
+
+TEST_F(SkinInstallScripted, CancellingTheListChangesNothing)
+{
+    BlueOnDisk();
+    Start();
+    patches.confirm = false;
+    Click(&TForm1::BitBtn1Click);
+    EXPECT_TRUE(dialogs.requests.empty()) << "no file question after the list was closed";
+    EXPECT_EQ(ScriptList.Item(0)->enabled, 0) << "the flags stay";
+    EXPECT_FALSE(phone.Exists("c/mobile/skins/Blue"));
+}
+
+TEST_F(SkinInstallScripted, PatchInPhoneRewritesTheSkinFileExactly)
+{
+    phone.MakeFolder("c/mobile/skins/Red");
+    phone.Put("c/mobile/skins/Red/Red.ski", "1 head\r\n" + std::string(3000, 'x') + "\r\nkeep\r\n");
+    phone.MakeFolder("c/mobile/skins/Odd");
+    phone.Put("c/mobile/skins/Odd/Other.ski", "untouched");
+    WriteFile(program + "scripts/mark.c", "void PatchSKI() { RemoveLineByNum(1); AddLine(\"patched\"); }\n");
+    Start();
+    SelectSkin("Red");
+    SelectSkin("Odd");
+    Click(&TForm1::sm5Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Red/Red.ski"), "1 head\nkeep\npatched\n")
+        << "the shorter text leaves nothing of the old file";
+    EXPECT_EQ(phone.Get("c/mobile/skins/Odd/Other.ski"), "untouched") << "a folder without its skin file is skipped";
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    EXPECT_EQ(SkinsChanged, 1);
+}
+
+TEST_F(SkinInstallScripted, PatchOnDiskKeepsABackupAndReplacesTheFileWhole)
+{
+    std::string skin = local + "Green.ski";
+    WriteFile(skin, "a 1\r\n\tb 2\r\n");
+    WriteFile(skin + ".backup", "an older backup, much longer than the skin file");
+    Start();
+    dialogs.fileAnswers.push_back({wxString(skin)});
+    Click(&TForm1::sm6Click);
+    EXPECT_EQ(ReadFile(skin + ".backup"), "a 1\r\n\tb 2\r\n");
+    EXPECT_EQ(ReadFile(skin), "a 1\nb 2\npatched\n");
+    EXPECT_FALSE(fs::exists(skin + ".drovak-new"));
+    EXPECT_STREQ(CurrentSkinName, "Green");
+
+    // A folder where the backup should go: no backup, so the skin stays.
+    fs::remove(skin + ".backup");
+    fs::create_directories(skin + ".backup");
+    dialogs.fileAnswers.push_back({wxString(skin)});
+    Click(&TForm1::sm6Click);
+    EXPECT_EQ(ReadFile(skin), "a 1\nb 2\npatched\n");
+    EXPECT_TRUE(LoggedRed("Cannot write " + skin + ".backup; it is left as it was"));
+}
+
+TEST_F(SkinInstallScripted, LoadOnlyReplacesTheSkinFileOfAnInstalledSkin)
+{
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", std::string(5000, 'o'));
+    phone.Put("c/mobile/skins/Blue/Blue.dat", "dat");
+    WriteFile(local + "Blue.ski", SkinText("sunset.gif"));
+    WriteFile(local + "Sunset.gif", "not copied");
+    WriteFile(local + "Gone.ski", "1 x\n");
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Gone.ski")});
+    Click(&TForm1::sm7Click);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].text, "Skin 'Gone' is not installed.");
+
+    dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+    Click(&TForm1::sm7Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), Installed("/c/mobile/picture/sunset.gif"));
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.dat"), "dat");
+    EXPECT_FALSE(phone.Exists("c/mobile/picture/sunset.gif")) << "only the skin file goes";
+    EXPECT_EQ(SkinsChanged, 1);
+}
+
+TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* red;
+    };
+    const Case cases[] = {
+        {"Empty", "", "holds no lines"},
+        {"Breaks", "\r\r\r", "holds no lines"},
+        {"Binary", std::string("GIF89a\0\0\x01", 9), "is no skin file (it holds zero bytes)"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = local + c.name + ".ski";
+        WriteFile(path, c.bytes);
+        dialogs.fileAnswers.push_back({wxString(path)});
+        Click(&TForm1::BitBtn1Click);
+        EXPECT_TRUE(LoggedRed(path + " " + c.red));
+        EXPECT_FALSE(phone.Exists(std::string("c/mobile/skins/") + c.name));
+    }
+    // One line of 10 MB is cut, and says so.
+    std::string path = local + "Long.ski";
+    WriteFile(path, std::string(10 * 1024 * 1024, 'L'));
+    dialogs.fileAnswers.push_back({wxString(path)});
+    Click(&TForm1::sm6Click);
+    EXPECT_TRUE(LoggedRed("1 lines of " + path + " were longer than 2047 bytes and are cut"));
+    EXPECT_EQ(ReadFile(path), std::string(2047, 'L') + "\npatched\n");
+}
+
+struct FaultCase {
+    const char* name;
+    const char* rule;
+    const char* halfWritten;
+    bool disconnects;
+};
+
+class SkinInstallFaults : public SkinInstallScripted, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SkinInstallFaults, AFailedTransferSaysWhichFileIsNotWhole)
+{
+    const FaultCase& c = GetParam();
+    BlueOnDisk();
+    setenv("P2K_PHONE_FAIL", c.rule, 1);
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+    Click(&TForm1::BitBtn1Click);
+    EXPECT_TRUE(LoggedRed(std::string(c.halfWritten) + " is not on the phone whole"));
+    EXPECT_TRUE(LoggedRed("p2kapi.FileWrite: failed"));
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    if (c.disconnects) {
+        EXPECT_EQ(PhoneConnected, 0);
+        EXPECT_EQ(form->lv2->GetItemCount(), 0);
+        for (const char* later : {"/c/mobile/picture/sunset.gif", "/c/mobile/skins/Blue/Blue.dat",
+                                  "/c/mobile/skins/Blue/BlueSky.dat"})
+            EXPECT_TRUE(LoggedRed(std::string(later) + " is not on the phone whole")) << later;
+    } else {
+        EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.dat"), std::string(3000, 'd')) << "the rest goes on";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SkinInstallFaults,
+                         ::testing::Values(FaultCase{"FailingWrite", "File_Write:2", "/c/mobile/skins/Blue/Blue.ski", false},
+                                           FaultCase{"Disconnect", "File_Write:2:disconnect",
+                                                     "/c/mobile/skins/Blue/Blue.ski", true}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SkinInstallScripted, APatchTheFullPhoneCannotHoldLeavesTheSkinFileAsItWas)
+{
+    phone.MakeFolder("c/mobile/skins/Red");
+    phone.Put("c/mobile/skins/Red/Red.ski", "a\n");
+    WriteFile(program + "scripts/mark.c", "char big[2000];\n"
+                                          "void PatchSKI() { memset(big, 66, 1999); AddLine(big); }\n");
+    setenv("P2K_PHONE_QUOTA", "1000", 1);
+    Start();
+    SelectSkin("Red");
+    Click(&TForm1::sm5Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Red/Red.ski"), "a\n");
+    EXPECT_TRUE(LoggedRed("No free space for the patched /c/mobile/skins/Red/Red.ski; it is left as it was"));
+}
+
+TEST_F(SkinInstallScripted, AFailedReadInThePhoneLeavesTheSkinFileAsItWas)
+{
+    phone.MakeFolder("c/mobile/skins/Red");
+    phone.Put("c/mobile/skins/Red/Red.ski", std::string(3000, 'r') + "\n");
+    setenv("P2K_PHONE_FAIL", "File_Read:2", 1);
+    Start();
+    SelectSkin("Red");
+    Click(&TForm1::sm5Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Red/Red.ski"), std::string(3000, 'r') + "\n");
+    EXPECT_TRUE(LoggedRed("p2kapi.FileRead: failed"));
+}
+
+// The same commands with the real boxes: the list, the file chooser and the
+// message boxes show and are answered as a person would.
+class SkinInstallRealBoxes : public SkinInstall {
+protected:
+    static void ConfirmList(wxDialog* dialog)
+    {
+        TForm3* list = dynamic_cast<TForm3*>(dialog);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->btnClose->IsShown());
+        list->clb->Check(0, true);
+        wxCommandEvent click(wxEVT_BUTTON);
+        list->BitBtn1Click(click);
+    }
+    RealModalBoxes boxes;
+};
+
+TEST_F(SkinInstallRealBoxes, InstallAndNoFreeSpace)
+{
+    BlueOnDisk();
+    Start();
+    boxes.Answer(ConfirmList);
+    boxes.ChooseFile(local + "Blue.ski");
+    Click(&TForm1::BitBtn1Click);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].title, "SKI patches");
+    EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), Installed("/c/mobile/picture/sunset.gif"));
+
+    setenv("P2K_PHONE_QUOTA", "1000", 1);
+    form->Api()->InitMonitor(PhoneConnectCallback);
+    ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy(); }));
+    boxes.Answer(ConfirmList);
+    boxes.ChooseFile(local + "Blue.ski");
+    boxes.Press(wxID_OK);
+    Click(&TForm1::BitBtn1Click);
+    ASSERT_EQ(boxes.shown.size(), 5u);
+    EXPECT_EQ(boxes.shown[4].title, "Error");
+    EXPECT_EQ(boxes.shown[4].message.rfind("No free space. Available: 0, needed: ", 0), 0u);
+}
+
+TEST_F(SkinInstallRealBoxes, PatchInPhoneOnDiskAndLoadOnly)
+{
+    phone.MakeFolder("c/mobile/skins/Red");
+    phone.Put("c/mobile/skins/Red/Red.ski", "a\n");
+    WriteFile(local + "Green.ski", "g\n");
+    WriteFile(local + "Gone.ski", "x\n");
+    Start();
+
+    SelectSkin("Red");
+    boxes.Answer(ConfirmList);
+    Click(&TForm1::sm5Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Red/Red.ski"), "a\npatched\n");
+
+    boxes.Answer(ConfirmList);
+    boxes.ChooseFile(local + "Green.ski");
+    Click(&TForm1::sm6Click);
+    EXPECT_EQ(ReadFile(local + "Green.ski"), "g\npatched\n");
+    EXPECT_EQ(ReadFile(local + "Green.ski.backup"), "g\n");
+
+    boxes.Answer(ConfirmList);
+    boxes.ChooseFile(local + "Gone.ski");
+    boxes.Press(wxID_OK);
+    Click(&TForm1::sm7Click);
+    ASSERT_EQ(boxes.shown.size(), 6u);
+    EXPECT_EQ(boxes.shown[5].message, "Skin 'Gone' is not installed.");
+    EXPECT_EQ(boxes.shown[5].title, "Error");
+}
+
+}  // namespace
