@@ -2,6 +2,7 @@
 #include "main_form.h"
 #include "manager_globals.h"
 #include "patches_form.h"
+#include "script_host.h"
 
 #include "../../platform/phone/tests/phone_test_folder.h"
 #include "dialogs_seam.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstring>
@@ -104,16 +106,24 @@ protected:
         unsetenv("P2K_PHONE_QUOTA");
         SkinsChanged = 0;
     }
-    // The manager started on the connected phone, its scripts compiled.
-    void Start()
+    // The manager started on the connected phone, its scripts compiled. The
+    // form stays hidden: other programs' window tests read the same screen.
+    void Start(bool inTheCorner = false)
     {
         ScriptList.Clear();
         form = new TForm1("p2kapi2.dll");
         Form3 = new TForm3(form);
-        form->Show();
+        if (inTheCorner) {
+            wxSize screen = wxGetDisplaySize();
+            form->Move(screen.x - 40, screen.y - 40);
+            form->Show();
+            Form3->CentreOnParent();
+        } else {
+            LoadScripts(form);
+        }
         ASSERT_EQ(ScriptList.Count(), 1);
         ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
-        ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy() && form->LogLines().Entries().back().text == "Ready"; }));
+        ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy() && Logged("Ready"); })) << "the first refresh ran";
         ScriptList.Item(0)->enabled = 0;
     }
     void BlueOnDisk()
@@ -398,7 +408,9 @@ TEST_F(SkinInstallScripted, AFailedReadInThePhoneLeavesTheSkinFileAsItWas)
 }
 
 // The same commands with the real boxes: the list, the file chooser and the
-// message boxes show and are answered as a person would.
+// message boxes show and are answered as a person would. They show over the
+// form in the screen's far corner, out of the way of other window tests
+// that read the screen.
 class SkinInstallRealBoxes : public SkinInstall {
 protected:
     static void ConfirmList(wxDialog* dialog)
@@ -416,7 +428,7 @@ protected:
 TEST_F(SkinInstallRealBoxes, InstallAndNoFreeSpace)
 {
     BlueOnDisk();
-    Start();
+    Start(true);
     boxes.Answer(ConfirmList);
     boxes.ChooseFile(local + "Blue.ski");
     Click(&TForm1::BitBtn1Click);
@@ -442,7 +454,7 @@ TEST_F(SkinInstallRealBoxes, PatchInPhoneOnDiskAndLoadOnly)
     phone.Put("c/mobile/skins/Red/Red.ski", "a\n");
     WriteFile(local + "Green.ski", "g\n");
     WriteFile(local + "Gone.ski", "x\n");
-    Start();
+    Start(true);
 
     SelectSkin("Red");
     boxes.Answer(ConfirmList);
