@@ -278,15 +278,20 @@ void DrawPicture(wxImage& picture, const wxImage* source, int x, int y) {
     }
 }
 
+// A line only moves on in x and y: once it has left the picture in a
+// direction it moves in, no later pixel is drawn, so a clock hand of a
+// damaged skin far longer than the screen stops there.
 void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour) {
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1;
     const int sy = y0 < y1 ? 1 : -1;
+    const int w = picture.GetWidth();
+    const int h = picture.GetHeight();
     int error = dx + dy;
     for (;;) {
         PutPixel(picture, x0, y0, colour);
-        if (x0 == x1 && y0 == y1)
+        if ((x0 == x1 && y0 == y1) || (sx > 0 ? x0 >= w : x0 < 0) || (sy > 0 ? y0 >= h : y0 < 0))
             return;
         const int twice = 2 * error;
         if (twice >= dy) {

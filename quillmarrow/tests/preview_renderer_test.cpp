@@ -253,6 +253,17 @@ TEST(DrawLine, IncludesBothEndsAndClips) {
                                                                             }));
 }
 
+// Lines from a damaged skin reach far outside: the part inside is drawn as
+// the whole line would draw it, coming in or going out.
+TEST(DrawLine, FarEndsDrawOnlyTheirVisiblePart) {
+    wxImage picture = Filled(5, 4, kWhite);
+    DrawLine(picture, 2, 0, 1000000, 0, kRed);
+    DrawLine(picture, 1000000, 1, 0, 1, kBlue);
+    DrawLine(picture, 0, 2, 999999, 1000001, kGreen);
+    EXPECT_EQ(Picture(picture, {{'.', kWhite}, {'R', kRed}, {'B', kBlue}, {'G', kGreen}}),
+              (std::vector<std::string>{"..RRR", "BBBBB", "G....", ".G..."}));
+}
+
 TEST(DrawLine, SinglePointLine) {
     wxImage picture = Filled(3, 3, kWhite);
     DrawLine(picture, 1, 1, 1, 1, kRed);
