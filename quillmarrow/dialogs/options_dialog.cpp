@@ -6,6 +6,7 @@
 #include "data_tables.h"
 #include "gui_translator.h"
 #include "interface_font.h"
+#include "message_boxes.h"
 #include "picture_editor.h"
 #include "shared_colour_data.h"
 #include "skin_editor_frame.h"
@@ -211,8 +212,7 @@ void OptionsDialog::OnLanguageChanged(wxCommandEvent& event)
     event.Skip();
     const int language = cboLanguage->GetSelection();
     if (language < 0 || language >= frame_.translator->GetLanguageCount()) {
-        CurrentDialogs().Message("This language is not in the translation table!", "Check your options!",
-                                 wxOK | wxICON_INFORMATION, this);
+        ShowInformation(this, "Check your options!", "This language is not in the translation table!");
         ShowCurrentLanguage();
         return;
     }
@@ -234,11 +234,10 @@ void OptionsDialog::OnModelChanged(wxCommandEvent& event)
         frame_.config->Write("Mobile", static_cast<long>(frame_.modelIndex));
     };
     // The switch opens the new model's stock skin in place of the open one.
-    const int answer = CurrentDialogs().Message(
-        "The stock skin of the new mobile model replaces the open skin.\r\nChanges that were not saved will be "
-        "lost!\r\n\r\nChange mobile model anyway?",
-        "Change mobile model?", wxYES_NO | wxICON_QUESTION, this);
-    if (model < 0 || answer != wxYES) {
+    const bool change = AskYesNo(this, "Change mobile model?",
+                                 "The stock skin of the new mobile model replaces the open skin.\r\nChanges that "
+                                 "were not saved will be lost!\r\n\r\nChange mobile model anyway?");
+    if (model < 0 || !change) {
         keepModel();
         return;
     }
@@ -274,8 +273,7 @@ void OptionsDialog::OnChooseGifEditor(wxCommandEvent& event)
     if (chosen.empty())
         return;
     if (!IsPictureEditorProgram(chosen)) {
-        CurrentDialogs().Message(chosen + "\r\nis no program that can be started!", "Select GIF Editor",
-                                 wxOK | wxICON_INFORMATION, this);
+        ShowInformation(this, "Select GIF Editor", chosen + "\r\nis no program that can be started!");
         return;
     }
     frame_.pictureEditorPath = chosen;

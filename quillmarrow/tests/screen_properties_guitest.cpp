@@ -1,6 +1,7 @@
 #include "sample_skin_editor.h"
 
 #include "skin_document.h"
+#include "skin_test_support.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -61,6 +62,138 @@ TEST_F(ScreenProperties, AnEditedPhonePathIsStoredAndPicksItsRadio)
     EXPECT_FALSE(frame->radioSharedDir->GetValue());
     EXPECT_FALSE(frame->radioSkinDir->GetValue());
     EXPECT_FALSE(frame->radioPictureDir->GetValue());
+}
+
+class WallpaperChooser : public ScreenProperties {
+protected:
+    WallpaperChooser() { FocusScreen(kWallpaperScreen); }
+
+    // A picture of one colour, written where the user picks it.
+    wxString Picture(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder.File("pictures/" + name);
+        WriteFileBytes(path, bytes);
+        return wxString::FromUTF8(path);
+    }
+    void Choose(const wxString& path)
+    {
+        dialogs.fileAnswers = {{path}};
+        Press(frame->btnWall);
+    }
+    // The preview's pixel in the middle of the screen, where only the
+    // wallpaper is drawn.
+    wxColour Middle() const
+    {
+        const wxImage preview = Preview();
+        return wxColour(preview.GetRed(120, 260), preview.GetGreen(120, 260), preview.GetBlue(120, 260));
+    }
+    std::string SkinFolder() const { return std::string(frame->skinFile.GetPath(wxPATH_GET_SEPARATOR).utf8_str()); }
+};
+
+bool Near(const wxColour& a, const wxColour& b)
+{
+    return std::abs(a.Red() - b.Red()) < 8 && std::abs(a.Green() - b.Green()) < 8 && std::abs(a.Blue() - b.Blue()) < 8;
+}
+
+TEST_F(WallpaperChooser, AWallpaperOfTheScreensSizeIsShownWithoutAQuestion)
+{
+    const wxString chosen = Picture("wide wall.jpg", MakePicture(false, 240, 320, 0x20A040));
+    Choose(chosen);
+    ASSERT_EQ(dialogs.requests.size(), 1u);  // the chooser only
+    EXPECT_EQ(frame->wallpaperFile.GetFullPath(), chosen);
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "wide wall.jpg");
+    EXPECT_EQ(frame->edtWallPhone->GetValue(), "/a/mobile/picture/wide wall.jpg");
+    EXPECT_EQ(WallpaperCell(), "/a/mobile/picture/wide wall.jpg");
+    EXPECT_TRUE(Near(Middle(), wxColour(0x20, 0xA0, 0x40)));
+    EXPECT_EQ(frame->lastSkiFile.GetFullPath(), chosen);
+}
+
+TEST_F(WallpaperChooser, AnotherSizeIsFittedIntoTheSkinFolderWhenTheUserSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool gif;
+    };
+    for (const Case& c : {Case{"small.jpg", false}, Case{"small.gif", true}}) {
+        const wxString chosen = Picture(c.name, MakePicture(c.gif, 176, 220, 0x3050C0));
+        dialogs.messageAnswers = {wxNO};
+        Choose(chosen);
+        ASSERT_EQ(dialogs.requests.size(), 2u) << c.name;
+        EXPECT_EQ(dialogs.requests[1].caption, "Resize wallpaper?");
+        EXPECT_EQ(frame->wallpaperFile.GetFullPath(), chosen);
+        EXPECT_FALSE(fs::exists(SkinFolder() + c.name));
+
+        dialogs.requests.clear();
+        dialogs.messageAnswers = {wxYES};
+        Choose(chosen);
+        const std::string fitted = SkinFolder() + c.name;
+        EXPECT_EQ(frame->wallpaperFile.GetFullPath(), wxString::FromUTF8(fitted));
+        EXPECT_EQ(wxImage(wxString::FromUTF8(fitted)).GetSize(), wxSize(240, 320)) << c.name;
+        EXPECT_TRUE(Near(Middle(), wxColour(0x30, 0x50, 0xC0))) << c.name;
+        dialogs.requests.clear();
+    }
+}
+
+TEST_F(WallpaperChooser, ABitmapIsFittedAsJpegDataUnderItsOwnName)
+{
+    wxImage bitmap(100, 100);
+    bitmap.SetRGB(wxRect(0, 0, 100, 100), 200, 30, 30);
+    const wxString chosen = wxString::FromUTF8(folder.File("pictures/wall.bmp"));
+    fs::create_directories(folder.File("pictures"));
+    ASSERT_TRUE(bitmap.SaveFile(chosen, wxBITMAP_TYPE_BMP));
+    dialogs.messageAnswers = {wxYES};
+    Choose(chosen);
+    const std::string fitted = SkinFolder() + "wall.bmp";
+    EXPECT_EQ(ReadFileBytes(fitted).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(wxImage(wxString::FromUTF8(fitted)).GetSize(), wxSize(240, 320));
+    EXPECT_TRUE(Near(Middle(), wxColour(200, 30, 30)));
+}
+
+TEST_F(WallpaperChooser, WhatIsNoPictureChangesNothing)
+{
+    const wxImage before = Preview();
+    Choose(Picture("notes.jpg", "this is text"));
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].caption, "Not a picture!");
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "e240_wall.jpg");
+    EXPECT_EQ(WallpaperCell(), "/a/mobile/picture/e240_wall.jpg");
+    EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 240 * 320 * 3, Preview().GetData()));
+}
+
+TEST_F(WallpaperChooser, APictureThatCannotBeFittedIsShownAsItIsAndTheUserIsTold)
+{
+    wxImage png(100, 100);
+    png.SetRGB(wxRect(0, 0, 100, 100), 10, 200, 10);
+    const wxString chosen = wxString::FromUTF8(folder.File("pictures/wall.png"));
+    fs::create_directories(folder.File("pictures"));
+    ASSERT_TRUE(png.SaveFile(chosen, wxBITMAP_TYPE_PNG));
+    dialogs.messageAnswers = {wxYES};
+    Choose(chosen);
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].caption, "Wallpaper not resized!");
+    EXPECT_FALSE(fs::exists(SkinFolder() + "wall.png"));
+    EXPECT_EQ(frame->wallpaperFile.GetFullPath(), chosen);
+    EXPECT_TRUE(frame->wallpaperLoaded);
+    EXPECT_EQ(frame->wallpaperPicture.GetSize(), wxSize(100, 100));
+}
+
+TEST_F(WallpaperChooser, OnAnotherScreenOnlyThePhonePathChanges)
+{
+    FocusScreen(1);
+    const wxImage before = Preview();
+    const wxFileName wallpaper = frame->wallpaperFile;
+    Choose(Picture("other.jpg", MakePicture(false, 176, 220)));
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "other.jpg");
+    EXPECT_EQ(frame->wallpaperFile, wallpaper);
+    EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 240 * 320 * 3, Preview().GetData()));
+}
+
+TEST_F(WallpaperChooser, CancelChangesNothing)
+{
+    Press(frame->btnWall);
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "e240_wall.jpg");
+    EXPECT_EQ(WallpaperCell(), "/a/mobile/picture/e240_wall.jpg");
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

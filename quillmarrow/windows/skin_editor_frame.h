@@ -28,6 +28,7 @@ class wxComboBox;
 class wxConfigBase;
 class wxGrid;
 class wxGridEvent;
+class wxImage;
 class wxListCtrl;
 class wxListEvent;
 class wxPaintEvent;
@@ -315,6 +316,7 @@ public:
     void OnWallpaperPictureDir(wxCommandEvent& event);
     void OnWallpaperSkinDir(wxCommandEvent& event);
     void OnWallpaperSharedDir(wxCommandEvent& event);
+    void OnChooseWallpaper(wxCommandEvent& event);
     // The check boxes whose only effect is on the preview: borders, centred
     // layout, analog clock and the four joystick states.
     void OnPreviewOptionCheck(wxCommandEvent& event);
@@ -668,6 +670,9 @@ private:
     void SetRectSpins(const RectSpinValues& values, int source);
     void MarkNumberRefused(bool refused);
     void ShowStructureAgain(int structRow);
+    // A wallpaper chosen on the wallpaper screen: shown, and fitted to the
+    // screen into the skin's folder when the user wants it.
+    void ShowChosenWallpaper(const wxFileName& chosen, const wxImage& picture);
     // The second half of the construction: folders, settings, data tables,
     // model modules, translator, toolbar and the first model
     // (skin_editor_frame_settings.cpp).

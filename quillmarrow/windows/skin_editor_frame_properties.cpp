@@ -1,12 +1,17 @@
 #include "skin_editor_frame.h"
 
 #include "dialogs_seam.h"
+#include "message_boxes.h"
 #include "picture_editor.h"
+#include "picture_fitting.h"
 #include "windows1252.h"
 
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -23,6 +28,40 @@ const SoftkeyPictures kSoftkeyPictures[] = {
     {ID_CHKSOFTMIDDLE, "632.gif", "633.gif"},
     {ID_CHKSOFTRIGHT, "634.gif", "635.gif"},
 };
+
+const char kPictureFilter[] = "BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|JPG Files (*.jpg)|*.jpg";
+
+std::string FileSystemPath(const wxString& path) {
+    return std::string(path.fn_str());
+}
+
+// A BMP is fitted as the JPEG it makes at full quality; the fitted file keeps
+// the BMP's name.
+FitStatus FitBitmapPicture(const wxImage& picture, const wxString& destination, const wxSize& size, int quality) {
+    wxImage copy = picture;
+    copy.SetOption(wxIMAGE_OPTION_QUALITY, 100);
+    wxMemoryOutputStream jpeg;
+    if (!copy.SaveFile(jpeg, wxBITMAP_TYPE_JPEG))
+        return FitStatus::Damaged;
+    const size_t length = jpeg.GetLength();
+    std::vector<unsigned char> bytes(length);
+    jpeg.CopyTo(bytes.data(), length);
+    return FitJpegData(length, bytes.data(), FileSystemPath(destination), size.x, size.y, quality);
+}
+
+// Fits the chosen wallpaper to the screen into destination by its kind.
+FitStatus FitWallpaper(const wxFileName& chosen, const wxImage& picture, const wxString& destination,
+                       const wxSize& screen, int quality) {
+    const wxString kind = chosen.GetExt().Lower();
+    const std::string source = FileSystemPath(chosen.GetFullPath());
+    if (kind == "jpg")
+        return FitJpegFile(source, FileSystemPath(destination), screen.x, screen.y, quality);
+    if (kind == "gif")
+        return FitGifFile(source, FileSystemPath(destination), screen.x, screen.y, true, true);
+    if (kind == "bmp")
+        return FitBitmapPicture(picture, destination, screen, quality);
+    return FitStatus::NotAPicture;
+}
 
 }  // namespace
 
@@ -52,6 +91,62 @@ void SkinEditorFrame::OnWallpaperSkinDir(wxCommandEvent& event) {
 void SkinEditorFrame::OnWallpaperSharedDir(wxCommandEvent& event) {
     ShowWallpaperIn(WallpaperLocation::SharedFolder);
     event.Skip();
+}
+
+void SkinEditorFrame::OnChooseWallpaper(wxCommandEvent& event) {
+    event.Skip();
+    const wxString answer = CurrentDialogs().ChooseFile("Select Picture", lastSkiFile.GetPath(), wxString(),
+                                                        kPictureFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST, this);
+    lastSkiFile = wxFileName(answer);
+    if (answer.empty())
+        return;
+    const wxFileName chosen(answer);
+    wxImage picture;
+    {
+        wxLogNull quiet;
+        picture.LoadFile(answer, wxBITMAP_TYPE_ANY);
+    }
+    if (!picture.IsOk()) {
+        ShowInformation(this, "Not a picture!", answer + "\r\nis no picture the editor can read.");
+        return;
+    }
+    edtWallLocal->SetValue(chosen.GetFullName());
+    edtWallPhone->SetValue(FromWindows1252(
+        WithWallpaperFileName(ToWindows1252(edtWallPhone->GetValue()), ToWindows1252(chosen.GetFullName()))));
+    StoreWallpaperPhonePath();
+    if (currentScreen == 0)
+        ShowChosenWallpaper(chosen, picture);
+    RefreshCurrentScreen();
+    RefreshPreview();
+}
+
+void SkinEditorFrame::ShowChosenWallpaper(const wxFileName& chosen, const wxImage& picture) {
+    wallpaperFile = chosen;
+    wallpaperPicture = wxBitmap(picture);
+    wallpaperLoaded = true;
+    const wxSize screen(screenWidth, screenHeight);
+    if (picture.GetSize() == screen ||
+        !AskYesNo(this, "Resize wallpaper?",
+                  "Wallpaper has not the size of the screen!\r\nResize it?\r\n\r\nTip: Use the screenshots "
+                  "slider to set jpeg quality."))
+        return;
+    const wxFileName destination(skinFile.GetPath(), chosen.GetFullName());
+    const FitStatus status =
+        FitWallpaper(chosen, picture, destination.GetFullPath(), screen, sldQuali->GetValue());
+    wxImage fitted;
+    {
+        wxLogNull quiet;
+        if (status == FitStatus::Ok)
+            fitted.LoadFile(destination.GetFullPath(), wxBITMAP_TYPE_ANY);
+    }
+    if (!fitted.IsOk()) {
+        ShowInformation(this, "Wallpaper not resized!",
+                        wxString("The wallpaper could not be resized:\r\n") + FitStatusText(status) +
+                            "\r\nIt is shown as it is.");
+        return;
+    }
+    wallpaperFile = destination;
+    wallpaperPicture = wxBitmap(fitted);
 }
 
 void SkinEditorFrame::OnPreviewOptionCheck(wxCommandEvent& event) {
@@ -93,7 +188,7 @@ void SkinEditorFrame::OnEditPictureExternally(wxCommandEvent& event) {
     if (picturePath.empty())
         return;
     if (!StartPictureEditor(pictureEditorPath, picturePath))
-        CurrentDialogs().Message("Could not start the picture editor\r\n" + pictureEditorPath +
-                                     "\r\nChoose another one in the options dialog!",
-                                 "Error", wxOK | wxICON_INFORMATION, this);
+        ShowInformation(this, "Error",
+                        "Could not start the picture editor\r\n" + pictureEditorPath +
+                            "\r\nChoose another one in the options dialog!");
 }
