@@ -3,20 +3,22 @@
 # test brings its own main (window tests start a wxApp first). Every test gets
 # its own HOME and XDG folders under the build tree, so no test touches the
 # user's real settings, data or lock files. GUI tests need a display: the test
-# command runs the whole suite under xvfb-run, one GUI test at a time.
+# command runs the whole suite under xvfb-run, and each window test program
+# starts a virtual display of its own inside it, so that tests running side
+# by side cannot cover each other's windows.
 function(p2k_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   set(home ${CMAKE_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/run)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_GUI)
+    add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-own-display $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS gui)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;P2K_SOURCE_DIR=${CMAKE_SOURCE_DIR};P2K_BINARY_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT 300)
-  if(T_GUI)
-    # Window tests share the one display of the test run: boxes and windows
-    # one test shows would land in the screen pixels another reads.
-    set_tests_properties(${T_NAME} PROPERTIES LABELS gui RESOURCE_LOCK display)
-  endif()
 endfunction()

@@ -13,7 +13,6 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
-#include <wx/utils.h>
 
 #include <functional>
 
@@ -148,25 +147,16 @@ TEST_F(HsbDialog, TheShownDialogPaintsBothStrips)
     ShowColours({kRed, kGrey, kGreen});
     Drag(dialog->sldHue, 120);
     RunModal([&] {
-        // The display is shared with the other window tests: a window of
-        // theirs may lie over the dialog for a moment.
-        wxImage image;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            dialog->Raise();
-            dialog->Update();
-            wxYield();
-            wxMilliSleep(attempt * 10);
-            wxScreenDC screen;
-            wxPoint origin = dialog->FindWindow(1005)->GetScreenPosition();
-            wxBitmap shot(550, 55);
-            {
-                wxMemoryDC memory(shot);
-                memory.Blit(0, 0, 550, 55, &screen, origin.x, origin.y);
-            }
-            image = shot.ConvertToImage();
-            if (PixelAt(image, 10, 10) == kRed && PixelAt(image, 10, 27 + 10) == kGreen)
-                break;
+        dialog->Update();
+        wxYield();
+        wxScreenDC screen;
+        wxPoint origin = dialog->FindWindow(1005)->GetScreenPosition();
+        wxBitmap shot(550, 55);
+        {
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, 550, 55, &screen, origin.x, origin.y);
         }
+        const wxImage image = shot.ConvertToImage();
         EXPECT_EQ(PixelAt(image, 10, 10), kRed);        // source
         EXPECT_EQ(PixelAt(image, 10, 27 + 10), kGreen); // shifted, panel at y 29
         Press(dialog->btnCancel);

@@ -440,47 +440,35 @@ TEST_F(ScreenPreviewTest, AnotherModelRendersAtItsScreenSize) {
     EXPECT_GT(CountColour(title, wxColour(ink.red, ink.green, ink.blue)), 10);
 }
 
-// What the screen shows where the panel is, read back from the display, and
-// how many of every third pixel agree with the preview bitmap.
-int PixelsShownAsInThePreview(SkinEditorFrame& frame, const wxImage& preview) {
-    frame.pnlPreview->Refresh();
-    frame.pnlPreview->Update();
+TEST_F(ScreenPreviewTest, ThePreviewPanelPaintsTheBitmap) {
+    frame->wallpaperLoaded = false;
+    frame->RefreshPreview();
+    frame->Show();
+    frame->Raise();
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    frame->pnlPreview->Refresh();
+    frame->pnlPreview->Update();
     wxTheApp->Yield(true);
-    const wxSize size = frame.pnlPreview->GetClientSize();
+
+    // What the screen shows where the panel is, read back from the display.
+    const wxSize size = frame->pnlPreview->GetClientSize();
     wxBitmap shot(size.x, size.y);
     {
-        wxClientDC panel(frame.pnlPreview);
+        wxClientDC panel(frame->pnlPreview);
         wxMemoryDC memory(shot);
-        if (!memory.Blit(0, 0, size.x, size.y, &panel, 0, 0))
-            return 0;
+        ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
     }
     const wxImage shown = shot.ConvertToImage();
+    const wxImage preview = Preview();
     int same = 0;
     for (int y = 0; y < std::min(size.y, preview.GetHeight()); y += 3)
         for (int x = 0; x < std::min(size.x, preview.GetWidth()); x += 3)
             same += shown.GetRed(x, y) == preview.GetRed(x, y) && shown.GetGreen(x, y) == preview.GetGreen(x, y) &&
                     shown.GetBlue(x, y) == preview.GetBlue(x, y);
-    return same;
-}
-
-TEST_F(ScreenPreviewTest, ThePreviewPanelPaintsTheBitmap) {
-    frame->wallpaperLoaded = false;
-    frame->RefreshPreview();
-    frame->Show();
-    const wxSize size = frame->pnlPreview->GetClientSize();
-    const int wanted = (size.x / 3) * (size.y / 3) * 9 / 10;
-    // The display is shared with the other window tests: a window of theirs
-    // may lie over the panel for a moment.
-    int same = 0;
-    for (int attempt = 0; attempt < 20 && same <= wanted; ++attempt) {
-        frame->Raise();
-        for (int i = 0; i < 10; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        same = PixelsShownAsInThePreview(*frame, Preview());
-    }
-    EXPECT_GT(same, wanted);
+    EXPECT_GT(same, (size.x / 3) * (size.y / 3) * 9 / 10);
 }
 
 }  // namespace
