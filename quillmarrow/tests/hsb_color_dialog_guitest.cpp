@@ -1,13 +1,12 @@
 #include "hsb_color_dialog.h"
 
 #include "gui_translator.h"
+#include "shown_pixels.h"
 #include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -147,18 +146,15 @@ TEST_F(HsbDialog, TheShownDialogPaintsBothStrips)
     ShowColours({kRed, kGrey, kGreen});
     Drag(dialog->sldHue, 120);
     RunModal([&] {
-        dialog->Update();
-        wxYield();
-        wxScreenDC screen;
-        wxPoint origin = dialog->FindWindow(1005)->GetScreenPosition();
-        wxBitmap shot(550, 55);
-        {
-            wxMemoryDC memory(shot);
-            memory.Blit(0, 0, 550, 55, &screen, origin.x, origin.y);
-        }
-        const wxImage image = shot.ConvertToImage();
-        EXPECT_EQ(PixelAt(image, 10, 10), kRed);        // source
-        EXPECT_EQ(PixelAt(image, 10, 27 + 10), kGreen); // shifted, panel at y 29
+        const wxImage source = ShownPixels(dialog->FindWindow(1005), [](const wxImage& shown) {
+            return PixelAt(shown, 10, 10) == kRed;
+        });
+        const wxImage shifted = ShownPixels(dialog->FindWindow(1014), [](const wxImage& shown) {
+            return PixelAt(shown, 10, 10) == kGreen;
+        });
+        EXPECT_EQ(PixelAt(source, 10, 10), kRed);
+        EXPECT_EQ(PixelAt(source, 200, 10), kGrey);
+        EXPECT_EQ(PixelAt(shifted, 10, 10), kGreen);
         Press(dialog->btnCancel);
     });
 }

@@ -2,6 +2,7 @@
 #include "editor_program_directory.h"
 #include "editor_settings.h"
 #include "object_list_ctrl.h"
+#include "shown_pixels.h"
 #include "skin_editor_frame.h"
 #include "temp_program_folder.h"
 #include "windows1252.h"
@@ -11,8 +12,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -445,30 +444,18 @@ TEST_F(ScreenPreviewTest, ThePreviewPanelPaintsTheBitmap) {
     frame->RefreshPreview();
     frame->Show();
     frame->Raise();
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    frame->pnlPreview->Refresh();
-    frame->pnlPreview->Update();
-    wxTheApp->Yield(true);
-
-    // What the screen shows where the panel is, read back from the display.
-    const wxSize size = frame->pnlPreview->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC panel(frame->pnlPreview);
-        wxMemoryDC memory(shot);
-        ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
-    }
-    const wxImage shown = shot.ConvertToImage();
     const wxImage preview = Preview();
-    int same = 0;
-    for (int y = 0; y < std::min(size.y, preview.GetHeight()); y += 3)
-        for (int x = 0; x < std::min(size.x, preview.GetWidth()); x += 3)
-            same += shown.GetRed(x, y) == preview.GetRed(x, y) && shown.GetGreen(x, y) == preview.GetGreen(x, y) &&
-                    shown.GetBlue(x, y) == preview.GetBlue(x, y);
-    EXPECT_GT(same, (size.x / 3) * (size.y / 3) * 9 / 10);
+    const auto sameShare = [&](const wxImage& shown) {
+        int same = 0, all = 0;
+        for (int y = 0; y < std::min(shown.GetHeight(), preview.GetHeight()); y += 3)
+            for (int x = 0; x < std::min(shown.GetWidth(), preview.GetWidth()); x += 3, ++all)
+                same += shown.GetRed(x, y) == preview.GetRed(x, y) && shown.GetGreen(x, y) == preview.GetGreen(x, y) &&
+                        shown.GetBlue(x, y) == preview.GetBlue(x, y);
+        return all ? same * 10 / all : 0;
+    };
+    // What the screen shows where the panel is, read back from the display.
+    const wxImage shown = ShownPixels(frame->pnlPreview, [&](const wxImage& image) { return sameShare(image) >= 9; });
+    EXPECT_GE(sameShare(shown), 9);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
+#include "shown_pixels.h"
 #include "skin_test_support.h"
 #include "windows1252.h"
 
@@ -7,8 +8,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -379,25 +378,13 @@ TEST_F(ValueEditors, TheRectanglePreviewPaintsTheRectangle) {
     SelectElement(frame->rdRectCtrl, frame->grdRect, RowOf(30));  // 75 95 164 184
     frame->Show();
     frame->Raise();
-    // The window system paints when it gets to it; a loaded machine may
-    // take a while, so the panel is looked at until its rectangle shows.
-    const wxSize size = frame->pnlRectPreview->GetClientSize();
-    wxImage shown;
-    const auto at = [&shown](int x, int y) {
-        return wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     };
-    for (int i = 0; i < 200 && (!shown.IsOk() || at(120, 140) != wxColour(200, 200, 200)); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-        frame->pnlRectPreview->Update();
-        wxBitmap shot(size.x, size.y);
-        {
-            wxClientDC panel(frame->pnlRectPreview);
-            wxMemoryDC memory(shot);
-            ASSERT_TRUE(memory.Blit(0, 0, size.x, size.y, &panel, 0, 0));
-        }
-        shown = shot.ConvertToImage();
-    }
+    const wxImage shown = ShownPixels(frame->pnlRectPreview, [&](const wxImage& image) {
+        return colourAt(image, 120, 140) == wxColour(200, 200, 200);
+    });
+    const auto at = [&](int x, int y) { return colourAt(shown, x, y); };
     EXPECT_EQ(at(75, 95), wxColour(255, 0, 0));
     EXPECT_EQ(at(120, 140), wxColour(200, 200, 200));
     EXPECT_EQ(at(30, 30), wxColour(128, 128, 128));
