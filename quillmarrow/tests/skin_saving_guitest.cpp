@@ -379,6 +379,22 @@ TEST_F(SkinSavingTest, InstallHandsTheCommandFileOverAsOneArgument) {
     EXPECT_FALSE(fs::exists(program + ".args"));
 }
 
+TEST_F(SkinSavingTest, PackageModePacksTheSkinAndTakesItsCommandFilesAway) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    frame->config->Write("/ZORQ/P2KCommanderFile", false);
+    const std::string package = folder.File("qmr/Summer.qmr");
+    fs::remove(package);
+    EXPECT_EQ(frame->SaveSkin(true, true), wxString(folder.File("install_Summer.p2kc")));
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_FALSE(fs::exists(folder.File("install.tmp")));
+    EXPECT_FALSE(fs::exists(folder.File("uninstall.tmp")));
+    EXPECT_FALSE(fs::exists(folder.File("install_Summer.p2kc")));
+    EXPECT_FALSE(fs::exists(folder.File("skins/install_Summer.p2kc")));
+    EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
+}
+
 TEST_F(SkinSavingTest, InstallPutsTheSkinOnThePhoneAndItsUninstallFileTakesItOff) {
     PhoneTestFolder phone;
     for (const char* folderName : {"a/mobile", "a/mobile/skins", "a/mobile/picture"})

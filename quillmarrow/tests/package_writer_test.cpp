@@ -1,0 +1,102 @@
+#include "package_writer.h"
+#include "temp_program_folder.h"
+#include "write_failures.h"
+
+#include <gtest/gtest.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every entry of a zip: its stored name, whether it is a folder, its bytes.
+struct Entry {
+    std::string name;
+    bool folder;
+    std::string bytes;
+    bool operator==(const Entry& other) const {
+        return name == other.name && folder == other.folder && bytes == other.bytes;
+    }
+};
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << entry.name << (entry.folder ? " (folder) " : " ") << entry.bytes.size() << " bytes";
+}
+
+std::vector<Entry> ReadZip(const std::string& path) {
+    wxFileInputStream file(path);
+    wxZipInputStream zip(file);
+    std::vector<Entry> entries;
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
+        std::string bytes;
+        char buffer[4096];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+            bytes.append(buffer, zip.LastRead());
+        entries.push_back({std::string(entry->GetInternalName().utf8_str()), entry->IsDir(), bytes});
+    }
+    return entries;
+}
+
+TEST(PackageWriter, InfoTextHasFourLinesThenTheExtraTextWithCrLf) {
+    PackageInfo info{"E240 (240x320)", "Brellmar", "17.12.26", "first\nsecond\r\nthird\rfourth"};
+    EXPECT_EQ(PackageInfoText(info), "Model: E240 (240x320)\r\nAuthor: Brellmar\r\nDate: 17.12.26\r\n\r\n"
+                                     "first\r\nsecond\r\nthird\r\nfourth\r\n");
+}
+
+TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("skins/Summer.ski"), "ski");
+    WriteFileBytes(folder.File("skins/Summer.dat"), "dat");
+    WriteFileBytes(folder.File("skins/Summer2.dat"), "dat2");
+    WriteFileBytes(folder.File("skins/wall.jpg"), "jpeg");
+    WriteFileBytes(folder.File("install.tmp"), "md x\r\n");
+    WriteFileBytes(folder.File("uninstall.tmp"), "rd x\r\n");
+    WriteFileBytes(folder.File("shots/Summer1.jpg"), "shot");
+    WriteFileBytes(folder.File("qmr/old.qmr"), "");
+    SkinSaveResult saved;
+    saved.archives = {folder.File("skins/Summer.dat"), folder.File("skins/Summer2.dat")};
+    saved.wallpaperFile = folder.File("skins/wall.jpg");
+    saved.installTemporary = folder.File("install.tmp");
+    saved.uninstallTemporary = folder.File("uninstall.tmp");
+    const PackageEntries entries =
+        SkinPackageEntries(saved, folder.File("skins/Summer.ski"), folder.File("shots/Summer1.jpg"));
+    EXPECT_EQ(entries.names,
+              (std::vector<std::string>{"skin\\", "skin\\Summer.ski", "skin\\Summer.dat", "skin\\Summer2.dat",
+                                        "skin\\wall.jpg", "install_Summer.p2kc", "uninstall_Summer.p2kc",
+                                        "Summer1.jpg"}));
+    std::string error;
+    ASSERT_TRUE(WritePackageZip(folder.File("qmr/Summer.qmr"), entries, "info", error)) << error;
+    EXPECT_EQ(ReadZip(folder.File("qmr/Summer.qmr")),
+              (std::vector<Entry>{{"skin", true, ""},
+                                  {"skin/Summer.ski", false, "ski"},
+                                  {"skin/Summer.dat", false, "dat"},
+                                  {"skin/Summer2.dat", false, "dat2"},
+                                  {"skin/wall.jpg", false, "jpeg"},
+                                  {"install_Summer.p2kc", false, "md x\r\n"},
+                                  {"uninstall_Summer.p2kc", false, "rd x\r\n"},
+                                  {"Summer1.jpg", false, "shot"},
+                                  {"info.txt", false, "info"}}));
+
+    // Without wallpaper or screenshot neither has an entry.
+    saved.wallpaperFile.clear();
+    EXPECT_EQ(SkinPackageEntries(saved, folder.File("skins/Summer.ski"), "").names.size(), 6u);
+}
+
+TEST(PackageWriter, APackageThatCannotBeWrittenIsReportedAndTheOldOneKept) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("qmr/Summer.qmr"), "old package");
+    PackageEntries entries;
+    std::string error;
+    {
+        ScopedReadOnlyFolder readOnly(folder.File("qmr"));
+        ASSERT_TRUE(readOnly.Ok());
+        EXPECT_FALSE(WritePackageZip(folder.File("qmr/Summer.qmr"), entries, "info", error));
+    }
+    EXPECT_EQ(error.rfind("Could not write \"" + folder.File("qmr/Summer.qmr") + "\"", 0), 0u) << error;
+    EXPECT_EQ(ReadFileBytes(folder.File("qmr/Summer.qmr")), "old package");
+}
+
+}  // namespace
