@@ -193,6 +193,9 @@ private:
     bool ChooseScripts(bool copyChecks);
     void CopyScriptChecks();
     wxString ChooseSkinFile(const FileDialogSpec& dialog, const char* title);
+    // Focus on lv2, the scripts, then the skin file; false when the command
+    // ends there.
+    bool ChooseScriptsAndSkin(const FileDialogSpec& dialog, const char* title, std::string& path);
     // True when the skin went onto the phone (the view is then refreshed).
     bool InstallSkin(const std::string& skinPath);
     void InstallWallpaper(const std::string& skinFolder, const std::string& wallpaper);

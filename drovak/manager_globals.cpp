@@ -43,22 +43,33 @@ LogSink* CurrentLogSink()
     return logSink;
 }
 
+namespace {
+
+void LogFormatted(int colour, bool toStatusBar, const char* format, va_list args)
+{
+    std::vsnprintf(LogBuffer, sizeof LogBuffer, format, args);
+    if (!logSink)
+        return;
+    if (toStatusBar)
+        logSink->LogText(colour, LogBuffer);
+    else
+        logSink->LogTextKeepingStatus(colour, LogBuffer);
+}
+
+}  // namespace
+
 void LogLine(int colour, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(LogBuffer, sizeof LogBuffer, format, args);
+    LogFormatted(colour, true, format, args);
     va_end(args);
-    if (logSink)
-        logSink->LogText(colour, LogBuffer);
 }
 
 void LogLineKeepingStatus(int colour, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(LogBuffer, sizeof LogBuffer, format, args);
+    LogFormatted(colour, false, format, args);
     va_end(args);
-    if (logSink)
-        logSink->LogTextKeepingStatus(colour, LogBuffer);
 }

@@ -2,6 +2,7 @@
 
 #include "cp1251.h"
 #include "dialogs_seam.h"
+#include "file_transfer.h"
 #include "fixed_text.h"
 #include "folder_utils.h"
 #include "local_find.h"
@@ -106,7 +107,7 @@ bool PlainSkinName(const std::string& name)
 {
     if (IsPlainName(name))
         return true;
-    LogLine(LogRed, "Skin name '%s' cannot name a phone folder", name.c_str());
+    LogInvalidName(name);
     return false;
 }
 
@@ -155,21 +156,28 @@ wxString TForm1::ChooseSkinFile(const FileDialogSpec& dialog, const char* title)
                                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, this);
 }
 
+bool TForm1::ChooseScriptsAndSkin(const FileDialogSpec& dialog, const char* title, std::string& path)
+{
+    FocusIgnoringFailure(lv2);
+    if (!ChooseScripts(true))
+        return false;
+    wxString chosen = ChooseSkinFile(dialog, title);
+    if (chosen.empty()) {
+        LogLine(LogBlack, "Ready");
+        return false;
+    }
+    path = LocalPath(chosen);
+    return true;
+}
+
 void TForm1::BitBtn1Click(wxCommandEvent&)
 {
     PhoneCommandGuard guard(*p2kApi);
     if (!guard.Acquired())
         return;
     HandlerScope running(*this);
-    FocusIgnoringFailure(lv2);
-    if (!ChooseScripts(true))
-        return;
-    wxString chosen = ChooseSkinFile(OSki, "Install...");
-    if (chosen.empty()) {
-        LogLine(LogBlack, "Ready");
-        return;
-    }
-    if (!InstallSkin(LocalPath(chosen)))
+    std::string path;
+    if (ChooseScriptsAndSkin(OSki, "Install...", path) && !InstallSkin(path))
         LogLine(LogBlack, "Ready");
 }
 
@@ -177,7 +185,7 @@ bool TForm1::InstallSkin(const std::string& skinPath)
 {
     ChosenSkin skin = SkinAt(skinPath);
     std::string content;
-    if (!PlainSkinName(skin.name) || !ReadLocalFile(skin.path, content))
+    if (!PlainSkinName(skin.name) || !ReadSkinFile(skin.path, content))
         return false;
     TZ_List3<TZ_FILENAME> archives;
     FindFiles(skin.folder.c_str(), (skin.name + "*.dat").c_str(), "*.*", 0, &archives);
@@ -210,7 +218,7 @@ bool TForm1::InstallSkin(const std::string& skinPath)
     for (int i = 0; i < archives.Count(); ++i) {
         std::string bytes;
         const TZ_FILENAME& archive = *archives.Item(i);
-        if (!ReadLocalFile(archive.path, bytes))
+        if (!ReadSkinFile(archive.path, bytes))
             continue;
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "%d of %d : ", i + 1, archives.Count());
@@ -231,7 +239,7 @@ void TForm1::InstallWallpaper(const std::string& skinFolder, const std::string& 
         return;
     std::string local = FindIgnoringCase(skinFolder, wallpaper);
     std::string bytes;
-    if (local.empty() || !ReadLocalFile(local, bytes))
+    if (local.empty() || !ReadSkinFile(local, bytes))
         return;
     std::string phonePath = std::string(PhonePictureDir) + wallpaper;
     p2kApi->FileDelete(phonePath.c_str());
@@ -308,7 +316,7 @@ void TForm1::sm6Click(wxCommandEvent&)
 void TForm1::PatchSkinOnDisk(const std::string& path)
 {
     std::string content;
-    if (!ReadLocalFile(path, content))
+    if (!ReadSkinFile(path, content))
         return;
     // The backup comes first: without it the skin file is not touched.
     if (!ReplaceLocalFile(path + ".backup", content))
@@ -324,22 +332,16 @@ void TForm1::sm7Click(wxCommandEvent&)
     if (!guard.Acquired())
         return;
     HandlerScope running(*this);
-    FocusIgnoringFailure(lv2);
-    if (!ChooseScripts(true))
-        return;
-    wxString chosen = ChooseSkinFile(OSki2, "Load only SKI file...");
-    if (chosen.empty()) {
-        LogLine(LogBlack, "Ready");
-        return;
-    }
-    LoadOnlySkinFile(LocalPath(chosen));
+    std::string path;
+    if (ChooseScriptsAndSkin(OSki2, "Load only SKI file...", path))
+        LoadOnlySkinFile(path);
 }
 
 void TForm1::LoadOnlySkinFile(const std::string& skinPath)
 {
     ChosenSkin skin = SkinAt(skinPath);
     std::string content;
-    if (!ReadLocalFile(skin.path, content))
+    if (!ReadSkinFile(skin.path, content))
         return;
     if (!SkinDirNamed(skin.name)) {
         CurrentDialogs().Message(wxString::Format("Skin '%s' is not installed.", Cp1251ToWx(skin.name)), "Error",

@@ -1,32 +1,21 @@
 #include "skin_transfer.h"
 
+#include "file_transfer.h"
 #include "manager_globals.h"
-#include "p2k_api.h"
 #include "vf_win32.h"
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
-bool ReadLocalFile(const std::string& path, std::string& content)
+bool ReadSkinFile(const std::string& path, std::string& content)
 {
-    VF_WIN32 file;
-    int length = file.Open(path.c_str(), VFO_READ_EXISTING) == 0 ? file.Length() : -1;
-    if (length < 0 || size_t(length) > kLocalFileMax) {
-        LogLine(LogRed, length < 0 ? "Cannot read %s" : "Too large to read: %s", path.c_str());
-        return false;
-    }
-    content.assign(size_t(length), '\0');
-    size_t done = 0;
-    while (done < content.size()) {
-        int n = file.Read(&content[done], int(content.size() - done));
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    if (done != content.size()) {
+    std::vector<char> data;
+    if (!ReadLocalFile(path, data)) {
         LogLine(LogRed, "Cannot read %s", path.c_str());
         return false;
     }
+    content.assign(data.begin(), data.end());
     return true;
 }
 
@@ -47,10 +36,7 @@ bool ReplaceLocalFile(const std::string& path, const std::string& content)
 
 bool PutPhoneFile(CP2KApi& api, const std::string& path, int attributes, const std::string& bytes)
 {
-    bool created = api.FileCreate(path.c_str(), attributes) != -1;
-    bool written = created && api.FileWrite(bytes.data(), int(bytes.size())) != -1;
-    bool closed = created && api.FileClose() != -1;
-    if (created && written && closed)
+    if (WritePhoneFile(api, path, std::vector<char>(bytes.begin(), bytes.end()), attributes))
         return true;
     LogLine(LogRed, "%s is not on the phone whole", path.c_str());
     return false;
@@ -58,13 +44,9 @@ bool PutPhoneFile(CP2KApi& api, const std::string& path, int attributes, const s
 
 bool GetPhoneFile(CP2KApi& api, const std::string& path, int attributes, unsigned size, std::string& bytes)
 {
-    if (size > kLocalFileMax) {
-        LogLine(LogRed, "Too large to read: %s", path.c_str());
+    std::vector<char> data;
+    if (!ReadPhoneFile(api, path, int(size), attributes, data))
         return false;
-    }
-    bytes.assign(size, '\0');
-    bool created = api.FileCreate(path.c_str(), attributes) != -1;
-    bool read = created && api.FileRead(&bytes[0], int(size)) != -1;
-    bool closed = created && api.FileClose() != -1;
-    return created && read && closed;
+    bytes.assign(data.begin(), data.end());
+    return true;
 }
