@@ -8,32 +8,31 @@ GridRect RectOfSpins(const RectSpinValues& values) {
     return {values.left, values.top, values.right, values.bottom};
 }
 
+namespace {
+
+// One axis: an edge changed (the low or the high one); locked, the other
+// edge keeps the size, else the size follows the edges.
+void FollowEdge(int& low, int& high, int& size, bool lowChanged, bool lockSize) {
+    if (!lockSize)
+        size = high - low + 1;
+    else if (lowChanged)
+        high = low + size - 1;
+    else
+        low = high - size + 1;
+}
+
+}  // namespace
+
 bool ApplyRectSpinChange(RectSpinValues& values, RectSpin changed, bool lockSize) {
     RectSpinValues v = values;
     switch (changed) {
     case RectSpin::Left:
-        if (lockSize)
-            v.right = v.left + v.width - 1;
-        else
-            v.width = v.right - v.left + 1;
-        break;
     case RectSpin::Right:
-        if (lockSize)
-            v.left = v.right - v.width + 1;
-        else
-            v.width = v.right - v.left + 1;
+        FollowEdge(v.left, v.right, v.width, changed == RectSpin::Left, lockSize);
         break;
     case RectSpin::Top:
-        if (lockSize)
-            v.bottom = v.top + v.height - 1;
-        else
-            v.height = v.bottom - v.top + 1;
-        break;
     case RectSpin::Bottom:
-        if (lockSize)
-            v.top = v.bottom - v.height + 1;
-        else
-            v.height = v.bottom - v.top + 1;
+        FollowEdge(v.top, v.bottom, v.height, changed == RectSpin::Top, lockSize);
         break;
     case RectSpin::Width:
         v.right = v.left + v.width - 1;
