@@ -129,6 +129,7 @@ class FunctionTranslator {
   int EmitP(Opcode op, void* p, int32_t a = 0, int32_t b = 0, int32_t c = 0);
   int EmitN(Opcode op, int64_t n, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   int EmitJump(Opcode op, int32_t a = 0);
+  static int32_t Distance(int from, int to);
   void Patch(int at, int target);
   int Here() const { return static_cast<int>(code_.size()); }
   void UseRegister(int r);

@@ -67,7 +67,7 @@ enum RunFailureKind : int32_t {
 struct Instr {
   const void* handler;  // where the run loop carries out this instruction
   int32_t a;
-  int32_t b;  // jumps: the target's distance in instructions from here
+  int32_t b;  // jumps: the target's distance in bytes from here
   int32_t c;
   int32_t d;
   union {

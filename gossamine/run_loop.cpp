@@ -76,7 +76,12 @@ inline void StoreImage(unsigned char* at, int64_t image, int width) {
   }
 }
 
-// Where the case table after a Switch sends the selector.
+// Jumps count bytes.
+inline const Instr* Displaced(const Instr* ip, int32_t bytes) {
+  return reinterpret_cast<const Instr*>(reinterpret_cast<const char*>(ip) + bytes);
+}
+
+// How far the case table after a Switch sends the selector.
 inline int32_t SwitchTarget(const Instr* table, int32_t selector) {
   const Instr* low = table + 1;
   const Instr* high = low + table->a;
@@ -115,10 +120,10 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
     ++ip;                \
     goto* ip->handler;   \
   } while (0)
-#define JUMP()           \
-  do {                   \
-    ip += ip->b;         \
-    goto* ip->handler;   \
+#define JUMP()                  \
+  do {                          \
+    ip = Displaced(ip, ip->b);  \
+    goto* ip->handler;          \
   } while (0)
 
   goto* ip->handler;
@@ -518,7 +523,7 @@ op_BlockCopy: {
   NEXT();
 }
 op_Switch:
-  ip += SwitchTarget(ip, static_cast<int32_t>(TruncateToInt64(acc)));
+  ip = Displaced(ip, SwitchTarget(ip, static_cast<int32_t>(TruncateToInt64(acc))));
   goto* ip->handler;
 
 #undef NEXT

@@ -3,6 +3,7 @@
 // remain; loops test their condition at the bottom, so an iteration takes
 // one jump.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "byte_code.h"
@@ -13,9 +14,11 @@ namespace {
 
 // Internal code a function may take per byte of its byte code, far above
 // what straight translation gives; only byte code with many case labels
-// into the middle of statements reaches it.
+// into the middle of statements reaches it. Jump distances in bytes must
+// fit their int in any case.
 constexpr int64_t kCodeBudgetPerByte = 16;
 constexpr int64_t kCodeBudgetBase = 64;
+constexpr int64_t kMaxInstructions = INT32_MAX / sizeof(Instr);
 
 struct TooLarge {};
 
@@ -75,7 +78,8 @@ void FunctionTranslator::Translate() {
 }
 
 int FunctionTranslator::Emit(Opcode op, int32_t a, int32_t b, int32_t c, int32_t d) {
-  if (static_cast<int64_t>(code_.size()) > kCodeBudgetBase + kCodeBudgetPerByte * record_.codeLength)
+  int64_t size = static_cast<int64_t>(code_.size());
+  if (size > kCodeBudgetBase + kCodeBudgetPerByte * record_.codeLength || size >= kMaxInstructions)
     throw TooLarge{};
   Instr instr{};
   instr.a = a;
@@ -107,7 +111,12 @@ int FunctionTranslator::EmitN(Opcode op, int64_t n, int32_t a, int32_t b, int32_
 
 int FunctionTranslator::EmitJump(Opcode op, int32_t a) { return Emit(op, a); }
 
-void FunctionTranslator::Patch(int at, int target) { code_[at].b = target - at; }
+// Jumps count bytes from the jumping instruction.
+int32_t FunctionTranslator::Distance(int from, int to) {
+  return static_cast<int32_t>((to - from) * static_cast<int>(sizeof(Instr)));
+}
+
+void FunctionTranslator::Patch(int at, int target) { code_[at].b = Distance(at, target); }
 
 void FunctionTranslator::PatchAll(const std::vector<int>& jumps, int target) {
   for (int at : jumps) Patch(at, target);
@@ -394,6 +403,6 @@ int64_t FunctionTranslator::Switch(int64_t pos) {
   scopes_.pop_back();
   // Every target counts from the table's head.
   Patch(table, defaultTarget < 0 ? end : defaultTarget);
-  for (size_t i = 0; i < targets.size(); ++i) code_[table + 1 + i].b = (targets[i] < 0 ? end : targets[i]) - table;
+  for (size_t i = 0; i < targets.size(); ++i) code_[table + 1 + i].b = Distance(table, targets[i] < 0 ? end : targets[i]);
   return bodyStart + bodyLength;
 }
