@@ -77,19 +77,23 @@ bool FunctionTranslator::IsBinaryOperator(int node) const {
   return n.cls == kClassOperator && IsBinary(n.sub);
 }
 
+// Beyond the arena: the host's memory, which the host sizes.
+bool FunctionTranslator::InHostMemory(const unsigned char* address) const {
+  const DataArena& arena = *program_.arena;
+  uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(arena.block);
+  return offset > static_cast<uintptr_t>(arena.capacity);
+}
+
 FunctionTranslator::Place FunctionTranslator::Resolve(int var, int type) const {
   Place place;
   if (var < 0 || var >= program_.variableCount) return place;
   const VariableHome& home = homes_[var];
   int width = AccessWidth(type);
-  const DataArena& arena = *program_.arena;
   if (home.owner < 0) {
     if (!home.address) return place;
     place.kind = Place::kStatic;
     place.address = home.address;
-    // A host's variable is the host's to size; one in the arena must fit.
-    uintptr_t offset = reinterpret_cast<uintptr_t>(home.address) - reinterpret_cast<uintptr_t>(arena.block);
-    place.direct = offset > static_cast<uintptr_t>(arena.capacity) || arena.Contains(home.address, width);
+    place.direct = InHostMemory(home.address) || program_.arena->Contains(home.address, width);
     return place;
   }
   FuncRecord& owner = *program_.FunctionRecords[home.owner];
@@ -152,19 +156,16 @@ void FunctionTranslator::StorePlace(const Place& place, int type) {
 // The accumulator holds the byte offset; register d receives the address.
 void FunctionTranslator::ElementAddress(const Place& place, int width, int d) {
   UseRegister(d);
-  const DataArena& arena = *program_.arena;
   switch (place.kind) {
     case Place::kLocal:
       Emit(kRunElemLocal, d, place.offset, width);
       return;
-    case Place::kStatic: {
-      uintptr_t offset = reinterpret_cast<uintptr_t>(place.address) - reinterpret_cast<uintptr_t>(arena.block);
-      if (offset > static_cast<uintptr_t>(arena.capacity))
+    case Place::kStatic:
+      if (InHostMemory(place.address))
         EmitP(kRunElemHost, place.address, d);
       else
         EmitP(kRunElemGlobal, place.address, d, width);
       return;
-    }
     case Place::kParam:
       Emit(kRunElemParam, d, place.offset, width);
       return;
@@ -265,8 +266,14 @@ void FunctionTranslator::Operator(int node, int d) {
       Increment(node, d);
       return;
     case kOpComma:
+      // Only the last item's value is kept.
       if (n.count == 0) EmitK(kRunLoadK, 0.0);
-      for (int k = 0; k < n.count; ++k) Value(tree_.Kid(node, k), d);
+      for (int k = 0; k < n.count; ++k) {
+        if (k + 1 < n.count)
+          Effect(tree_.Kid(node, k), d);
+        else
+          Value(tree_.Kid(node, k), d);
+      }
       return;
     case kOpConditional:
       Conditional(node, d);

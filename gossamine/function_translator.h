@@ -105,6 +105,7 @@ class FunctionTranslator {
   void StorePlace(const Place& place, int type);
   void ElementAddress(const Place& place, int width, int d);
   void AddressOf(const Place& place, int d);
+  bool InHostMemory(const unsigned char* address) const;
   Place Resolve(int var, int type) const;
   Leaf LeafOf(int node) const;
   bool IsBinaryOperator(int node) const;

@@ -125,8 +125,7 @@ bool FunctionTranslator::Affine(int node) {
 // Where var lies when it lies in the arena at a fixed place; else null.
 unsigned char* FunctionTranslator::StaticArrayBase(int var) const {
   Place place = Resolve(var, kTypeChar);
-  const DataArena& arena = *program_.arena;
-  return place.kind == Place::kStatic && arena.Contains(place.address, 1) ? place.address : nullptr;
+  return place.kind == Place::kStatic && !InHostMemory(place.address) ? place.address : nullptr;
 }
 
 // Element loads of char, unsigned char, int and double static arrays; the
