@@ -1,6 +1,12 @@
 #include "editor_frame_test.h"
 #include "editor_program_directory.h"
 #include "gui_translator.h"
+#include "editor_settings.h"
+#include "import_dialog.h"
+#include "instance_registry.h"
+#include "instance_slots.h"
+#include "other_instance_process.h"
+#include "real_dialog_answerer.h"
 #include "object_list_ctrl.h"
 #include "skin_editor_frame.h"
 #include "temp_program_folder.h"
@@ -9,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/confbase.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -199,6 +206,31 @@ TEST_F(ToolbarTest, AlignmentAndOutlineWriteTheirSlotsOfTheShownScreen) {
     frame->chkOutline->SetValue(!on);
     Click(frame->chkOutline, wxEVT_CHECKBOX);
     EXPECT_EQ(frame->skinDocument.GetCell(outline.row, outline.valueOffset + 1), on ? "false" : "true");
+}
+
+TEST_F(ToolbarTest, ImportAndCreatePackageToolsShowTheirBoxesOnTheScreen) {
+    OpenStockSkin();
+    SetDialogs(nullptr);
+    RealDialogAnswerer answerer;
+    bool importShown = false;
+    answerer.Queue([&importShown](wxDialog& shown) {
+        importShown = dynamic_cast<ImportDialog*>(&shown) != nullptr;
+        return wxID_CANCEL;
+    });
+    ClickTool(ID_TOOL_IMPORT);
+    EXPECT_TRUE(importShown);
+
+    // Another running editor has the skin open: No ends the command before its dialog.
+    frame->instanceSlot = 0;
+    OtherInstanceProcess other(wxString(InstanceSlots::DefaultFolder("quillmarrow")), 4);
+    ASSERT_TRUE(other.Started());
+    frame->config->Write(InstanceRecordKey(4), frame->skinFile.GetFullPath());
+    answerer.Queue(wxID_NO);
+    ClickTool(ID_TOOL_CREATE_PACKAGE);
+    frame->config->Write(InstanceRecordKey(4), "None");
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].title, "Warning! Saving confirmation!");
+    EXPECT_TRUE(fs::is_empty(folder.File("qmr")));
 }
 
 }  // namespace
