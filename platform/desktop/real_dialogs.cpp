@@ -20,7 +20,10 @@ public:
     std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
                                       const wxString& wildcard, long style, wxWindow* parent) override
     {
-        wxFileDialog dialog(parent, message, folder, file, wildcard, style);
+        // A save chooser appends its pattern's extension to a typed name, so
+        // only open choosers get the case-blind patterns.
+        const wxString patterns = (style & wxFD_SAVE) ? wildcard : CaseBlindWildcard(wildcard);
+        wxFileDialog dialog(parent, message, folder, file, patterns, style);
         std::vector<wxString> chosen;
         if (dialog.ShowModal() != wxID_OK)
             return chosen;
@@ -60,6 +63,26 @@ public:
 };
 
 }  // namespace
+
+wxString CaseBlindWildcard(const wxString& wildcard)
+{
+    // A wildcard without descriptions is its own description.
+    if (!wildcard.empty() && !wildcard.Contains("|"))
+        return CaseBlindWildcard(wildcard + "|" + wildcard);
+    wxString result;
+    bool inPattern = false;
+    for (wxUniChar c : wildcard) {
+        if (c == '|') {
+            inPattern = !inPattern;
+            result += c;
+        } else if (inPattern && c.IsAscii() && wxIsalpha(c)) {
+            result << '[' << wxString(c).Lower() << wxString(c).Upper() << ']';
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
 
 void UseRealDialogs()
 {

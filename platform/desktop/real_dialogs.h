@@ -4,3 +4,8 @@
 // Makes the wx message boxes and choosers the program's dialogs; each
 // program calls it first thing at start-up.
 void UseRealDialogs();
+
+// The patterns of a file chooser's wildcard ("Skins|*.ski|...") made blind to
+// letter case ("*.[sS][kK][iI]"), since the phone's files come in either
+// case and GTK matches patterns case by case. Descriptions stay as they are.
+wxString CaseBlindWildcard(const wxString& wildcard);

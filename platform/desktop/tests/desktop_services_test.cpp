@@ -1,4 +1,5 @@
 #include "dialogs_seam.h"
+#include "real_dialogs.h"
 #include "file_associations.h"
 #include "file_version.h"
 #include "private_fonts.h"
@@ -256,3 +257,21 @@ TEST(ScriptedDialogs, ChooseFileTakesTheFirstOfTheChosen)
 }
 
 }  // namespace
+
+TEST(RealDialogs, OpenPatternsMatchEitherLetterCase)
+{
+    struct Case {
+        const char* wildcard;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Skin (*.ski)|*.ski", "Skin (*.ski)|*.[sS][kK][iI]"},
+        {"Pictures|*.gif;*.JPG|All|*", "Pictures|*.[gG][iI][fF];*.[jJ][pP][gG]|All|*"},
+        {"Packages (*.qmr)|*.qmr|Modules|*.qmri", "Packages (*.qmr)|*.[qQ][mM][rR]|Modules|*.[qQ][mM][rR][iI]"},
+        {"mma_ucp|mma_ucp", "mma_ucp|[mM][mM][aA]_[uU][cC][pP]"},
+        {"*.ski", "*.ski|*.[sS][kK][iI]"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaseBlindWildcard(c.wildcard), c.expected) << c.wildcard;
+}
