@@ -31,6 +31,9 @@ namespace {
 
 enum ControlFlag { kChecked = 1, kHidden = 2, kFixedSize = 4, kDisabled = 8, kFillsClient = 16 };
 
+// An x that follows the alignment box's right edge.
+constexpr int kRightOfAlignmentBox = -1;
+
 struct ExpectedControl {
     int id;
     int parent;  // -1: the frame itself
@@ -191,7 +194,8 @@ const ExpectedControl kControls[] = {
     {1028, 1336, "stTransparenzOut2", "wxStaticText", "Transparenz", 55, 195, 63, 17, 0},
     {1030, 1336, "stTransparenzOut1", "wxStaticText", "Transparenz", 57, 139, 63, 17, 0},
     {1118, 1336, "cboxAlign", "wxComboBox", "", 6, 217, 75, 21, 0},
-    {1119, 1336, "stAlign", "wxStaticText", "Ausrichtung", 83, 219, 60, 17, 0},
+    // Right of the alignment box, which grows to show its longest entry.
+    {1119, 1336, "stAlign", "wxStaticText", "Ausrichtung", kRightOfAlignmentBox, 219, 60, 17, 0},
     {1120, 1336, "chkOutline", "wxCheckBox", "Umrandung", 44, 81, 81, 17, 0},
     {1109, 1354, "stPosition", "wxStaticText", "Position", 1, 2, 41, 17, 0},
     {1291, 1354, "WxStaticText14", "wxStaticText", "Links", 43, 22, 29, 17, 0},
@@ -295,9 +299,7 @@ bool IsChecked(wxWindow* control)
 bool MayGrowToLabel(const ExpectedControl& c)
 {
     const std::string kind = c.kind;
-    if (kind == "wxCheckBox")
-        return *c.label != '\0';
-    return kind == "wxStaticText" || kind == "wxRadioButton";
+    return kind == "wxStaticText" || kind == "wxRadioButton" || kind == "wxCheckBox" || c.id == ID_CBOXALIGN;
 }
 
 int NeededWidth(wxWindow* control)
@@ -343,7 +345,8 @@ TEST_F(NewMainWindow, EveryControlHasItsIdNameKindLabelPlaceAndState)
         if (std::string(c.kind) != "wxBitmapButton") {
             EXPECT_EQ(LabelOf(control), wxString::FromUTF8(c.label));
         }
-        EXPECT_EQ(control->GetPosition(), wxPoint(c.x, c.y));
+        const int x = c.x == kRightOfAlignmentBox ? frame->cboxAlign->GetRect().GetRight() + 3 : c.x;
+        EXPECT_EQ(control->GetPosition(), wxPoint(x, c.y));
 
         const wxSize size = control->GetSize();
         if (c.flags & kFillsClient) {
@@ -352,7 +355,12 @@ TEST_F(NewMainWindow, EveryControlHasItsIdNameKindLabelPlaceAndState)
             // Never cut off; texts with a font of their own take the width
             // the toolkit reports for them.
             EXPECT_GE(size.x, std::max(c.w, NeededWidth(control)));
-            EXPECT_EQ(size.y, c.h);
+            // A check mark or radio dot keeps the least height GTK draws it in.
+            if (dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxComboBox*>(control)) {
+                EXPECT_EQ(size.y, c.h);
+            } else {
+                EXPECT_EQ(size.y, std::max(c.h, control->GetBestSize().y));
+            }
         } else {
             EXPECT_EQ(size, wxSize(c.w, c.h));
         }

@@ -3,6 +3,8 @@
 #include <wx/stattext.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 namespace {
 
 int LabelWidth(wxWindow* control)
@@ -17,7 +19,11 @@ int LabelWidth(wxWindow* control)
 void FitToLabel(wxWindow* control)
 {
     const wxSize given = control->GetSize();
-    const int needed = LabelWidth(control);
-    if (needed > given.x)
-        control->SetSize(needed, given.y);
+    wxSize fitted(std::max(given.x, LabelWidth(control)), given.y);
+    // A check mark or radio dot squeezed below its least height is drawn
+    // cut, and GTK complains about it.
+    if (!dynamic_cast<wxStaticText*>(control))
+        fitted.y = std::max(given.y, control->GetBestSize().y);
+    if (fitted != given)
+        control->SetSize(fitted);
 }

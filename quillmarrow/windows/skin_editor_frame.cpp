@@ -73,7 +73,7 @@ wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const wxString& label, in
 {
     auto* check = new wxCheckBox(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
     check->SetValue(checked);
-    return label.empty() ? check : FittedToLabel(check);
+    return FittedToLabel(check);
 }
 
 wxRadioButton* MakeRadio(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
@@ -430,7 +430,8 @@ void SkinEditorFrame::CreateScreenshotPanel()
     WxStaticText1 = MakeText(p, ID_WXSTATICTEXT1, U("jpg Qualität"), 9, 25, 106, 17, "WxStaticText1",
                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     sldQuali = new wxSlider(p, ID_SLDQUALI, 0, 0, 100, wxPoint(0, 41), wxSize(120, 52),
-                            wxSL_HORIZONTAL | wxSL_LABELS | wxSL_SELRANGE, wxDefaultValidator, "sldQuali");
+                            // The value alone: "0" and "100" at the ends would stand half outside.
+                            wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_SELRANGE, wxDefaultValidator, "sldQuali");
     btnScreenshot = MakeButton(p, ID_BTNSCREENSHOT, "Screenshot", 0, 0, 70, 22, "btnScreenshot");
 }
 
@@ -507,7 +508,10 @@ void SkinEditorFrame::CreateTextPropertyPanel()
     const wxString alignments[] = {"Links", "Zentriert", "Rechts"};
     cboxAlign = new wxComboBox(p, ID_CBOXALIGN, "", wxPoint(6, 217), wxSize(75, 21), 3, alignments, wxCB_READONLY,
                                wxDefaultValidator, "cboxAlign");
-    stAlign = MakeText(p, ID_STALIGN, "Ausrichtung", 83, 219, 60, 17, "stAlign");
+    // The box needs room for "Zentriert" beside its arrow here; its label
+    // stands right of it.
+    cboxAlign->SetSize(std::max(75, cboxAlign->GetBestSize().x), 21);
+    stAlign = MakeText(p, ID_STALIGN, "Ausrichtung", cboxAlign->GetRect().GetRight() + 3, 219, 60, 17, "stAlign");
     chkOutline = MakeCheck(p, ID_CHKOUTLINE, "Umrandung", 44, 81, 81, 17, "chkOutline");
 }
 
