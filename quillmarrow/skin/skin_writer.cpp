@@ -43,19 +43,22 @@ PictureRead AppendFile(const std::string& path, std::string& bytes) {
     const size_t start = bytes.size();
     struct stat info;
     bool ok = ::fstat(descriptor, &info) == 0;
-    // One byte more than the file's size tells a file that grew meanwhile.
+    // One byte more than the file's size tells a file that grew meanwhile;
+    // a read that fills less has met the file's end.
     bytes.resize(start + (ok ? static_cast<size_t>(info.st_size) : 0) + 1);
     size_t filled = start;
     while (ok) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(descriptor, &bytes[filled], bytes.size() - filled);
-        if (got == 0)
-            break;
-        if (got > 0)
-            filled += static_cast<size_t>(got);
-        else
+        const size_t wanted = bytes.size() - filled;
+        const ssize_t got = ::read(descriptor, &bytes[filled], wanted);
+        if (got < 0) {
             ok = errno == EINTR;
+            continue;
+        }
+        filled += static_cast<size_t>(got);
+        if (static_cast<size_t>(got) < wanted)
+            break;
     }
     const int error = errno;
     ::close(descriptor);
