@@ -1,5 +1,6 @@
 #include "options_dialog.h"
 
+#include "control_makers.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -59,32 +60,6 @@ enum {
 
 const char kTitle[] = "Einstellungen";
 
-wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, const wxColour& colour = wxNullColour)
-{
-    auto* panel = new wxPanel(parent, id, wxPoint(x, y), wxSize(w, h), wxNO_BORDER | wxTAB_TRAVERSAL);
-    if (colour.IsOk())
-        panel->SetBackgroundColour(colour);
-    return panel;
-}
-
-wxStaticText* MakeText(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                       const wxString& name)
-{
-    return new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, name);
-}
-
-wxRadioButton* MakeRadio(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                         const wxString& name, long style = 0)
-{
-    return new wxRadioButton(parent, id, label, wxPoint(x, y), wxSize(w, h), style, wxDefaultValidator, name);
-}
-
-wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                      const wxString& name)
-{
-    return new wxCheckBox(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
-}
-
 wxComboBox* MakeCombo(wxWindow* parent, wxWindowID id, int x, int y, const wxArrayString& entries)
 {
     return new wxComboBox(parent, id, wxString(), wxPoint(x, y), wxSize(180, 21), entries, wxCB_READONLY);
@@ -130,23 +105,20 @@ void OptionsDialog::CreateControls()
     WxStaticText2 = MakeText(this, OPT_WXSTATICTEXT2, "Modell", 6, 34, 35, 17, "WxStaticText2");
     WxStaticText3 = MakeText(this, OPT_WXSTATICTEXT3, "Rand Farbe", 6, 107, 60, 17, "WxStaticText3");
     wxPanel* marginFrame = MakePanel(this, OPT_MARGIN_FRAME, 70, 102, 26, 26, *wxBLACK);
-    btnColorMargin = new wxBitmapButton(marginFrame, OPT_BTNCOLORMARGIN, wxBitmap(), wxPoint(1, 1), wxSize(24, 24),
-                                        wxBU_AUTODRAW | wxRAISED_BORDER, wxDefaultValidator, "btnColorMargin");
-    btnClose = new wxButton(this, OPT_BTNCLOSE, U("Schließen"), wxPoint(0, 325), wxSize(250, 25), 0,
-                            wxDefaultValidator, "btnClose");
-    btnExtEditor = new wxButton(this, OPT_BTNEXTEDITOR, U("externen GIF Editor wählen"), wxPoint(0, 132),
-                                wxSize(152, 25), 0, wxDefaultValidator, "btnExtEditor");
+    btnColorMargin = MakeColourButton(marginFrame, OPT_BTNCOLORMARGIN, 1, 1, 24, 24, "btnColorMargin", wxRAISED_BORDER);
+    btnClose = MakeButton(this, OPT_BTNCLOSE, U("Schließen"), 0, 325, 250, 25, "btnClose");
+    btnExtEditor = MakeButton(this, OPT_BTNEXTEDITOR, U("externen GIF Editor wählen"), 0, 132, 152, 25, "btnExtEditor");
     txtExtEditor = MakeText(this, OPT_TXTEXTEDITOR, "", 155, 137, 57, 17, "txtExtEditor");
     chkP2KC = MakeCheck(this, OPT_CHKP2KC, "p2kc Installationsdatei speichern", 1, 165, 231, 17, "chkP2KC");
     wxPanel* scriptFolder = MakePanel(this, OPT_SCRIPT_FOLDER_PANEL, 12, 182, 234, 36);
     rbtnOverSkinDir = MakeRadio(scriptFolder, OPT_RBTNOVERSKINDIR, U("p2kc in übergeordneten Ordner"), 0, 17, 217, 17,
-                                "rbtnOverSkinDir", wxRB_GROUP);
+                                "rbtnOverSkinDir");
     rbtnSkinDir = MakeRadio(scriptFolder, OPT_RBTNSKINDIR, "p2kc in Skin Ordner", 0, 0, 217, 17, "rbtnSkinDir");
     MakePanel(this, OPT_LOWER_LINE, 0, 320, 250, 1, *wxBLACK);
     MakePanel(this, OPT_UPPER_LINE, 0, 160, 250, 1, *wxBLACK);
     wxPanel* fileMode = MakePanel(this, OPT_FILE_MODE_PANEL, 12, 221, 219, 54);
     pnlP2KCmode1 = MakeRadio(fileMode, OPT_PNLP2KCMODE1, U("Dateien vor Verzeichnis löschen"), 0, 0, 198, 17,
-                             "pnlP2KCmode1", wxRB_GROUP);
+                             "pnlP2KCmode1");
     pnlP2KCmode2 = MakeRadio(fileMode, OPT_PNLP2KCMODE2, U("Verzeichnis direkt löschen"), 0, 17, 196, 17,
                              "pnlP2KCmode2");
     pnlP2KCcreatedelete =
@@ -156,7 +128,7 @@ void OptionsDialog::CreateControls()
     edtDummyFile = new wxTextCtrl(this, OPT_EDTDUMMYFILE, "", wxPoint(2, 289), wxSize(244, 19), 0, wxDefaultValidator,
                                   "edtDummyFile");
     wxPanel* partition = MakePanel(this, OPT_PARTITION_PANEL, 0, 60, 250, 38);
-    rbtnDrive_a = MakeRadio(partition, OPT_RBTNDRIVE_A, "/a  standard", 90, 0, 113, 17, "rbtnDrive_a", wxRB_GROUP);
+    rbtnDrive_a = MakeRadio(partition, OPT_RBTNDRIVE_A, "/a  standard", 90, 0, 113, 17, "rbtnDrive_a");
     rbtnDrive_c = MakeRadio(partition, OPT_RBTNDRIVE_C, "/c i398 + E1 ROKR", 90, 17, 113, 17, "rbtnDrive_c");
     WxStaticText5 = MakeText(partition, OPT_WXSTATICTEXT5, "Skin Partition", 6, 10, 66, 17, "WxStaticText5");
     cboLanguage = MakeCombo(this, OPT_LANGUAGE, 70, 2, frame_.translator->GetLanguages());

@@ -1,7 +1,6 @@
 #include "skin_colours.h"
 
 #include "colour_conversions.h"
-#include "element_values.h"
 #include "skin_document.h"
 #include "typed_rows.h"
 
@@ -35,34 +34,30 @@ ColourTexts ReadColourTexts(const SkinDocument& document, const ColourElement& e
             document.GetCell(element.row, first + 2)};
 }
 
-std::vector<ColourElement> ReplaceSkinColour(SkinDocument& document, const ColourTexts& old, RgbColour replacement)
+std::vector<ColourElement> FindColourElementsWith(const SkinDocument& document, const ColourTexts& texts)
 {
-    std::vector<ColourElement> changed;
-    for (const ColourElement& element : FindColourElements(document)) {
-        if (ReadColourTexts(document, element) != old)
-            continue;
-        WriteColour(document, element.row, element.valueOffset, replacement);
-        changed.push_back(element);
-    }
-    return changed;
+    std::vector<ColourElement> found;
+    for (const ColourElement& element : FindColourElements(document))
+        if (ReadColourTexts(document, element) == texts)
+            found.push_back(element);
+    return found;
 }
 
-ColourShiftResult ShiftSkinColours(SkinDocument& document, const ColourShift& shift)
+ColourShiftPlan PlanColourShift(const SkinDocument& document, const ColourShift& shift)
 {
     const int hue = std::clamp(shift.hue, -kMaxHueShift, kMaxHueShift);
     const int saturation = std::clamp(shift.saturation, -kMaxChannelShift, kMaxChannelShift);
     const int brightness = std::clamp(shift.brightness, -kMaxChannelShift, kMaxChannelShift);
-    ColourShiftResult result;
+    ColourShiftPlan plan;
     for (const ColourElement& element : FindColourElements(document)) {
         const ColourTexts texts = ReadColourTexts(document, element);
         if (!texts.IsValid()) {
-            result.refused.push_back(element);
+            plan.refused.push_back(element);
             continue;
         }
         const RgbColour colour = texts.Colour();
-        WriteColour(document, element.row, element.valueOffset,
-                    ShiftColour(colour.red, colour.green, colour.blue, hue, saturation, brightness));
-        result.changed.push_back(element);
+        plan.changes.push_back(
+            {element, ShiftColour(colour.red, colour.green, colour.blue, hue, saturation, brightness)});
     }
-    return result;
+    return plan;
 }

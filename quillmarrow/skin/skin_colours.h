@@ -20,9 +20,8 @@ struct ColourElement {
 std::vector<ColourElement> FindColourElements(const SkinDocument& document);
 ColourTexts ReadColourTexts(const SkinDocument& document, const ColourElement& element);
 
-// Gives every colour element whose texts equal old the colour replacement;
-// the elements changed.
-std::vector<ColourElement> ReplaceSkinColour(SkinDocument& document, const ColourTexts& old, RgbColour replacement);
+// The colour elements whose red, green and blue texts equal texts.
+std::vector<ColourElement> FindColourElementsWith(const SkinDocument& document, const ColourTexts& texts);
 
 // The colour-space command's shift: hue in degrees, saturation in 255ths,
 // brightness in value steps.
@@ -34,13 +33,19 @@ struct ColourShift {
     bool IsNone() const { return hue == 0 && saturation == 0 && brightness == 0; }
 };
 
-struct ColourShiftResult {
-    std::vector<ColourElement> changed;
+struct ColourChange {
+    ColourElement element;
+    RgbColour colour;
+};
+
+struct ColourShiftPlan {
+    std::vector<ColourChange> changes;
     // Elements whose values are not plain numbers 0 to 255: a shift of them
     // would start from a colour they do not hold, so they stay as they are.
     std::vector<ColourElement> refused;
 };
 
-// Shifts every colour element. Shifts beyond the dialog's ranges (hue
-// -180..180, the others -255..255) are taken at the range's end.
-ColourShiftResult ShiftSkinColours(SkinDocument& document, const ColourShift& shift);
+// The new colour of every colour element under the shift. Shifts beyond the
+// dialog's ranges (hue -180..180, the others -255..255) are taken at the
+// range's end.
+ColourShiftPlan PlanColourShift(const SkinDocument& document, const ColourShift& shift);

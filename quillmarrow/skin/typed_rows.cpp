@@ -1,5 +1,6 @@
 #include "typed_rows.h"
 
+#include "colour_table.h"
 #include "picture_extraction.h"
 #include "text_table.h"
 
@@ -28,10 +29,6 @@ std::string Decimal(int value) {
     return std::to_string(value);
 }
 
-uint8_t LowByte(const std::string& cell) {
-    return static_cast<uint8_t>(ParseDecimal(cell) & 0xFF);
-}
-
 TypedRow PictureRow(const SkinDocument::Row& row, const std::string& line, const SkinElementTables& tables) {
     int id = 0;
     const std::string name = ParseElementId(row[1], id)
@@ -42,7 +39,7 @@ TypedRow PictureRow(const SkinDocument::Row& row, const std::string& line, const
 
 TypedRow ColourRow(const RowValues& v, const std::string& line) {
     return {{v.id, line, "", v.Value(1), v.Value(2), v.Value(3), v.Value(4), v.row[7], v.row[8]},
-            RgbColour{LowByte(v.Value(1)), LowByte(v.Value(2)), LowByte(v.Value(3))}};
+            ColourTexts{v.Value(1), v.Value(2), v.Value(3)}.Colour()};
 }
 
 TypedRow RectangleRow(const RowValues& v, const std::string& line) {

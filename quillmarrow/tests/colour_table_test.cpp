@@ -1,4 +1,5 @@
 #include "colour_table.h"
+#include "element_values.h"
 #include "skin_colours.h"
 #include "skin_document.h"
 
@@ -135,29 +136,23 @@ TEST(SkinColours, ElementRowsAndSubRowsAreFoundWithTheirValueOffsets)
     EXPECT_EQ(ColoursOf(document), (Rows{"255 0 0", "255 0 0", "0 0 255", "255 0 0", "300 0 0"}));
 }
 
-TEST(SkinColours, ReplacingAColourChangesEveryElementWithItAndNoTransparency)
+// Writes a shift's new colours, as the main window does.
+void Apply(SkinDocument& document, const ColourShiftPlan& plan)
 {
-    SkinDocument document = SampleDocument();
-    const std::vector<ColourElement> changed = ReplaceSkinColour(document, {"255", "0", "0"}, {0, 0, 255});
-    EXPECT_EQ(changed, (std::vector<ColourElement>{{0, 1}, {3, 0}, {5, 1}}));
-    EXPECT_EQ(ColoursOf(document), (Rows{"0 0 255", "0 0 255", "0 0 255", "0 0 255", "300 0 0"}));
-    EXPECT_EQ(document.GetCell(0, 5), "0");
-    EXPECT_EQ(document.GetCell(3, 4), "128");
-    EXPECT_EQ(document.GetCell(5, 5), "200");
-    EXPECT_EQ(document.GetCell(1, 2), "255");  // a number element with the same text
-
-    ColourTable table;
-    for (const ColourElement& element : FindColourElements(document))
-        table.AddColour(ReadColourTexts(document, element));
-    EXPECT_EQ(RowsOf(table), (Rows{"0 0 255 x4", "300 0 0 x1"}));
+    for (const ColourChange& change : plan.changes)
+        WriteColour(document, change.element.row, change.element.valueOffset, change.colour);
 }
 
-TEST(SkinColours, AColourOutside0To255IsReplacedByItsOwnTexts)
+TEST(SkinColours, TheElementsOfAColourAreFoundByItsTexts)
 {
-    SkinDocument document = SampleDocument();
-    EXPECT_EQ(ReplaceSkinColour(document, {"300", "0", "0"}, {1, 2, 3}).size(), 1u);
-    EXPECT_EQ(ColoursOf(document).back(), "1 2 3");
-    EXPECT_TRUE(ReplaceSkinColour(document, {"44", "0", "0"}, {9, 9, 9}).empty());
+    const SkinDocument document = SampleDocument();
+    EXPECT_EQ(FindColourElementsWith(document, {"255", "0", "0"}),
+              (std::vector<ColourElement>{{0, 1}, {3, 0}, {5, 1}}));
+    // Out of range: found by its own texts, not by the colour it shows.
+    EXPECT_EQ(FindColourElementsWith(document, {"300", "0", "0"}), (std::vector<ColourElement>{{6, 1}}));
+    EXPECT_TRUE(FindColourElementsWith(document, {"44", "0", "0"}).empty());
+    // A number element with the same texts is no colour.
+    EXPECT_TRUE(FindColourElementsWith(document, {"255", "", ""}).empty());
 }
 
 TEST(SkinColours, AShiftAndItsReverseGiveTheColoursBackWithinOneStep)
@@ -170,9 +165,11 @@ TEST(SkinColours, AShiftAndItsReverseGiveTheColoursBackWithinOneStep)
                                         {"4", "6", "128", "128", "128", "0"},
                                         {"4", "7", "0", "0", "0", "255"}});
     const SkinDocument original = document;
-    EXPECT_EQ(ShiftSkinColours(document, {180, 0, 0}).changed.size(), 7u);
-    EXPECT_EQ(ColoursOf(document)[0], "225 235 250");
-    ShiftSkinColours(document, {-180, 0, 0});
+    const ColourShiftPlan there = PlanColourShift(document, {180, 0, 0});
+    EXPECT_EQ(there.changes.size(), 7u);
+    EXPECT_EQ(there.changes[0].colour, (RgbColour{225, 235, 250}));
+    Apply(document, there);
+    Apply(document, PlanColourShift(document, {-180, 0, 0}));
     for (const ColourElement& element : FindColourElements(document)) {
         const RgbColour back = ReadColourTexts(document, element).Colour();
         const RgbColour before = ReadColourTexts(original, element).Colour();
@@ -185,29 +182,26 @@ TEST(SkinColours, AShiftAndItsReverseGiveTheColoursBackWithinOneStep)
 
 TEST(SkinColours, ShiftsPastTheEndsAreClampedAndBadValuesRefused)
 {
-    SkinDocument document = SampleDocument();
-    const ColourShiftResult result = ShiftSkinColours(document, {720, 0, 0});
-    EXPECT_EQ(result.refused, (std::vector<ColourElement>{{6, 1}}));
-    EXPECT_EQ(result.changed.size(), 4u);
+    const ColourShiftPlan plan = PlanColourShift(SampleDocument(), {720, 0, 0});
+    EXPECT_EQ(plan.refused, (std::vector<ColourElement>{{6, 1}}));
+    ASSERT_EQ(plan.changes.size(), 4u);
     // 720 degrees acts as the largest shift, 180.
-    EXPECT_EQ(ColoursOf(document), (Rows{"0 255 255", "0 255 255", "255 255 0", "0 255 255", "300 0 0"}));
+    for (size_t i : {0u, 1u, 3u})
+        EXPECT_EQ(plan.changes[i].colour, (RgbColour{0, 255, 255})) << i;
+    EXPECT_EQ(plan.changes[2].colour, (RgbColour{255, 255, 0}));
 
-    SkinDocument black = DocumentOf({{"4", "1", "0", "0", "0", "0"}});
-    ShiftSkinColours(black, {0, 9999, 100});
-    EXPECT_EQ(ColoursOf(black), (Rows{"100 0 0"}));
-    ShiftSkinColours(black, {0, 0, -9999});
-    EXPECT_EQ(ColoursOf(black), (Rows{"0 0 0"}));
+    const SkinDocument black = DocumentOf({{"4", "1", "0", "0", "0", "0"}});
+    EXPECT_EQ(PlanColourShift(black, {0, 9999, 100}).changes[0].colour, (RgbColour{100, 0, 0}));
+    EXPECT_EQ(PlanColourShift(black, {0, 0, -9999}).changes[0].colour, (RgbColour{0, 0, 0}));
 }
 
 TEST(SkinColours, ASkinWithoutColoursChangesNothing)
 {
-    SkinDocument document = DocumentOf({{"2", "1", "5"}, {"3", "2", "true"}});
+    const SkinDocument document = DocumentOf({{"2", "1", "5"}, {"3", "2", "true"}});
     EXPECT_TRUE(FindColourElements(document).empty());
-    const ColourShiftResult result = ShiftSkinColours(document, {90, 10, 10});
-    EXPECT_TRUE(result.changed.empty());
-    EXPECT_TRUE(result.refused.empty());
-    EXPECT_TRUE(ReplaceSkinColour(document, {"5", "", ""}, {1, 1, 1}).empty());
-    EXPECT_EQ(document.GetCell(0, 2), "5");
+    const ColourShiftPlan plan = PlanColourShift(document, {90, 10, 10});
+    EXPECT_TRUE(plan.changes.empty());
+    EXPECT_TRUE(plan.refused.empty());
 }
 
 }  // namespace

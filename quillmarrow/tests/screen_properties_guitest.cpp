@@ -75,6 +75,16 @@ protected:
         WriteFileBytes(path, bytes);
         return wxString::FromUTF8(path);
     }
+    // A picture of one colour in a format only wx writes.
+    wxString Picture(const std::string& name, wxBitmapType type, const wxColour& colour)
+    {
+        wxImage picture(100, 100);
+        picture.SetRGB(wxRect(0, 0, 100, 100), colour.Red(), colour.Green(), colour.Blue());
+        fs::create_directories(folder.File("pictures"));
+        const wxString path = wxString::FromUTF8(folder.File("pictures/" + name));
+        EXPECT_TRUE(picture.SaveFile(path, type));
+        return path;
+    }
     void Choose(const wxString& path)
     {
         dialogs.fileAnswers = {{path}};
@@ -136,13 +146,8 @@ TEST_F(WallpaperChooser, AnotherSizeIsFittedIntoTheSkinFolderWhenTheUserSaysSo)
 
 TEST_F(WallpaperChooser, ABitmapIsFittedAsJpegDataUnderItsOwnName)
 {
-    wxImage bitmap(100, 100);
-    bitmap.SetRGB(wxRect(0, 0, 100, 100), 200, 30, 30);
-    const wxString chosen = wxString::FromUTF8(folder.File("pictures/wall.bmp"));
-    fs::create_directories(folder.File("pictures"));
-    ASSERT_TRUE(bitmap.SaveFile(chosen, wxBITMAP_TYPE_BMP));
     dialogs.messageAnswers = {wxYES};
-    Choose(chosen);
+    Choose(Picture("wall.bmp", wxBITMAP_TYPE_BMP, wxColour(200, 30, 30)));
     const std::string fitted = SkinFolder() + "wall.bmp";
     EXPECT_EQ(ReadFileBytes(fitted).substr(0, 3), "\xFF\xD8\xFF");
     EXPECT_EQ(wxImage(wxString::FromUTF8(fitted)).GetSize(), wxSize(240, 320));
@@ -162,11 +167,7 @@ TEST_F(WallpaperChooser, WhatIsNoPictureChangesNothing)
 
 TEST_F(WallpaperChooser, APictureThatCannotBeFittedIsShownAsItIsAndTheUserIsTold)
 {
-    wxImage png(100, 100);
-    png.SetRGB(wxRect(0, 0, 100, 100), 10, 200, 10);
-    const wxString chosen = wxString::FromUTF8(folder.File("pictures/wall.png"));
-    fs::create_directories(folder.File("pictures"));
-    ASSERT_TRUE(png.SaveFile(chosen, wxBITMAP_TYPE_PNG));
+    const wxString chosen = Picture("wall.png", wxBITMAP_TYPE_PNG, wxColour(10, 200, 10));
     dialogs.messageAnswers = {wxYES};
     Choose(chosen);
     ASSERT_EQ(dialogs.requests.size(), 3u);

@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "built_in_pictures.h"
+#include "control_makers.h"
 #include "gui_translator.h"
 #include "interface_font.h"
 #include "label_fit.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr long kPanelStyle = wxNO_BORDER | wxTAB_TRAVERSAL;
 constexpr long kAllBorders = wxDOUBLE_BORDER | wxSUNKEN_BORDER | wxRAISED_BORDER | wxSIMPLE_BORDER | wxSTATIC_BORDER;
 // The smallest phone screen the window is laid out for.
 constexpr int kMinScreenWidth = 240;
@@ -36,54 +36,6 @@ constexpr int kMainPanelHeight = 682;
 const wxColour kGrey(128, 128, 128);
 const wxColour kDarkGrey(98, 98, 98);
 const wxColour kLightGrey(192, 192, 192);
-
-wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, long style = kPanelStyle)
-{
-    return new wxPanel(parent, id, wxPoint(x, y), wxSize(w, h), style);
-}
-
-wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, const wxColour& colour,
-                   long style = kPanelStyle)
-{
-    wxPanel* panel = MakePanel(parent, id, x, y, w, h, style);
-    panel->SetBackgroundColour(colour);
-    return panel;
-}
-
-wxStaticText* MakeText(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                       const wxString& name, long style = 0)
-{
-    return FittedToLabel(new wxStaticText(parent, id, label, wxPoint(x, y), wxSize(w, h), style, name));
-}
-
-wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                     const wxString& name)
-{
-    return new wxButton(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
-}
-
-wxBitmapButton* MakeColourButton(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, const wxString& name)
-{
-    return new wxBitmapButton(parent, id, wxBitmap(), wxPoint(x, y), wxSize(w, h), wxBU_AUTODRAW,
-                              wxDefaultValidator, name);
-}
-
-wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                      const wxString& name, bool checked = false)
-{
-    auto* check = new wxCheckBox(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
-    check->SetValue(checked);
-    return FittedToLabel(check);
-}
-
-wxRadioButton* MakeRadio(wxWindow* parent, wxWindowID id, const wxString& label, int x, int y, int w, int h,
-                         const wxString& name, bool checked = false)
-{
-    auto* radio = new wxRadioButton(parent, id, label, wxPoint(x, y), wxSize(w, h), 0, wxDefaultValidator, name);
-    if (checked)
-        radio->SetValue(true);
-    return FittedToLabel(radio);
-}
 
 wxSpinCtrl* MakeSpin(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, int max,
                      long style = wxSP_ARROW_KEYS, const wxString& name = "wxSpinCtrl")
@@ -207,6 +159,10 @@ wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
     EVT_CHECKBOX(ID_CHKBOOLCTRL, SkinEditorFrame::OnBoolCheck)
     EVT_CHECKBOX(ID_CHKSOFTRIGHT, SkinEditorFrame::OnSoftkeyCheck)
     EVT_CHECKBOX(ID_CHKSOFTMIDDLE, SkinEditorFrame::OnSoftkeyCheck)
+    EVT_BUTTON(ID_BTNALLCOLORS, SkinEditorFrame::OnShiftAllColours)
+    EVT_BUTTON(ID_BTNSORTCOL, SkinEditorFrame::OnSortByColour)
+    EVT_BUTTON(ID_BTNSORTCNT, SkinEditorFrame::OnSortByCount)
+    EVT_BUTTON(ID_BTNMULTICOLORCHOOSE, SkinEditorFrame::OnReplaceTableColour)
     EVT_CHECKBOX(ID_CHKSOFTLEFT, SkinEditorFrame::OnSoftkeyCheck)
     EVT_BUTTON(ID_BTNSCREENSHOT, SkinEditorFrame::OnScreenshot)
     EVT_BUTTON(ID_BTNSCREENDIR, SkinEditorFrame::OnOpenScreenshotFolder)

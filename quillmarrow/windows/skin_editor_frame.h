@@ -1,4 +1,5 @@
 #pragma once
+#include "colour_table.h"
 #include "picture_extraction.h"
 #include "picture_fitting.h"
 #include "preview_renderer.h"
@@ -311,6 +312,14 @@ public:
     void RenderPreview();
     void OnPaintPreview(wxPaintEvent& event);
 
+    // Colour table and colour shifting (skin_editor_frame_colours.cpp).
+    void RebuildColourTable();
+    void SortColourTable(int mode);
+    void OnSortByCount(wxCommandEvent& event);
+    void OnSortByColour(wxCommandEvent& event);
+    void OnReplaceTableColour(wxCommandEvent& event);
+    void OnShiftAllColours(wxCommandEvent& event);
+
     // Screen property controls and preview options (skin_editor_frame_properties.cpp).
     void OnWallpaperPhoneText(wxCommandEvent& event);
     void OnWallpaperPictureDir(wxCommandEvent& event);
@@ -608,6 +617,8 @@ public:
     PreviewState previewState;
     // The clock face "7.gif" of the working folder.
     wxBitmap picture7;
+    // The colour page's table, shown in grdMultiColor.
+    ColourTable colourTable;
 
     // The rows behind grdSki, shown through skinGridTable (owned by the
     // grid), and the element row, SkiList row, picture checksum and picture
@@ -639,6 +650,10 @@ private:
     void CreatePositionPanel();
     void SetUpWindow();
     void SetUpGrids();
+    // grdMultiColor shows colourTable.
+    void ShowColourTable();
+    // After colours were changed everywhere: the table, screens and preview.
+    void ShowChangedColours();
     // The wallpaper's phone path in one of the standard folders.
     void ShowWallpaperIn(WallpaperLocation location);
 

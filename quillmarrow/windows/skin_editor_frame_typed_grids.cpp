@@ -105,6 +105,8 @@ void SkinEditorFrame::DistributeElementsToGrids(int type) {
 
     for (wxGrid* grid : batched)
         grid->EndBatch();
+    if (type == -1 || type == kColourElement)
+        RebuildColourTable();
 }
 
 void SkinEditorFrame::TranslateSkiGridNames() {

@@ -174,6 +174,7 @@ void SkinEditorFrame::ChooseElementColour(int offset, int row, wxBitmapButton* b
     if (!colour.IsOk())
         return;
     WriteColourValue(offset, row, colour);
+    RebuildColourTable();
     button->SetBackgroundColour(colour);
     button->Refresh();
 }
