@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -121,14 +123,58 @@ bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source)
         failure = Copy(source, step.phonePath);
         break;
     case StepKind::Remove:
+        if (!IsOnPhone(step.phonePath)) {
+            // What the line asks for holds already; an uninstall file names
+            // files that an install may never have copied.
+            out << Describe(step) << ": not on the phone, nothing to delete" << std::endl;
+            return true;
+        }
         failure = File_Delete(phonePath) == 0 ? "" : Failure("the file could not be deleted");
         break;
     case StepKind::RemoveFolder:
-        failure = File_DeleteDir(phonePath) == 0 ? "" : Failure("the folder could not be removed");
+        failure = RemoveFolder(step.phonePath);
         break;
     }
     out << Describe(step) << ": " << (failure.empty() ? "done" : "failed: " + failure) << std::endl;
     return failure.empty();
+}
+
+// The phone's files whose paths match the pattern (case ignored).
+std::vector<std::string> CommandRunner::FilesMatching(const std::string& pattern) const
+{
+    std::vector<std::string> paths;
+    const int count = File_CountEx(pattern.c_str());
+    if (count <= 0)
+        return paths;
+    std::vector<PhoneFileRecord> records(static_cast<size_t>(count));
+    const int listed = File_List(records.data(), count);
+    for (int i = 0; i < listed; ++i)
+        paths.emplace_back(records[size_t(i)].path);
+    return paths;
+}
+
+bool CommandRunner::IsOnPhone(const std::string& path) const
+{
+    return !FilesMatching(path).empty();
+}
+
+// A skin's uninstall file removes its folder whole ("rd" after at most the
+// wallpaper's "rm"), so the folder's files go first, then its sub-folders,
+// deepest first, then the folder itself.
+std::string CommandRunner::RemoveFolder(const std::string& folder)
+{
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    std::set<std::string, std::greater<>> subFolders;
+    for (const std::string& file : FilesMatching(prefix + "*")) {
+        if (File_Delete(file.c_str()) != 0)
+            return Failure("the file " + file + " in it could not be deleted");
+        for (size_t slash = file.rfind('/'); slash > prefix.size() - 1; slash = file.rfind('/', slash - 1))
+            subFolders.insert(file.substr(0, slash));
+    }
+    for (const std::string& subFolder : subFolders)
+        if (File_DeleteDir(subFolder.c_str()) != 0)
+            return Failure("the folder " + subFolder + " in it could not be removed");
+    return File_DeleteDir(folder.c_str()) == 0 ? "" : Failure("the folder could not be removed");
 }
 
 // Replaces the phone file by the local one; the reason when that failed.

@@ -23,6 +23,9 @@ private:
     bool RunStep(const TransferStep& step, const std::filesystem::path& source);
     std::string Copy(const std::filesystem::path& source, const std::string& target);
     std::string WriteFile(const std::filesystem::path& source, const std::string& target);
+    std::vector<std::string> FilesMatching(const std::string& pattern) const;
+    bool IsOnPhone(const std::string& path) const;
+    std::string RemoveFolder(const std::string& folder);
     std::string Failure(const std::string& what) const;
     void Refuse(int line, const std::string& reason, const std::string& argument);
 

@@ -223,15 +223,34 @@ std::vector<RunCase> Cases()
          "line 1: cp skin/x.gif to /a/mobile/picture/old.gif: failed: "
          "the file already on the phone could not be replaced\n",
          {}, {}},
-        {"RemovingMissingFile", "rm /a/none.gif\r\nrd /a/mobile/skins/Red\r\n", "", "", 1,
-         "line 1: rm /a/none.gif: failed: the file could not be deleted\n", {}, {}},
-        {"RemovingFolderThatIsNotEmpty", "rd /a/mobile/skins/Red\r\n", "", "", 1,
-         "line 1: rd /a/mobile/skins/Red: failed: the folder could not be removed\n", {}, {}},
+        {"UninstallRemovesTheFolderWholeAndPassesOverMissingFiles", "rm /a/none.gif\r\nrd /a/mobile/skins/Red\r\n",
+         "", "", 0,
+         "line 1: rm /a/none.gif: not on the phone, nothing to delete\nline 2: rd /a/mobile/skins/Red: done\n"
+         "done: 2 steps\n",
+         {}, {"a/mobile/skins/Red/Red.ski", "a/mobile/skins/Red/"}},
+        {"FileInTheFolderThatStays", "rd /a/mobile/skins/Red\r\n", "File_Delete:1", "", 1,
+         "line 1: rd /a/mobile/skins/Red: failed: the file /a/mobile/skins/Red/Red.ski in it could not be deleted\n",
+         {}, {}},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, P2kCommanderTable, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST_F(P2kCommanderTest, RemovingAFolderTakesItsSubFoldersDeepestFirst)
+{
+    phone.MakeFolder("a/mobile/skins/Red/sub");
+    phone.MakeFolder("a/mobile/skins/Red/sub/deeper");
+    phone.Put("a/mobile/skins/Red/sub/deeper/x.gif", "X");
+    phone.Put("a/mobile/skins/Red/sub/y.gif", "Y");
+    phone.Put("a/mobile/skins/Redder.gif", "a neighbour whose name starts alike");
+    WriteText(temp.Sub("work/uninstall.p2kc"), "rd /a/mobile/skins/RED/\r\n");
+    EXPECT_EQ(0, Run({temp.Sub("work/uninstall.p2kc")})) << report;
+    const Tree left = PhoneTree();
+    EXPECT_EQ(left.count("a/mobile/skins/Red/"), 0u);
+    EXPECT_EQ(left.count("a/mobile/skins/Red/sub/"), 0u);
+    EXPECT_EQ(left.at("a/mobile/skins/Redder.gif"), "a neighbour whose name starts alike");
+}
 
 TEST_F(P2kCommanderTest, FolderGivenByAPackageWithoutCommandFileRunsNothing)
 {
