@@ -67,12 +67,9 @@ TEST_F(EditorStartupTest, ExitFreesTheSlotForTheNextEditor)
     ASSERT_TRUE(Start());
     InstanceSlots probe(SlotFolder(), "quillmarrow_");
     EXPECT_TRUE(probe.IsTaken(0));
-    Frame()->Close();
-    frameClosed = true;
-    wxTheApp->ProcessIdle();
+    editor.CloseFrame();
     EXPECT_EQ(EditorSettings()->Read(InstanceRecordKey(0), "?"), "None");
-    app->OnExit();
-    started = false;
+    editor.Exit();
     EXPECT_FALSE(probe.IsTaken(0));
 }
 

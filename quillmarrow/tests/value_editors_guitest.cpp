@@ -1,3 +1,4 @@
+#include "editor_controls.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
 #include "shown_pixels.h"
@@ -39,16 +40,10 @@ protected:
         Start();
     }
 
-    void ClickRow(wxGrid* grid, int row) {
-        wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 2);
-        grid->GetEventHandler()->ProcessEvent(event);
-    }
     // Chooses a type's page and selects the typed row of an element's line.
     int SelectElement(wxRadioButton* radio, wxGrid* grid, int row) {
-        Click(radio);
-        const int typed = frame->FindGridRowByLine(row + 1, 1, grid);
+        const int typed = SelectTypedRow(*frame, radio, grid, row);
         EXPECT_GE(typed, 0) << row;
-        ClickRow(grid, typed);
         return typed;
     }
     // A spin changed by a person: its value, then its text event.
@@ -229,7 +224,7 @@ TEST_F(ValueEditors, StructureItemsOfOtherTypesAndTheirValueColumns) {
     const int item = RowOf(121) + 3;  // "4 90 60 60 128"
     SelectElement(frame->rdStructCtrl, frame->grdStruct, RowOf(121));
     const int typed = frame->FindGridRowByLine(item + 1, 1, frame->grdColor);
-    ClickRow(frame->grdColor, typed);
+    ClickGridRow(frame->grdColor, typed);
     EXPECT_EQ(frame->spnColorX->GetValue(), 128);
     Spin(frame->spnColorX, 7);
     EXPECT_EQ(Line(item), "4 90 60 60 7");

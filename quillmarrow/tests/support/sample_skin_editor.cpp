@@ -1,13 +1,10 @@
 #include "sample_skin_editor.h"
 
+#include "editor_controls.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
-#include "object_list_ctrl.h"
 
 #include <wx/app.h>
-#include <wx/checkbox.h>
-#include <wx/listctrl.h>
-#include <wx/radiobut.h>
 
 SampleSkinEditor::SampleSkinEditor()
 {
@@ -43,40 +40,22 @@ void SampleSkinEditor::Close()
 
 void SampleSkinEditor::Click(wxWindow* control, bool state)
 {
-    wxEventType type = wxEVT_BUTTON;
-    if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
-        check->SetValue(state);
-        type = wxEVT_CHECKBOX;
-    } else if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
-        radio->SetValue(state);
-        type = wxEVT_RADIOBUTTON;
-    }
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    event.SetInt(state);
-    control->GetEventHandler()->ProcessEvent(event);
+    ClickControl(control, state);
 }
 
 void SampleSkinEditor::Press(wxWindow* button)
 {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
+    PressButton(button);
 }
 
 void SampleSkinEditor::Type(wxWindow* control)
 {
-    wxCommandEvent event(wxEVT_TEXT, control->GetId());
-    event.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(event);
+    SendTextEvent(control);
 }
 
 void SampleSkinEditor::FocusScreen(int index)
 {
-    wxListEvent event(wxEVT_LIST_ITEM_FOCUSED, ID_SCREEN_LIST);
-    event.SetEventObject(frame->lstScreens);
-    event.SetIndex(index);
-    frame->lstScreens->GetEventHandler()->ProcessEvent(event);
+    FocusScreenItem(*frame, index);
 }
 
 int SampleSkinEditor::RowOf(int id) const
