@@ -193,7 +193,11 @@ void OptionsDialog::OnLanguageChanged(wxCommandEvent& event)
     translator_->SetLanguage(language);
     frame_.translator->SetLanguage(language);
     frame_.BuildToolBar();
+    frame_.TranslateSkiGridNames();
     frame_.FillScreenList();
+    frame_.DistributeElementsToGrids(-1);
+    wxCommandEvent blank;
+    frame_.OnTypeRadio(blank);
     frame_.RefreshPreview();
 }
 

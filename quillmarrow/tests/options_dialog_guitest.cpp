@@ -317,6 +317,7 @@ std::vector<wxString> GermanLabelsLeft(wxWindow* window, int language)
 
 TEST_F(OptionsDialogTest, ALanguageChangeRelabelsDialogAndMainWindowAndPersists)
 {
+    Click(frame->rdColorCtrl);
     Open();
     Choose(dialog->cboLanguage, kFrench);
     EXPECT_EQ(Settings().ReadLong("Language", -1), kFrench);
@@ -331,6 +332,15 @@ TEST_F(OptionsDialogTest, ALanguageChangeRelabelsDialogAndMainWindowAndPersists)
     EXPECT_EQ(frame->lstScreens->GetItemText(0), wxString::FromUTF8("Fond d'écran"));
     EXPECT_EQ(frame->toolBar->FindById(ID_TOOL_OPTIONS)->GetLabel(), wxString::FromUTF8("Réglages"));
     EXPECT_EQ(frame->chkLightSkin->GetLabel(), wxString::FromUTF8("Skin allégé"));
+    // The names of the master grid and the typed grids; the page shown stays.
+    const int titleColour = RowOf(101);
+    EXPECT_EQ(frame->grdSki->GetCellValue(titleColour, 6), "Couleur");
+    EXPECT_EQ(frame->grdSki->GetCellValue(titleColour, 7), "Titre");
+    const int typed = frame->FindGridRowByLine(titleColour + 1, 1, frame->grdColor);
+    ASSERT_GE(typed, 0);
+    EXPECT_EQ(frame->grdColor->GetCellValue(typed, 7), "Titre");
+    EXPECT_TRUE(frame->pnlColoursPage->IsShown());
+    EXPECT_TRUE(frame->rdColorCtrl->GetValue());
 
     for (int language : {kGerman, kEnglish, kFrench}) {
         Choose(dialog->cboLanguage, language);

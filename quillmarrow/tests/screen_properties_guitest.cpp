@@ -4,6 +4,7 @@
 #include "skin_test_support.h"
 
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -246,6 +247,109 @@ TEST_F(ScreenProperties, TheClockTimeRedrawsThePreview)
         spin->SetValue(spin->GetValue() == 5 ? 7 : 5);
         Type(spin);
         EXPECT_FALSE(SamePixels(Preview(), before)) << spin->GetId();
+    }
+}
+
+constexpr int kTitleScreen = 2;
+constexpr int kAnalogClockScreen = 4;
+
+class PropertyPanels : public ScreenProperties {
+protected:
+    // The current screen's slot's value k (1 to 4) as grdSki holds it.
+    std::string SlotValue(int slot, int k) const
+    {
+        const SlotRef& ref = frame->currentSlots[static_cast<size_t>(slot)];
+        return frame->skinDocument.GetCell(ref.row, ref.valueOffset + k);
+    }
+    // Sets a spin as a person types into it.
+    void TypeInto(wxSpinCtrl* spin, int value)
+    {
+        spin->SetValue(value);
+        Type(spin);
+    }
+};
+
+TEST_F(PropertyPanels, EverySpinWritesItsSlotAndRedrawsThePreview)
+{
+    struct Case {
+        int screen;
+        wxSpinCtrl* spin;
+        int slot;
+        int k;
+        bool drawn;  // the renderer uses the value
+    };
+    const Case cases[] = {
+        {kTitleScreen, frame->spinTranparenz, kSlotTextColour, 4, true},
+        {kTitleScreen, frame->spnOutline1Transparency, kSlotOutlineColour1, 4, true},
+        {kTitleScreen, frame->spnOutline2Transparency, kSlotOutlineColour2, 4, true},
+        {kTitleScreen, frame->spnOutlineCount, kSlotOutlineCount, 1, true},
+        {kAnalogClockScreen, frame->spnHourColourTransparency, kSlotHourColour, 4, false},
+        {kAnalogClockScreen, frame->spnHourShadowTransparency, kSlotHourShadow, 4, false},
+        {kAnalogClockScreen, frame->spnMinuteColourTransparency, kSlotMinuteColour, 4, false},
+        {kAnalogClockScreen, frame->spnMinuteShadowTransparency, kSlotMinuteShadow, 4, false},
+        {kAnalogClockScreen, frame->spnHourHandLength, kSlotHourLength, 1, true},
+        {kAnalogClockScreen, frame->spnMinuteHandLength, kSlotMinuteLength, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "spin " << c.spin->GetId());
+        FocusScreen(c.screen);
+        const wxImage before = Preview();
+        const int value = c.spin->GetValue() == 1 ? 0 : 1;
+        TypeInto(c.spin, value);
+        EXPECT_EQ(SlotValue(c.slot, c.k), std::to_string(value));
+        EXPECT_EQ(SamePixels(Preview(), before), !c.drawn);
+    }
+}
+
+TEST_F(PropertyPanels, SpinsSetWhileAScreenLoadsWriteNothing)
+{
+    FocusScreen(kTitleScreen);
+    const std::string before = SlotValue(kSlotTextColour, 4);
+    frame->controlsReady = false;
+    TypeInto(frame->spinTranparenz, 201);
+    frame->controlsReady = true;
+    EXPECT_EQ(SlotValue(kSlotTextColour, 4), before);
+}
+
+TEST_F(PropertyPanels, EveryColourButtonWritesItsSlotAndRedrawsThePreview)
+{
+    struct Case {
+        int screen;
+        wxBitmapButton* button;
+        int slot;
+    };
+    const Case cases[] = {
+        {kTitleScreen, frame->btnColor, kSlotTextColour},
+        {kTitleScreen, frame->btnColorOut1, kSlotOutlineColour1},
+        {kTitleScreen, frame->btnColorOut2, kSlotOutlineColour2},
+        {kAnalogClockScreen, frame->btnClockHClr, kSlotHourColour},
+        {kAnalogClockScreen, frame->btnClockHShw, kSlotHourShadow},
+        {kAnalogClockScreen, frame->btnClockMClr, kSlotMinuteColour},
+        {kAnalogClockScreen, frame->btnClockMShw, kSlotMinuteShadow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->GetName());
+        FocusScreen(c.screen);
+        const wxImage before = Preview();
+        const std::string transparency = SlotValue(c.slot, 4);
+        colours.answers = {wxColour(1, 254, 3)};
+        Press(c.button);
+        EXPECT_EQ(SlotValue(c.slot, 1) + " " + SlotValue(c.slot, 2) + " " + SlotValue(c.slot, 3), "1 254 3");
+        EXPECT_EQ(SlotValue(c.slot, 4), transparency);
+        EXPECT_EQ(c.button->GetBackgroundColour(), wxColour(1, 254, 3));
+        EXPECT_FALSE(SamePixels(Preview(), before));
+    }
+    // A cancelled choice changes nothing.
+    Press(frame->btnClockMShw);
+    EXPECT_EQ(SlotValue(kSlotMinuteShadow, 1), "1");
+}
+
+TEST_F(PropertyPanels, TheUnderlineSwitchIsWrittenBack)
+{
+    FocusScreen(kTitleScreen);
+    for (bool state : {true, false}) {
+        Click(frame->chkUnderline, state);
+        EXPECT_EQ(SlotValue(kSlotUnderline, 1), state ? "true" : "false");
     }
 }
 

@@ -326,6 +326,13 @@ public:
     void OnWallpaperSkinDir(wxCommandEvent& event);
     void OnWallpaperSharedDir(wxCommandEvent& event);
     void OnChooseWallpaper(wxCommandEvent& event);
+    // The outline and clock hand colour buttons.
+    void OnSlotColourButton(wxCommandEvent& event);
+    // The transparency spins of the text and clock colours.
+    void OnSlotTransparencyText(wxCommandEvent& event);
+    // The outline count and the two hand lengths.
+    void OnSlotNumberText(wxCommandEvent& event);
+    void OnUnderlineCheck(wxCommandEvent& event);
     // The check boxes whose only effect is on the preview: borders, centred
     // layout, analog clock and the four joystick states.
     void OnPreviewOptionCheck(wxCommandEvent& event);
@@ -654,6 +661,8 @@ private:
     void ShowColourTable();
     // After colours were changed everywhere: the table, screens and preview.
     void ShowChangedColours();
+    // The current screen's slot, null when the screen has none.
+    const SlotRef* PresentSlot(int slot) const;
     // The wallpaper's phone path in one of the standard folders.
     void ShowWallpaperIn(WallpaperLocation location);
 

@@ -6,12 +6,14 @@
 #include "picture_fitting.h"
 #include "windows1252.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -28,6 +30,45 @@ const SoftkeyPictures kSoftkeyPictures[] = {
     {ID_CHKSOFTMIDDLE, "632.gif", "633.gif"},
     {ID_CHKSOFTRIGHT, "634.gif", "635.gif"},
 };
+
+// The property controls that write one slot of the current screen.
+struct SlotControl {
+    int id;
+    int slot;
+};
+
+const SlotControl kColourButtons[] = {
+    {ID_BTNCOLOROUT1, kSlotOutlineColour1}, {ID_BTNCOLOROUT2, kSlotOutlineColour2},
+    {ID_BTNCLOCKHCLR, kSlotHourColour},     {ID_BTNCLOCKHSHW, kSlotHourShadow},
+    {ID_BTNCLOCKMCLR, kSlotMinuteColour},   {ID_BTNCLOCKMSHW, kSlotMinuteShadow},
+};
+
+const SlotControl kTransparencySpins[] = {
+    {ID_SPINTRANPARENZ, kSlotTextColour},
+    {ID_OUTLINE1_TRANSPARENCY, kSlotOutlineColour1},
+    {ID_OUTLINE2_TRANSPARENCY, kSlotOutlineColour2},
+    {ID_HOUR_COLOUR_TRANSPARENCY, kSlotHourColour},
+    {ID_HOUR_SHADOW_TRANSPARENCY, kSlotHourShadow},
+    {ID_MINUTE_COLOUR_TRANSPARENCY, kSlotMinuteColour},
+    {ID_MINUTE_SHADOW_TRANSPARENCY, kSlotMinuteShadow},
+};
+
+const SlotControl kNumberSpins[] = {
+    {ID_OUTLINE_COUNT, kSlotOutlineCount},
+    {ID_HOUR_HAND_LENGTH, kSlotHourLength},
+    {ID_MINUTE_HAND_LENGTH, kSlotMinuteLength},
+};
+
+template <size_t N>
+int SlotOf(const SlotControl (&controls)[N], int id) {
+    for (const SlotControl& control : controls)
+        if (control.id == id)
+            return control.slot;
+    return -1;
+}
+
+// A colour's transparency follows its red, green and blue.
+constexpr int kTransparencyValue = 4;
 
 const char kPictureFilter[] = "BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|JPG Files (*.jpg)|*.jpg";
 
@@ -147,6 +188,49 @@ void SkinEditorFrame::ShowChosenWallpaper(const wxFileName& chosen, const wxImag
     }
     wallpaperFile = destination;
     wallpaperPicture = wxBitmap(fitted);
+}
+
+const SlotRef* SkinEditorFrame::PresentSlot(int slot) const {
+    if (slot < 0 || !currentSlots[static_cast<size_t>(slot)].IsPresent())
+        return nullptr;
+    return &currentSlots[static_cast<size_t>(slot)];
+}
+
+void SkinEditorFrame::OnSlotColourButton(wxCommandEvent& event) {
+    event.Skip();
+    const SlotRef* slot = PresentSlot(SlotOf(kColourButtons, event.GetId()));
+    auto* button = dynamic_cast<wxBitmapButton*>(event.GetEventObject());
+    if (!slot || !button)
+        return;
+    ChooseElementColour(slot->valueOffset, slot->row, button);
+    RefreshCurrentScreen();
+}
+
+void SkinEditorFrame::OnSlotTransparencyText(wxCommandEvent& event) {
+    event.Skip();
+    const SlotRef* slot = PresentSlot(SlotOf(kTransparencySpins, event.GetId()));
+    auto* spin = dynamic_cast<wxSpinCtrl*>(event.GetEventObject());
+    if (!controlsReady || !slot || !spin)
+        return;
+    WriteSpinValue(slot->valueOffset + kTransparencyValue, slot->row, spin);
+    RefreshCurrentScreen();
+}
+
+void SkinEditorFrame::OnSlotNumberText(wxCommandEvent& event) {
+    event.Skip();
+    const SlotRef* slot = PresentSlot(SlotOf(kNumberSpins, event.GetId()));
+    auto* spin = dynamic_cast<wxSpinCtrl*>(event.GetEventObject());
+    if (!controlsReady || !slot || !spin)
+        return;
+    WriteNumberValue(slot->row, wxString::Format("%d", spin->GetValue()), slot->valueOffset);
+    RefreshCurrentScreen();
+}
+
+void SkinEditorFrame::OnUnderlineCheck(wxCommandEvent& event) {
+    event.Skip();
+    if (const SlotRef* slot = PresentSlot(kSlotUnderline))
+        WriteBoolValue(slot->row, chkUnderline->GetValue());
+    RefreshCurrentScreen();
 }
 
 void SkinEditorFrame::OnPreviewOptionCheck(wxCommandEvent& event) {
