@@ -457,6 +457,19 @@ TEST_F(OptionsDialogTest, TheOptionsToolRunsTheDialogUntilItClosesItself)
         EXPECT_EQ(dynamic_cast<OptionsDialog*>(window), nullptr);
 }
 
+TEST_F(OptionsDialogTest, TheRealQuestionOfAModelChangeKeepsTheSkinOnNo)
+{
+    SetDialogs(nullptr);
+    RealDialogAnswerer answerer;
+    answerer.Queue(wxID_NO);
+    Open();
+    Choose(dialog->cboModel, Model("V176 (176x220)"));
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].title, "Change mobile model?");
+    EXPECT_EQ(frame->modelIndex, Model("E240 (240x320)"));
+    EXPECT_EQ(frame->screenWidth, 240);
+}
+
 TEST_F(OptionsDialogTest, TheAboutToolShowsThePageOfTheLanguage)
 {
     for (int language : {kGerman, kEnglish}) {

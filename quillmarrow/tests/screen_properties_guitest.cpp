@@ -1,3 +1,4 @@
+#include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
 
 #include "skin_document.h"
@@ -196,6 +197,28 @@ TEST_F(WallpaperChooser, CancelChangesNothing)
     Press(frame->btnWall);
     EXPECT_EQ(frame->edtWallLocal->GetValue(), "e240_wall.jpg");
     EXPECT_EQ(WallpaperCell(), "/a/mobile/picture/e240_wall.jpg");
+}
+
+// The real file chooser and boxes, answered as a person at the screen would.
+TEST_F(WallpaperChooser, RealChooserAndQuestionsFitTheWallpaperOrSayWhyNot)
+{
+    SetDialogs(nullptr);
+    RealDialogAnswerer answerer;
+    const wxString small = Picture("small.jpg", MakePicture(false, 176, 220, 0x3050C0));
+    answerer.Queue(RealDialogAnswerer::ChooseFile(small));
+    answerer.Queue(wxID_YES);
+    Press(frame->btnWall);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[0].title, "Select Picture");
+    EXPECT_EQ(answerer.shown[1].title, "Resize wallpaper?");
+    EXPECT_EQ(wxImage(frame->wallpaperFile.GetFullPath()).GetSize(), wxSize(240, 320));
+
+    answerer.Queue(RealDialogAnswerer::ChooseFile(Picture("notes.gif", "text")));
+    answerer.Queue(wxID_OK);
+    Press(frame->btnWall);
+    ASSERT_EQ(answerer.shown.size(), 4u);
+    EXPECT_EQ(answerer.shown[3].title, "Not a picture!");
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "small.jpg");
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

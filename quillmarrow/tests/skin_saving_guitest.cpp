@@ -433,15 +433,8 @@ protected:
     // Chooses path in a file chooser and presses its OK.
     RealDialogAnswerer::Answer Choose(const std::string& path) {
         return [this, path](wxDialog& dialog) {
-            auto& chooser = static_cast<wxFileDialog&>(dialog);
-            choosers.push_back(chooser.GetMessage());
-            chooser.SetPath(path);
-            // GTK changes the chooser's folder a moment later.
-            for (int i = 0; i < 100 && chooser.GetPath() != wxString(path); ++i) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-            return wxID_OK;
+            choosers.push_back(static_cast<wxFileDialog&>(dialog).GetMessage());
+            return RealDialogAnswerer::ChooseFile(path)(dialog);
         };
     }
     std::vector<wxString> ShownTitles() const {

@@ -1,7 +1,12 @@
 #include "real_dialog_answerer.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
 
 #include <dlfcn.h>
 
@@ -49,9 +54,26 @@ void RealDialogAnswerer::Queue(Answer answer) {
     answers_.push_back(std::move(answer));
 }
 
+RealDialogAnswerer::Answer RealDialogAnswerer::ChooseFile(const wxString& path) {
+    return [path](wxDialog& dialog) {
+        auto& chooser = static_cast<wxFileDialog&>(dialog);
+        chooser.SetPath(path);
+        // GTK changes the chooser's folder a moment later.
+        for (int i = 0; i < 100 && chooser.GetPath() != path; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
+    };
+}
+
 int RealDialogAnswerer::Enter(wxDialog* dialog) {
+    // A file chooser enters twice: its own modal run and the dialog's.
+    if (std::find(open_.begin(), open_.end(), dialog) != open_.end())
+        return wxID_NONE;
     const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-    shown.push_back({dialog->GetTitle(), box ? box->GetMessage() : wxString()});
+    const auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+    shown.push_back({chooser ? chooser->GetMessage() : dialog->GetTitle(), box ? box->GetMessage() : wxString()});
     open_.push_back(dialog);
     timer_.StartOnce(kAnswerDelayMs);
     return wxID_NONE;

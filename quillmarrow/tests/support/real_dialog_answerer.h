@@ -29,6 +29,8 @@ public:
 
     void Queue(int button);
     void Queue(Answer answer);
+    // Chooses path in a file chooser and presses its OK.
+    static Answer ChooseFile(const wxString& path);
 
     // Every dialog shown so far, in order.
     std::vector<Shown> shown;
