@@ -4,6 +4,7 @@
 #include "hsb_color_dialog.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
+#include "shared_colour_data.h"
 #include "skin_colours.h"
 #include "windows1252.h"
 
@@ -217,6 +218,21 @@ TEST_F(ColourPage, AColourOutside0To255IsListedAsWrittenAndCanBeReplaced)
     colours.answers = {wxColour(1, 2, 3)};
     Press(frame->btnMultiColorChoose);
     EXPECT_EQ(ReadColourTexts(frame->skinDocument, first), (ColourTexts{"1", "2", "3"}));
+}
+
+TEST_F(ColourPage, CustomColoursDefinedInTheColourDialogSurviveARestart)
+{
+    SetColourDialogRunner([](wxWindow*, wxColourData& data) {
+        data.SetCustomColour(4, wxColour(9, 8, 7));
+        data.SetColour(wxColour(1, 2, 3));
+        return true;
+    });
+    SelectTableRow(0);
+    Press(frame->btnMultiColorChoose);
+    Close();
+    SharedColourData = wxColourData();
+    Start();
+    EXPECT_EQ(SharedColourData.GetCustomColour(4), wxColour(9, 8, 7));
 }
 
 // Runs the colour-space command through the HSB dialog's real modal loop,

@@ -344,6 +344,7 @@ TEST_F(OptionsDialogTest, ALanguageChangeRelabelsDialogAndMainWindowAndPersists)
 
     for (int language : {kGerman, kEnglish, kFrench}) {
         Choose(dialog->cboLanguage, language);
+        EXPECT_EQ(frame->GetClientSize(), wxSize(240 + 595, 2 * 320 + 35)) << language;
         if (language != kGerman) {
             EXPECT_EQ(GermanLabelsLeft(frame, language), std::vector<wxString>{}) << language;
             EXPECT_EQ(GermanLabelsLeft(dialog, language), std::vector<wxString>{}) << language;
