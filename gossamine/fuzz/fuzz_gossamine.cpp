@@ -129,7 +129,7 @@ int HostAgain(int index) {
   ++s.reentry;
   double result = CallWith(types, index, static_cast<unsigned>(s.reentry));
   --s.reentry;
-  return static_cast<int>(result);
+  return static_cast<int>(static_cast<uint32_t>(TruncateToInt64(result)));
 }
 
 template <typename Function>
