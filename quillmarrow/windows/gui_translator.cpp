@@ -60,8 +60,10 @@ void GuiTranslator::TranslateChildren(wxWindow* window) const
                 FitToLabel(child);
         } else if (kind == "wxGrid") {
             auto* grid = static_cast<wxGrid*>(child);
-            for (int column = 0; column < grid->GetNumberCols(); ++column)
+            for (int column = 0; column < grid->GetNumberCols(); ++column) {
                 grid->SetColLabelValue(column, Translate(grid->GetColLabelValue(column), previousLanguage_));
+                FitColumnToLabel(grid, column);
+            }
         }
     }
 }

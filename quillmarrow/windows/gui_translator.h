@@ -26,7 +26,7 @@ public:
     wxString Translate(const wxString& text, int sourceColumn) const;
     // Relabels static texts, buttons, radio buttons, check boxes and grid
     // column labels below window, descending into panels only; a label that
-    // needs more room widens its control (buttons excepted).
+    // needs more room widens its control or grid column (buttons excepted).
     void TranslateChildren(wxWindow* window) const;
 
     int GetLanguage() const { return currentLanguage_; }

@@ -1,5 +1,6 @@
 #include "label_fit.h"
 
+#include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
 
@@ -26,4 +27,12 @@ void FitToLabel(wxWindow* control)
         fitted.y = std::max(given.y, control->GetBestSize().y);
     if (fitted != given)
         control->SetSize(fitted);
+}
+
+void FitColumnToLabel(wxGrid* grid, int column)
+{
+    const int given = grid->GetColSize(column);
+    grid->AutoSizeColLabelSize(column);
+    if (grid->GetColSize(column) < given)
+        grid->SetColSize(column, given);
 }

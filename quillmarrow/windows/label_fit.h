@@ -8,6 +8,10 @@ class wxWindow;
 // needs rather than being cut off. Buttons keep their size.
 void FitToLabel(wxWindow* control);
 
+class wxGrid;
+// The same for a grid's column under a label that needs more room.
+void FitColumnToLabel(wxGrid* grid, int column);
+
 template <typename Control>
 Control* FittedToLabel(Control* control)
 {

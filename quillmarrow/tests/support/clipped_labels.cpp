@@ -2,6 +2,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -65,11 +67,29 @@ wxWindow* CoveringNeighbour(wxWindow* control, const wxRect& label)
     return nullptr;
 }
 
+// The grid draws a column label centred with a few pixels to spare.
+constexpr int kColumnLabelMargin = 4;
+
+void CollectColumnLabels(wxGrid* grid, std::vector<wxString>& clipped)
+{
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
+    for (int column = 0; column < grid->GetNumberCols(); ++column) {
+        const wxString label = grid->GetColLabelValue(column);
+        const int needed = dc.GetTextExtent(label).x + kColumnLabelMargin;
+        if (needed > grid->GetColSize(column))
+            clipped.push_back(grid->GetName() + wxString::Format(" column %d \"", column) + label +
+                              wxString::Format("\": needs %d pixels, has %d", needed, grid->GetColSize(column)));
+    }
+}
+
 void Collect(wxWindow* window, std::vector<wxString>& clipped)
 {
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel())
             continue;
+        if (auto* grid = dynamic_cast<wxGrid*>(child))
+            CollectColumnLabels(grid, clipped);
         Collect(child, clipped);
         const int needed = NeededWidth(child);
         if (needed == 0)

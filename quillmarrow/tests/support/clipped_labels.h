@@ -6,6 +6,7 @@
 class wxWindow;
 
 // The labelled controls below root (static texts, buttons, check boxes,
-// radio buttons) whose label needs more width than the control has, or that
-// reach past their parent's client area: "name: label" for each.
+// radio buttons) whose label needs more width than the control has, reaches
+// past their parent's client area or lies under a neighbour, and the grid
+// columns too narrow for their label: a line naming each.
 std::vector<wxString> ClippedLabels(wxWindow* root);
