@@ -3,6 +3,8 @@
 // ends the call with a run-time error line, never a crash.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "assembler.h"
 #include "case_name.h"
 
@@ -185,6 +187,75 @@ TEST(Translation, BreakAndContinueOutsideLoopsEndTheFunction) {
   EXPECT_EQ(a.Run(f), 0.0);
   EXPECT_EQ(a.Read(s), 1.0);
   EXPECT_EQ(a.Run(g), 0.0);
+}
+
+// Byte code nobody compiled: random bytes, and valid code with some bytes
+// changed, as function 1 beside a small function 0. Without loops and
+// without calls of itself every run ends; it may end in a run-time error
+// but never reads or writes outside the engine's memory.
+class RandomByteCodeTest : public ::testing::Test {
+ protected:
+  std::mt19937 random{20240521};
+
+  unsigned char Byte() {
+    // Small values are the likely classes, types, operators and statements.
+    static const unsigned char kLikely[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 20, 23, 29, 30, 32, 36, 37, 40, 255};
+    return random() % 2 ? kLikely[random() % sizeof kLikely] : static_cast<unsigned char>(random());
+  }
+
+  static bool Terminates(const Bytes& code) {
+    for (size_t i = 0; i + 1 < code.size(); ++i) {
+      if (code[i] == kClassStatement && code[i + 1] >= kStmtWhile && code[i + 1] <= kStmtFor) return false;
+      if (code[i] == kClassCall && i + 5 < code.size() && LoadInt32(&code[i + 2]) == 1) return false;
+    }
+    return true;
+  }
+
+  // Variables: 0 an int global, 1 an int[4] global, 2 function 0's
+  // parameter, 3 function 1's local.
+  Bytes Sample() {
+    const Bytes templates[] = {
+        Block({Op(kOpAssign, Var(kTypeInt, 0), Const(7)), Return(Op(kOpAdd, Var(kTypeInt, 0), Call(kTypeInt, 0, {Const(1)})))}),
+        If(Op(kOpLess, Var(kTypeInt, 3), Const(3)),
+           Op(kOpAssign, Elem(kTypeInt, 1, Op(kOpMultiply, Const(4), Var(kTypeInt, 3))), Const(5)),
+           Return(Conditional(Var(kTypeInt, 0), Const(1), Const(2)))),
+        Switch(Var(kTypeInt, 0), Op(kOpPostIncrement, Var(kTypeInt, 3)) + Stmt(kStmtBreak), 2, {{0, 0}}),
+        Return(Comma({Op(kOpPreDecrement, Elem(kTypeChar, 1, Const(3))), Elem(kTypeDouble, 1, Const(8)),
+                      Bytes{kClassAddressOfVariable, kTypeInt} + Int(2)})),
+    };
+    Bytes code;
+    if (random() % 2) {
+      code = templates[random() % 4];
+      int changes = 1 + static_cast<int>(random() % 3);
+      for (int i = 0; i < changes; ++i) code[random() % code.size()] = Byte();
+    } else {
+      code.resize(random() % 80);
+      for (unsigned char& b : code) b = Byte();
+    }
+    return code;
+  }
+};
+
+TEST_F(RandomByteCodeTest, NeverCrashesAndGivesItsFramesBack) {
+  int runs = 0;
+  for (int round = 0; round < 4000; ++round) {
+    Bytes code = Sample();
+    if (!Terminates(code)) continue;
+    Assembly a;
+    a.Global(kTypeInt);
+    a.Global(a.ArrayType(kTypeInt, {4}));
+    int parameter = a.Auto(kTypeInt);
+    int local = a.Auto(kTypeInt);
+    a.Function(kTypeInt, {parameter}, {}, Return(Op(kOpAdd, Var(kTypeInt, parameter), Const(1))));
+    int f = a.Function(kTypeDouble, {}, {local}, code);
+    a.Link();
+    int used = a.program->arena->used;
+    a.Run(f);
+    EXPECT_EQ(a.program->arena->used, used) << round;
+    EXPECT_EQ(a.program->stack.callTop, a.program->stack.calls) << round;
+    ++runs;
+  }
+  EXPECT_GT(runs, 3000);
 }
 
 }  // namespace
