@@ -4,6 +4,7 @@
 // one jump.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 
 #include "byte_code.h"
@@ -383,13 +384,16 @@ int64_t FunctionTranslator::Switch(int64_t pos) {
   auto* entries = entries_;
   entries_ = &starts;
   Sequence(bodyStart, bodyLength, 0);
-  entries_ = entries;
+  entries_ = nullptr;
   std::vector<int> toEnd{EmitJump(kRunJump)};
+  std::map<int32_t, int> lists;  // entries translated as lists of their own
   auto entry = [&](int32_t offset) {
     if (int64_t{offset} >= int64_t{bodyLength} - 1) return -1;
     auto found = std::lower_bound(starts.begin(), starts.end(), std::make_pair(bodyStart + offset, 0));
     if (found != starts.end() && found->first == bodyStart + offset) return found->second;
-    int begin = Here();
+    auto list = lists.find(offset);
+    if (list != lists.end()) return list->second;
+    int begin = lists[offset] = Here();
     Sequence(bodyStart, bodyLength, offset);
     toEnd.push_back(EmitJump(kRunJump));
     return begin;
@@ -397,6 +401,7 @@ int64_t FunctionTranslator::Switch(int64_t pos) {
   std::vector<int> targets;
   for (const auto& c : cases) targets.push_back(entry(c.second));
   int defaultTarget = entry(defaultOffset);
+  entries_ = entries;
   int end = Here();
   PatchAll(toEnd, end);
   PatchAll(scopes_.back().breaks, end);
