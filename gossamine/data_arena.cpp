@@ -9,7 +9,8 @@ DataArena::~DataArena() {
 
 bool DataArena::Create(int size) {
   block = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size), 1));
-  kept = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size), 1));
+  // Only slots that were bound are read back.
+  kept = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
   if (!block || !kept) return false;
   capacity = size;
   top = block;

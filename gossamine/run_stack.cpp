@@ -8,8 +8,10 @@ RunStack::~RunStack() {
 }
 
 bool RunStack::Create() {
-  registers = static_cast<Value*>(std::calloc(kRegisterCount, sizeof(Value)));
-  calls = static_cast<CallInfo*>(std::calloc(kMaxCallDepth, sizeof(CallInfo)));
+  // Written before they are read, so not cleared: the pages stay untouched
+  // until a deep call needs them.
+  registers = static_cast<Value*>(std::malloc(kRegisterCount * sizeof(Value)));
+  calls = static_cast<CallInfo*>(std::malloc(kMaxCallDepth * sizeof(CallInfo)));
   if (!registers || !calls) return false;
   registerTop = registers;
   registerEnd = registers + kRegisterCount;
