@@ -3,6 +3,7 @@
 #include "program_directory.h"
 
 #include <wx/filename.h>
+#include <wx/process.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -24,7 +25,7 @@ bool CanStart(const wxString& program)
     return program.Contains("/") ? IsExecutableFile(program) : !FindProgramOnPath(program).empty();
 }
 
-long Execute(const std::vector<wxString>& arguments, int flags)
+long Execute(const std::vector<wxString>& arguments, int flags, wxProcess* process = nullptr)
 {
     if (arguments.empty() || !CanStart(arguments.front()))
         return -1;
@@ -33,7 +34,7 @@ long Execute(const std::vector<wxString>& arguments, int flags)
     for (const wxString& argument : arguments)
         argv.push_back(argument.wc_str());
     argv.push_back(nullptr);
-    return wxExecute(argv.data(), flags);
+    return wxExecute(argv.data(), flags, process);
 }
 
 }  // namespace
@@ -44,9 +45,22 @@ long StartProgram(const std::vector<wxString>& arguments)
     return pid > 0 ? pid : 0;
 }
 
-int RunProgram(const std::vector<wxString>& arguments)
+int RunProgram(const std::vector<wxString>& arguments, std::string* output)
 {
-    return static_cast<int>(Execute(arguments, wxEXEC_SYNC | wxEXEC_NOEVENTS));
+    if (!output)
+        return static_cast<int>(Execute(arguments, wxEXEC_SYNC | wxEXEC_NOEVENTS));
+    // The output is gathered while the program runs, so a program that
+    // writes much never waits for a reader.
+    wxProcess process;
+    process.Redirect();
+    const long code = Execute(arguments, wxEXEC_SYNC | wxEXEC_NOEVENTS, &process);
+    output->clear();
+    if (wxInputStream* in = process.GetInputStream()) {
+        char chunk[4096];
+        while (in->Read(chunk, sizeof chunk).LastRead() > 0)
+            output->append(chunk, in->LastRead());
+    }
+    return static_cast<int>(code);
 }
 
 bool OpenWithDesktop(const wxString& path)

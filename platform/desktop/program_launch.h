@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 // Starting other programs. Arguments always travel as a vector, never as one
@@ -11,8 +12,9 @@
 // process id, 0 when it could not be started.
 long StartProgram(const std::vector<wxString>& arguments);
 // Starts the program and waits for its end; its exit code, -1 when it could
-// not be started.
-int RunProgram(const std::vector<wxString>& arguments);
+// not be started. With output, the bytes the program wrote on its standard
+// output end up there.
+int RunProgram(const std::vector<wxString>& arguments, std::string* output = nullptr);
 
 // Opens a file or folder with the desktop's program for it (xdg-open).
 bool OpenWithDesktop(const wxString& path);

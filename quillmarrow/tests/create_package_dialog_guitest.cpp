@@ -1,5 +1,6 @@
 #include "create_package_dialog.h"
 
+#include "editor_controls.h"
 #include "editor_program_directory.h"
 #include "gui_translator.h"
 #include "real_dialog_answerer.h"
@@ -155,14 +156,7 @@ TEST_F(CreatePackageDialogTest, TheCommandsPackageExtractsToTheSavedFilesByteFor
     dialogs.requests.clear();
 
     RealDialogAnswerer answerer;
-    answerer.Queue([this](wxDialog& shown) {
-        auto& create = static_cast<CreatePackageDialog&>(shown);
-        create.edtAuthor->SetValue("Brellmar");
-        create.edtExtraText->SetValue("Blue\nand calm");
-        Press(create.btnMakeScreenshot);
-        Press(create.btnCreateqmr);
-        return wxID_CANCEL;
-    });
+    answerer.Queue(CreatePackageAnswer("Brellmar", "Blue\nand calm"));
     frame->toolBar->OnLeftClick(ID_TOOL_CREATE_PACKAGE, false);
     ASSERT_EQ(answerer.shown.size(), 1u);
     const std::string package = std::string(ProgramDirectory.fn_str()) + "qmr/blue.qmr";

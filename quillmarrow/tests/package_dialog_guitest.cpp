@@ -180,6 +180,7 @@ TEST_F(PackageDialogTest, AFailedRunIsReported) {
     ASSERT_EQ(Captions(), std::vector<wxString>{"Install failed!"});
     EXPECT_TRUE(dialogs.requests[0].text.StartsWith(
         "P2KCommander ended with code 1: the skin may not be on the phone completely!\r\nCommand file: "));
+    EXPECT_TRUE(dialogs.requests[0].text.EndsWith(".p2kc\r\nno phone connected")) << dialogs.requests[0].text;
 }
 
 TEST_F(PackageDialogTest, ExtractPutsThePackageIntoTheSkinsFolder) {

@@ -2,14 +2,37 @@
 
 #include "message_boxes.h"
 #include "program_launch.h"
+#include "windows1252.h"
 
 #include <wx/toplevel.h>
 
+#include <sstream>
+#include <string>
+
 const char kP2KCommanderDownload[] = "https://quillmarrow.sourceforge.io/p2kcommander/";
+
+namespace {
+
+// The lines of P2KCommander's report about what it did not do (a step that
+// failed or was refused, a phone that is not there): only the program
+// knows which phone file it left half written.
+wxString StepsNotDone(const std::string& report) {
+    wxString lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        const bool done = line.size() >= 6 && line.compare(line.size() - 6, 6, ": done") == 0;
+        if (!done && line.rfind("done: ", 0) != 0)
+            lines += "\r\n" + FromWindows1252(line);
+    }
+    return lines;
+}
+
+}  // namespace
 
 void RunP2KCommander(wxTopLevelWindow& window, const wxString& command, const wxString& commandFile, bool install) {
     window.Iconize(true);
-    const int exitCode = RunProgram({command, commandFile});
+    std::string report;
+    const int exitCode = RunProgram({command, commandFile}, &report);
     window.Iconize(false);
     const wxString caption = install ? "Install failed!" : "Uninstall failed!";
     if (exitCode < 0)
@@ -19,5 +42,5 @@ void RunP2KCommander(wxTopLevelWindow& window, const wxString& command, const wx
                         wxString::Format("P2KCommander ended with code %d: the skin may not be %s the phone "
                                          "completely!\r\nCommand file: ",
                                          exitCode, install ? "on" : "removed from") +
-                            commandFile);
+                            commandFile + StepsNotDone(report));
 }

@@ -30,6 +30,19 @@ TEST(ProgramLaunch, WaitsAndGivesTheExitCode)
     EXPECT_EQ(RunProgram({shell, "-c", "exit 0"}), 0);
 }
 
+TEST(ProgramLaunch, TheOutputIsGatheredWhateverItsSize)
+{
+    wxString shell = FindProgramOnPath("sh");
+    std::string output = "left over";
+    EXPECT_EQ(RunProgram({shell, "-c", "printf 'one\\ntwo\\n'; exit 4"}, &output), 4);
+    EXPECT_EQ(output, "one\ntwo\n");
+    // More than a pipe holds.
+    EXPECT_EQ(RunProgram({shell, "-c", "head -c 300000 /dev/zero"}, &output), 0);
+    EXPECT_EQ(output, std::string(300000, '\0'));
+    EXPECT_EQ(RunProgram({"/no/such/program"}, &output), -1);
+    EXPECT_EQ(output, "");
+}
+
 TEST(ProgramLaunch, ArgumentsWithBlanksAndQuotesStayWhole)
 {
     wxString shell = FindProgramOnPath("sh");

@@ -1,12 +1,15 @@
 #include "editor_controls.h"
 
+#include "create_package_dialog.h"
 #include "object_list_ctrl.h"
 #include "skin_editor_frame.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 void ClickControl(wxWindow* control, bool state)
 {
@@ -59,4 +62,16 @@ int SelectTypedRow(SkinEditorFrame& frame, wxRadioButton* radio, wxGrid* grid, i
     if (typed >= 0)
         ClickGridRow(grid, typed);
     return typed;
+}
+
+RealDialogAnswerer::Answer CreatePackageAnswer(const wxString& author, const wxString& text)
+{
+    return [author, text](wxDialog& shown) {
+        auto& create = static_cast<CreatePackageDialog&>(shown);
+        create.edtAuthor->SetValue(author);
+        create.edtExtraText->SetValue(text);
+        PressButton(create.btnMakeScreenshot);
+        PressButton(create.btnCreateqmr);
+        return wxID_CANCEL;
+    };
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The events a person's use of the editor's controls sends, for tests that
 // drive its windows.
+#include "real_dialog_answerer.h"
+
 class SkinEditorFrame;
 class wxGrid;
 class wxRadioButton;
@@ -18,3 +20,6 @@ void ClickGridRow(wxGrid* grid, int row);
 // Chooses a type's page with its radio button and clicks the typed row of a
 // grdSki row; the typed row, -1 when the page has none.
 int SelectTypedRow(SkinEditorFrame& frame, wxRadioButton* radio, wxGrid* grid, int masterRow);
+// Answers the create-package dialog as a person does: the author and the
+// text typed, a screenshot made, then "qmr erzeugen" pressed.
+RealDialogAnswerer::Answer CreatePackageAnswer(const wxString& author, const wxString& text);
