@@ -232,9 +232,11 @@ bool FunctionTranslator::FusedLocalStore(int op, const Place& place, int target,
   return true;
 }
 
-// A for loop whose step moves an int local by a whole constant and whose
-// test compares that local with a constant: both in the loop's last
-// instruction, the first test ahead of the body.
+// A for loop whose step moves an int local by a whole constant or by
+// another int local and whose test compares that local with a constant or
+// with an int local: step and test in the loop's last instruction, the
+// first test ahead of the body. Int comparisons give what the doubles'
+// would: both sides are exact.
 bool FunctionTranslator::FusedLoop(int condition, int step, int64_t bodyStart, int64_t bodyLength) {
   int offset, tested;
   int32_t delta;
@@ -243,19 +245,23 @@ bool FunctionTranslator::FusedLoop(int condition, int step, int64_t bodyStart, i
   const ExprNode& c = tree_.Node(condition);
   if (c.cls != kClassOperator || !IsComparisonOperator(c.sub) || c.count != 2) return false;
   int op = c.sub;
-  int constant = tree_.Kid(condition, 1);
-  if (!LocalInt(tree_.Kid(condition, 0), &tested)) {
-    if (!LocalInt(tree_.Kid(condition, 1), &tested)) return false;
-    constant = tree_.Kid(condition, 0);
+  int bound = tree_.Kid(condition, 1);
+  if (!LocalInt(tree_.Kid(condition, 0), &tested) || tested != offset) {
+    if (!LocalInt(tree_.Kid(condition, 1), &tested) || tested != offset) return false;
+    bound = tree_.Kid(condition, 0);
     op = SwappedComparison(op);
   }
-  if (tested != offset || tree_.Node(constant).cls != kClassConstant) return false;
+  int boundOffset;
+  bool boundIsLocal = LocalInt(bound, &boundOffset);
+  if (!boundIsLocal && tree_.Node(bound).cls != kClassConstant) return false;
   std::vector<int> toEnd;
   Branch(condition, 0, false, &toEnd);
   int body = LoopBody(bodyStart, bodyLength);
   int stepAt = Here();
-  int back = EmitK(ComparisonOpcode(op, byLocal ? kRunAddJLtLIKT : kRunIncJLtLIKT), tree_.Node(constant).value,
-                   offset, 0, delta);
+  Opcode family = boundIsLocal ? (byLocal ? kRunAddJLtLILIT : kRunIncJLtLILIT)
+                               : (byLocal ? kRunAddJLtLIKT : kRunIncJLtLIKT);
+  int back = EmitK(ComparisonOpcode(op, family), tree_.Node(bound).value, offset, 0, delta);
+  code_[back].d = boundOffset;
   Patch(back, body);
   PatchAll(toEnd, Here());
   PatchAll(scopes_.back().continues, stepAt);

@@ -22,7 +22,7 @@ struct FuncRecord;
 #define GOSSAMINE_COMPARISON_OPCODES(X, name, op)                                             \
   X(name##K) X(name##LI) X(name##LD) X(name##R) X(J##name##KT) X(J##name##KF) X(J##name##LIT) \
   X(J##name##LIF) X(J##name##LDT) X(J##name##LDF) X(J##name##RT) X(J##name##RF) X(J##name##LIKT) \
-  X(J##name##LIKF) X(IncJ##name##LIKT) X(AddJ##name##LIKT)
+  X(J##name##LIKF) X(IncJ##name##LIKT) X(AddJ##name##LIKT) X(IncJ##name##LILIT) X(AddJ##name##LILIT)
 
 #define GOSSAMINE_ARITHMETIC_OPCODES(X, name) X(name##K) X(name##LI) X(name##LD) X(name##R)
 

@@ -448,6 +448,20 @@ op_RDivLD:
     StoreI32(frame + ip->a, v);                                                   \
     if (static_cast<double>(v) OP ip->k) JUMP();                                  \
     NEXT();                                                                       \
+  }                                                                               \
+  op_IncJ##name##LILIT : {                                                        \
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
+                                     static_cast<uint32_t>(ip->c));               \
+    StoreI32(frame + ip->a, v);                                                   \
+    if (v OP LoadI32(frame + ip->d)) JUMP();                                      \
+    NEXT();                                                                       \
+  }                                                                               \
+  op_AddJ##name##LILIT : {                                                        \
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
+                                     static_cast<uint32_t>(LoadI32(frame + ip->c))); \
+    StoreI32(frame + ip->a, v);                                                   \
+    if (v OP LoadI32(frame + ip->d)) JUMP();                                      \
+    NEXT();                                                                       \
   }
   GOSSAMINE_COMPARISONS(COMPARISON, unused)
 #undef COMPARISON

@@ -97,6 +97,12 @@ const SemanticsCase kSemanticsCases[] = {
      8e10 - 2147483648.0},
     {"ConstantOnTheLeftOfTheTest", {"double f() { int i; int n; n = 0; for (i = 0; 5 > i; ++i) n = n + 2; return n; }"}, 10},
     {"FractionalBound", {"double f() { int i; for (i = 0; i < 2.5; i++) ; return i; }"}, 3},
+    {"BoundByALocal", {"double f() { int i; int n; int s; n = 5; s = 0; for (i = 0; i < n; i++) s = s + i; return s; }"}, 10},
+    {"BodyChangesTheBound", {"double f() { int i; int n; n = 3; for (i = 0; i < n; i++) if (n < 6) n++; return i * 10 + n; }"}, 66},
+    {"LocalOnTheLeftOfTheBound", {"double f() { int i; int m; int s; m = 2; s = 0; for (i = 6; m < i; --i) s = s * 10 + i; return s; }"},
+     6543},
+    {"LocalStepAndLocalBound", {"double f() { int i; int k; int n; int c; k = 3; n = 10; c = 0; for (i = 0; i <= n; i += k) c++; return c * 100 + i; }"},
+     412},
     {"BodyChangesTheCounter", {"double f() { int i; int n; n = 0; for (i = 0; i < 10; i++) { i = i + 1; n++; } return n * 100 + i; }"},
      510},
     // Comparisons follow the floating-point rules, not-a-number included.
