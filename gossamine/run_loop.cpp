@@ -406,6 +406,17 @@ op_RDivLD:
   acc = LoadF64(frame + ip->a) / acc;
   NEXT();
 
+  // A loop's step of the int local at a and its test; the int sum wraps
+  // as the store would, and an int compares with either bound exactly.
+#define STEP_AND_TEST(delta, OP, bound)                                                          \
+  {                                                                                              \
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) +              \
+                                     static_cast<uint32_t>(delta));                              \
+    StoreI32(frame + ip->a, v);                                                                  \
+    if (v OP(bound)) JUMP();                                                                     \
+    NEXT();                                                                                      \
+  }
+
 #define COMPARISON(unused, name, OP)                                              \
   op_##name##K : acc = acc OP ip->k ? 1.0 : 0.0;                                  \
   NEXT();                                                                         \
@@ -435,36 +446,13 @@ op_RDivLD:
   NEXT();                                                                         \
   op_J##name##LIKF : if (!(static_cast<double>(LoadI32(frame + ip->a)) OP ip->k)) JUMP(); \
   NEXT();                                                                         \
-  op_IncJ##name##LIKT : {                                                         \
-    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
-                                     static_cast<uint32_t>(ip->c));               \
-    StoreI32(frame + ip->a, v);                                                   \
-    if (static_cast<double>(v) OP ip->k) JUMP();                                  \
-    NEXT();                                                                       \
-  }                                                                               \
-  op_AddJ##name##LIKT : {                                                         \
-    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
-                                     static_cast<uint32_t>(LoadI32(frame + ip->c))); \
-    StoreI32(frame + ip->a, v);                                                   \
-    if (static_cast<double>(v) OP ip->k) JUMP();                                  \
-    NEXT();                                                                       \
-  }                                                                               \
-  op_IncJ##name##LILIT : {                                                        \
-    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
-                                     static_cast<uint32_t>(ip->c));               \
-    StoreI32(frame + ip->a, v);                                                   \
-    if (v OP LoadI32(frame + ip->d)) JUMP();                                      \
-    NEXT();                                                                       \
-  }                                                                               \
-  op_AddJ##name##LILIT : {                                                        \
-    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(LoadI32(frame + ip->a)) + \
-                                     static_cast<uint32_t>(LoadI32(frame + ip->c))); \
-    StoreI32(frame + ip->a, v);                                                   \
-    if (v OP LoadI32(frame + ip->d)) JUMP();                                      \
-    NEXT();                                                                       \
-  }
+  op_IncJ##name##LIKT : STEP_AND_TEST(ip->c, OP, ip->k)                           \
+  op_AddJ##name##LIKT : STEP_AND_TEST(LoadI32(frame + ip->c), OP, ip->k)          \
+  op_IncJ##name##LILIT : STEP_AND_TEST(ip->c, OP, LoadI32(frame + ip->d))         \
+  op_AddJ##name##LILIT : STEP_AND_TEST(LoadI32(frame + ip->c), OP, LoadI32(frame + ip->d))
   GOSSAMINE_COMPARISONS(COMPARISON, unused)
 #undef COMPARISON
+#undef STEP_AND_TEST
 
   // A call takes its frame before its arguments run.
 op_CallPrepare: {
