@@ -262,8 +262,7 @@ TEST_F(EditorRoad, OpensTheCopySavedFromThePhoneWithEveryChange)
 
 TEST_F(EditorRoad, APhoneGoneDuringThePackageInstallIsToldAndAnotherInstallMends)
 {
-    // The fifth chunk written is the second of the wallpaper.
-    setenv("P2K_PHONE_FAIL", "File_Write:5:disconnect", 1);
+    setenv("P2K_PHONE_FAIL", DisconnectHalfWay(SavedSkinOnPhone()).c_str(), 1);
     {
         RealDialogAnswerer answerer;
         answerer.Queue(PressInstall());

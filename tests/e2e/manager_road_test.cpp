@@ -238,8 +238,7 @@ TEST_F(ManagerRoad, APhoneGoneDuringTheInstallNamesEveryFileNotWholeAndTheRoadMe
 {
     const auto files = DiskSkin();
     const auto before = Tree(PhonePath());
-    // The fourth chunk written is in the middle of the wallpaper.
-    setenv("P2K_PHONE_FAIL", "File_Write:4:disconnect", 1);
+    setenv("P2K_PHONE_FAIL", DisconnectHalfWay(files).c_str(), 1);
     Open();
     unsetenv("P2K_PHONE_FAIL");
     AnswerScripts({false, false, false});

@@ -1,5 +1,7 @@
 #include "road.h"
 
+#include "p2kapi2.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,4 +91,12 @@ std::map<std::string, std::string> DifferingPhoneFiles(const std::map<std::strin
             differing[phone] = local;
     }
     return differing;
+}
+
+std::string DisconnectHalfWay(const std::map<std::string, std::string>& phoneToLocal)
+{
+    std::uintmax_t chunks = 0;
+    for (const auto& entry : phoneToLocal)
+        chunks += (fs::file_size(entry.second) + P2K_CHUNK_MAX - 1) / P2K_CHUNK_MAX;
+    return "File_Write:" + std::to_string(chunks / 2 + 1) + ":disconnect";
 }

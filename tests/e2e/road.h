@@ -42,6 +42,10 @@ std::map<std::string, std::string> Tree(const std::string& folder);
 bool PhonePluggedIn();
 void PlugInPhone();
 
+// A fault rule of the phone library (P2K_PHONE_FAIL) that takes the phone
+// away at the chunk in the middle of writing these files one after another.
+std::string DisconnectHalfWay(const std::map<std::string, std::string>& phoneToLocal);
+
 // The phone paths whose files differ from the road's own copies: each
 // pair is a phone path below the phone folder and the local file it should
 // hold; a file missing on the phone differs too.
