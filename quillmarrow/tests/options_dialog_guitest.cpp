@@ -14,6 +14,7 @@
 #include "windows1252.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -342,8 +343,14 @@ TEST_F(OptionsDialogTest, ALanguageChangeRelabelsDialogAndMainWindowAndPersists)
     EXPECT_TRUE(frame->pnlColoursPage->IsShown());
     EXPECT_TRUE(frame->rdColorCtrl->GetValue());
 
+    frame->Show();
     for (int language : {kGerman, kEnglish, kFrench}) {
         Choose(dialog->cboLanguage, language);
+        // The window follows a tool bar of another width; its client area stays.
+        for (int i = 0; i < 20 && frame->GetClientSize() != wxSize(240 + 595, 2 * 320 + 35); ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
         EXPECT_EQ(frame->GetClientSize(), wxSize(240 + 595, 2 * 320 + 35)) << language;
         if (language != kGerman) {
             EXPECT_EQ(GermanLabelsLeft(frame, language), std::vector<wxString>{}) << language;

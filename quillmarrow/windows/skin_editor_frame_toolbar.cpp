@@ -77,10 +77,6 @@ wxString AbsoluteFolder(const wxString& folder) {
 
 void SkinEditorFrame::BuildToolBar() {
     bool lightSkin = true;
-    // A rebuilt tool bar may be wider or narrower with other labels; the
-    // client area keeps its size, the window follows the tool bar.
-    const bool rebuilt = toolBar != nullptr;
-    const wxSize client = GetClientSize();
     if (toolBar) {
         // The box is a control of the tool bar and goes with it.
         lightSkin = chkLightSkin->GetValue();
@@ -110,10 +106,6 @@ void SkinEditorFrame::BuildToolBar() {
     toolBar->Realize();
     SetToolBar(toolBar);
     chkLightSkin->SetValue(lightSkin);
-    if (rebuilt) {
-        SetClientSize(client);
-        pnlMain->SetSize(client);
-    }
 }
 
 void SkinEditorFrame::OnCreatePackage(wxCommandEvent&) {
