@@ -8,7 +8,6 @@
 #include "dialogs_seam.h"
 #include "editor_app_under_test.h"
 #include "editor_controls.h"
-#include "editor_program_directory.h"
 #include "package_dialog.h"
 #include "picture_extraction.h"
 #include "real_dialog_answerer.h"
@@ -55,7 +54,7 @@ std::string FittedPicture()
 // Where the create-package command put the package.
 std::string PackagePath()
 {
-    return RoadPath("quillmarrow/qmr/") + kSkinName + ".qmr";
+    return EditorFolderPath("qmr/") + kSkinName + ".qmr";
 }
 
 // The phone paths of the saved skin's files with the saved files they must
@@ -226,7 +225,7 @@ TEST_F(EditorRoad, ASecondEditorInstallsThePackageOnThePhone)
     EXPECT_TRUE(dialogs.requests.empty()) << FirstCaption() << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
     EXPECT_TRUE(DifferingPhoneFiles(SavedSkinOnPhone()).empty());
     EXPECT_EQ(Tree(PhonePath(kPhoneSkinFolder)).size(), SavedSkinOnPhone().size() - 1) << "nothing else";
-    EXPECT_TRUE(Tree(RoadPath("quillmarrow/qmrTmp")).empty()) << "the extraction is gone";
+    EXPECT_TRUE(Tree(EditorFolderPath("qmrTmp")).empty()) << "the extraction is gone";
 }
 
 TEST_F(EditorRoad, OpensTheCopySavedFromThePhoneWithEveryChange)

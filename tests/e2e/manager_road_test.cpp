@@ -189,7 +189,7 @@ protected:
 TEST_F(ManagerRoad, PatchesTheSkinInThePhoneWithTheEnabledScript)
 {
     // The user enabled the softkey script in an earlier run.
-    WriteBytes(RoadPath("drovak/drovak.ini"), "[Scripts]\n./scripts/softkey_text_white.c = Yes\n");
+    WriteBytes(ManagerFolderPath("drovak.ini"), "[Scripts]\n./scripts/softkey_text_white.c = Yes\n");
     Open();
     EXPECT_EQ(ScriptList.Count(), 3) << "the example scripts of the first start compiled";
     EXPECT_EQ(SkinRows(), std::vector<std::string>{kSkinName});

@@ -41,6 +41,16 @@ std::string PhonePath(const std::string& relative)
     return FolderOf("P2K_PHONE_ROOT") + relative;
 }
 
+std::string EditorFolderPath(const std::string& relative)
+{
+    return FolderOf("QUILLMARROW_HOME") + relative;
+}
+
+std::string ManagerFolderPath(const std::string& relative)
+{
+    return FolderOf("DROVAK_HOME") + relative;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::error_code error;

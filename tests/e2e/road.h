@@ -10,6 +10,10 @@
 std::string RoadPath(const std::string& relative = std::string());
 // The simulated phone's folder (P2K_PHONE_ROOT), ending in '/', or a path below it.
 std::string PhonePath(const std::string& relative = std::string());
+// The editor's and the manager's program folders (QUILLMARROW_HOME,
+// DROVAK_HOME), likewise.
+std::string EditorFolderPath(const std::string& relative = std::string());
+std::string ManagerFolderPath(const std::string& relative = std::string());
 
 // The skin the editor makes: its name, its folder when saved, the folder the
 // manager saves it into from the phone, its folders on the phone.
