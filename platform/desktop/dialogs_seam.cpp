@@ -67,6 +67,15 @@ void SetDialogs(Dialogs* dialogs)
     installed = dialogs;
 }
 
+std::vector<wxString> ScriptedDialogs::TakeCaptions()
+{
+    std::vector<wxString> captions;
+    for (const Request& request : requests)
+        captions.push_back(request.caption);
+    requests.clear();
+    return captions;
+}
+
 int ScriptedDialogs::Message(const wxString& text, const wxString& caption, long style, wxWindow*)
 {
     requests.push_back({Request::MessageBox, caption, text, style});

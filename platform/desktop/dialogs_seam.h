@@ -65,6 +65,9 @@ public:
     bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
     int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
                   wxWindow* parent) override;
+
+    // The captions of the requests so far, which are forgotten then.
+    std::vector<wxString> TakeCaptions();
 };
 
 // Installs a ScriptedDialogs for the life of a scope.

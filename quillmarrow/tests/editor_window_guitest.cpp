@@ -51,14 +51,7 @@ protected:
     }
     wxConfigBase& Settings() { return *EditorSettings(); }
     // Every message box caption so far, and forgets them.
-    std::vector<wxString> TakeCaptions()
-    {
-        std::vector<wxString> captions;
-        for (const auto& request : dialogs.requests)
-            captions.push_back(request.caption);
-        dialogs.requests.clear();
-        return captions;
-    }
+    std::vector<wxString> TakeCaptions() { return dialogs.TakeCaptions(); }
     void WriteModule(const std::string& name, const std::string& skinCsv)
     {
         WriteFileBytes(folder.File("qmrSkins/" + name + "/skin.csv"), skinCsv);

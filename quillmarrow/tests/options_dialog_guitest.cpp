@@ -95,14 +95,7 @@ protected:
         combo->GetEventHandler()->ProcessEvent(event);
     }
 
-    std::vector<wxString> TakeCaptions()
-    {
-        std::vector<wxString> captions;
-        for (const auto& request : dialogs.requests)
-            captions.push_back(request.caption);
-        dialogs.requests.clear();
-        return captions;
-    }
+    std::vector<wxString> TakeCaptions() { return dialogs.TakeCaptions(); }
 
     int Model(const wxString& name) const { return frame->modelNames.Index(name); }
 

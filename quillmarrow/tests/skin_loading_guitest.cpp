@@ -54,13 +54,7 @@ protected:
         ProgramDirectory.clear();
     }
 
-    std::vector<wxString> TakeCaptions() {
-        std::vector<wxString> captions;
-        for (const auto& request : dialogs.requests)
-            captions.push_back(request.caption);
-        dialogs.requests.clear();
-        return captions;
-    }
+    std::vector<wxString> TakeCaptions() { return dialogs.TakeCaptions(); }
     std::string Model(const std::string& name, const std::string& file) const {
         return folder.File("qmrSkins/" + name + "/" + file);
     }

@@ -27,11 +27,7 @@ void EditorFrameTest::ClickTool(int id) {
 }
 
 std::vector<wxString> EditorFrameTest::TakeCaptions() {
-    std::vector<wxString> captions;
-    for (const auto& request : dialogs.requests)
-        captions.push_back(request.caption);
-    dialogs.requests.clear();
-    return captions;
+    return dialogs.TakeCaptions();
 }
 
 int EditorFrameTest::Row(int id) const {
