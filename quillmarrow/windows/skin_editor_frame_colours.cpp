@@ -23,10 +23,6 @@ wxColour ToWxColour(RgbColour colour) {
     return wxColour(colour.red, colour.green, colour.blue);
 }
 
-RgbColour ToRgb(const wxColour& colour) {
-    return {colour.Red(), colour.Green(), colour.Blue()};
-}
-
 ColourTexts ColourGridTexts(wxGrid* grid, int row) {
     return {ToWindows1252(grid->GetCellValue(row, kColourGridRedColumn)),
             ToWindows1252(grid->GetCellValue(row, kColourGridRedColumn + 1)),
