@@ -77,11 +77,12 @@ enum BuiltinType : int {
   kBuiltinTypeCount = 9,
 };
 
-// Native stack kept free below the deepest script call, for host functions
-// and the C library they call.
+// Native stack kept free below the deepest call into the program (host
+// functions may call back in), for host functions and the C library.
 constexpr uintptr_t kStackReserve = 256 * 1024;
 
-// Internal failure codes that end a run.
+// The byte code's internal code for an invalid instruction; runs report
+// their failures by RunFailureKind instead.
 constexpr int kInternalBadInstruction = -3;
 
 struct ScriptProgram {
@@ -90,7 +91,7 @@ struct ScriptProgram {
   ScriptProgram& operator=(const ScriptProgram&) = delete;
   ~ScriptProgram();
 
-  // False when the arena cannot be allocated.
+  // False when the arena or the run stack cannot be allocated.
   bool Create();
 
   // -1 when any table or record cannot be allocated, else 0.
