@@ -61,6 +61,18 @@ TEST(Translation, NestingBeyondTheLimitIsARunTimeError) {
   EXPECT_EQ(a.Run(ok), 3.0);
 }
 
+TEST(Translation, StatementsNestedBeyondTheLimitAreARunTimeError) {
+  Assembly a;
+  int g = a.Global(kTypeInt);
+  Bytes deep = Op(kOpAssign, Var(kTypeInt, g), Const(5));
+  for (int i = 0; i < 3000; ++i) deep = If(Const(1), Stmt(kStmtBlock) + Int(Len(deep)) + deep);
+  int f = a.Function(kTypeDouble, {}, {}, Block({Op(kOpAssign, Var(kTypeInt, g), Const(4)), deep, Return(Const(1))}));
+  a.Link();
+  EXPECT_EQ(a.Run(f), 0.0);
+  EXPECT_TRUE(Reported("nested too deeply")) << Assembly::messages();
+  EXPECT_EQ(a.Read(g), 4.0);
+}
+
 struct BrokenCase {
   const char* name;
   Bytes body;
