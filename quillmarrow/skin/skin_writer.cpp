@@ -7,11 +7,13 @@
 #include "picture_extraction.h"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,15 +99,41 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return FileSystemText(a).CmpNoCase(FileSystemText(b)) == 0;
 }
 
-// The skin whose .ski lies in folder and whose own first archive carries
-// the archive's name; empty when there is none.
+// Whether one of the .ski's picture lines names the archive number ("1",
+// "2"...). A .ski that cannot be read counts as naming it.
+bool SkiNamesArchive(const std::string& skiFile, const std::string& archiveNumber) {
+    std::string text;
+    if (!ReadWholeFile(skiFile, text))
+        return true;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string type, id, offset, length, archive;
+        if (fields >> type >> id >> offset >> length >> archive && type == kPictureType && archive == archiveNumber)
+            return true;
+    }
+    return false;
+}
+
+// The other skin in folder whose pictures lie in the archive: the skin the
+// archive's name without ".dat" names (its first archive), or a skin named
+// by that less trailing digits whose picture lines use those digits
+// ("Sun1.dat" is also the second archive of "Sun"). Empty when none.
 std::string OtherSkinOwning(const std::string& folder, const std::string& archiveName, const std::string& skinName) {
-    const std::string otherName = archiveName.substr(0, archiveName.size() - 4);  // without ".dat"
-    if (EqualIgnoringCase(otherName, skinName))
-        return std::string();
-    const std::string ski =
-        FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(otherName + ".ski")));
-    return FileExists(ski) ? SkinNameOf(ski) : std::string();
+    const std::string stem = archiveName.substr(0, archiveName.size() - 4);  // without ".dat"
+    for (size_t split = stem.size(); split > 0; --split) {
+        const std::string otherName = stem.substr(0, split);
+        const std::string archiveNumber = stem.substr(split);
+        if (!archiveNumber.empty() && !std::isdigit(static_cast<unsigned char>(archiveNumber.front())))
+            break;
+        if (EqualIgnoringCase(otherName, skinName))
+            continue;
+        const std::string ski =
+            FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(otherName + ".ski")));
+        if (FileExists(ski) && (archiveNumber.empty() || SkiNamesArchive(ski, archiveNumber)))
+            return SkinNameOf(ski);
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -261,7 +289,8 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
     }
     for (const std::string& name : plan.ownedArchives) {
         const std::string existing = FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(name)));
-        if (FileExists(existing) && !written.count(NameOfPath(existing)))
+        if (FileExists(existing) && !written.count(NameOfPath(existing)) &&
+            OtherSkinOwning(folder, NameOfPath(existing), skinName).empty())
             transaction.Remove(existing);
     }
 

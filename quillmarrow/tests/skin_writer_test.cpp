@@ -185,6 +185,38 @@ TEST_F(SkinWriterTest, RefusesToWriteAnArchiveOfAnotherSkin) {
     EXPECT_EQ(ReadFileBytes(Skins("Summer2.dat")), "the other skin's pictures");
 }
 
+// "Sun1.dat" is the first archive of the skin Sun1 and the second of the
+// skin Sun beside it: a save as Sun1 must not write over Sun's pictures.
+TEST_F(SkinWriterTest, RefusesToWriteAFurtherArchiveOfAnotherSkin) {
+    settings.skinFile = Skins("Sun1.ski");
+    Load("SKIN\n5 7 0 9 0\n");
+    PutPicture(7, ".gif", gif);
+    WriteFileBytes(Skins("sun.ski"), "SKIN\r\n5 7 0 9 0\r\n5 1300 0 6536 1\r\n");
+    WriteFileBytes(Skins("Sun1.dat"), "the other skin's second archive");
+    const SkinSaveResult result = Save();
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.error.find("\"Sun1.dat\" would overwrite the pictures of the skin \"sun\""), std::string::npos)
+        << result.error;
+    EXPECT_EQ(ReadFileBytes(Skins("Sun1.dat")), "the other skin's second archive");
+    EXPECT_FALSE(fs::exists(Skins("Sun1.ski")));
+
+    WriteFileBytes(Skins("sun.ski"), "SKIN\n5 7 0 9 0\n5 1300 0 6536 2\n");
+    const SkinSaveResult unused = Save();
+    ASSERT_TRUE(unused.saved) << "Sun names no archive 1: " << unused.error;
+    EXPECT_EQ(ReadFileBytes(Skins("Sun1.dat")), gif + kCreatorText);
+}
+
+TEST_F(SkinWriterTest, LeavesAnArchiveItNoLongerWritesToTheSkinThatUsesItToo) {
+    Load("SKIN\n5 7 0 9 0\n5 8 0 9 1\n");
+    PutPicture(7, ".gif", gif);
+    tables.pictureType[8] = "";
+    WriteFileBytes(Skins("Summer1.ski"), "SKIN\n5 7 0 9 0\n");
+    WriteFileBytes(Skins("Summer1.dat"), "the first archive of Summer1");
+    const SkinSaveResult result = Save();
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_EQ(ReadFileBytes(Skins("Summer1.dat")), "the first archive of Summer1");
+}
+
 TEST_F(SkinWriterTest, AWriteThatFailsHalfWayLeavesTheOldSkin) {
     Load("SKIN\n5 7 0 9 0\n5 8 0 9 1\n");
     PutPicture(7, ".gif", std::string(3000, 'G'));
