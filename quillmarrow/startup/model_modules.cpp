@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +44,14 @@ std::vector<ModelModule> ScanModelModules(const wxString& modulesFolder)
             continue;
         modules.push_back({FromWindows1252(skinCsv.GetCell(0, 0)), folder});
     }
+    // In name order, as Windows lists folders: the stored model is an index
+    // into this list, and ext4 lists folders in an order of its own.
+    std::sort(modules.begin(), modules.end(), [](const ModelModule& a, const ModelModule& b) {
+        const wxString nameA = wxFileName(a.folder).GetFullName();
+        const wxString nameB = wxFileName(b.folder).GetFullName();
+        const int order = nameA.CmpNoCase(nameB);
+        return order != 0 ? order < 0 : nameA < nameB;
+    });
     return modules;
 }
 

@@ -12,8 +12,8 @@ struct ModelModule {
     wxString folder;  // full path, without a trailing separator
 };
 
-// The module folders below modulesFolder in the order the file system lists
-// them. Folders without a skin.csv, or whose skin.csv names no model, are
+// The module folders below modulesFolder in the order Windows lists them:
+// by name, ignoring letter case. Folders without a skin.csv, or whose skin.csv names no model, are
 // not modules.
 std::vector<ModelModule> ScanModelModules(const wxString& modulesFolder);
 

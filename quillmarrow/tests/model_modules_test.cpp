@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -37,6 +38,22 @@ TEST_F(ModelModulesTest, FoldersWithoutUsableSkinCsvAreNoModules)
     EXPECT_EQ(modules.size(), 2u);
     EXPECT_EQ(byName["V176"], Path("B"));
     EXPECT_EQ(byName["E398"], Path("C"));
+}
+
+// The "Mobile" setting is an index into this list: it must not depend on
+// the order a Linux file system happens to keep its folders in.
+TEST_F(ModelModulesTest, ModulesAreListedByFolderNameIgnoringCase)
+{
+    const std::vector<std::string> folders = {"V300", "e240", "A100", "V176", "c650", "E398", "k1",  "V3",
+                                              "L7",   "Z3",   "b5",   "V600", "E1",   "W220", "x12", "T720"};
+    for (const std::string& folder : folders)
+        WriteFileBytes(Path(folder + "/skin.csv"), "header\r\n" + folder + ";176;220;12;10\r\n");
+    std::vector<wxString> listed;
+    for (const ModelModule& module : ScanModelModules(root.Path()))
+        listed.push_back(module.name);
+    std::vector<wxString> expected(folders.begin(), folders.end());
+    std::sort(expected.begin(), expected.end(), [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; });
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(ModelModulesTest, MissingModuleFolderGivesNoModules)
