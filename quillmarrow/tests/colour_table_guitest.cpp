@@ -220,6 +220,30 @@ TEST_F(ColourPage, AColourOutside0To255IsListedAsWrittenAndCanBeReplaced)
     EXPECT_EQ(ReadColourTexts(frame->skinDocument, first), (ColourTexts{"1", "2", "3"}));
 }
 
+// The preview is prepared again from its first screens, the separator among
+// them, which hides every property panel: the current screen's panel must
+// come back.
+TEST_F(ColourPage, AReplacedColourLeavesTheCurrentScreensPropertiesShown)
+{
+    constexpr int kWallpaperScreen = 0;
+    constexpr int kTitleScreen = 2;
+    FocusScreen(kWallpaperScreen);
+    SelectTableRow(0);
+    colours.answers = {wxColour(1, 2, 3)};
+    Press(frame->btnMultiColorChoose);
+    EXPECT_TRUE(frame->pnlWallpaper->IsShown());
+    EXPECT_FALSE(frame->pnlPosition->IsShown());
+    EXPECT_FALSE(frame->pnlTextProperties->IsShown());
+
+    FocusScreen(kTitleScreen);
+    SelectTableRow(0);
+    colours.answers = {wxColour(4, 5, 6)};
+    Press(frame->btnMultiColorChoose);
+    EXPECT_TRUE(frame->pnlTextProperties->IsShown());
+    EXPECT_TRUE(frame->pnlPosition->IsShown());
+    EXPECT_FALSE(frame->pnlWallpaper->IsShown());
+}
+
 TEST_F(ColourPage, CustomColoursDefinedInTheColourDialogSurviveARestart)
 {
     SetColourDialogRunner([](wxWindow*, wxColourData& data) {

@@ -147,6 +147,8 @@ void SkinEditorFrame::OnShiftAllColours(wxCommandEvent& event) {
 void SkinEditorFrame::ShowChangedColours() {
     RebuildColourTable();
     PrepareScreens();
-    SelectScreen(currentScreen, true, false, false, false);
+    // The prepared screens include the separator, which hides every property
+    // panel: the current screen shows its own again.
+    SelectScreen(currentScreen, true, false, false, true);
     RefreshPreview();
 }
