@@ -111,8 +111,10 @@ wxStaticText* HsbColorDialog::AddCaption(wxWindowID id, const wxString& label, i
 
 wxSlider* HsbColorDialog::AddSlider(wxWindowID id, const wxString& name, int range, int y)
 {
+    // The value alone: GTK puts the ends' labels below the bar, where the
+    // 49 pixels of the layout cut them off.
     return new wxSlider(this, id, 0, -range, range, wxPoint(2, y), wxSize(kColourStripWidth, 49),
-                        wxSL_HORIZONTAL | wxSL_LABELS, wxDefaultValidator, name);
+                        wxSL_HORIZONTAL | wxSL_VALUE_LABEL, wxDefaultValidator, name);
 }
 
 void HsbColorDialog::SetSourceStrip(const wxImage& strip)

@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
@@ -83,6 +84,15 @@ void CollectColumnLabels(wxGrid* grid, std::vector<wxString>& clipped)
     }
 }
 
+// A slider lower than its labels need cuts them off at the bottom.
+void CollectSliderLabels(wxSlider* slider, std::vector<wxString>& clipped)
+{
+    const int needed = slider->GetBestSize().y;
+    if (needed > slider->GetSize().y)
+        clipped.push_back(slider->GetName() + wxString::Format(" labels: need %d pixels of height, has %d", needed,
+                                                               slider->GetSize().y));
+}
+
 void Collect(wxWindow* window, std::vector<wxString>& clipped)
 {
     for (wxWindow* child : window->GetChildren()) {
@@ -90,6 +100,8 @@ void Collect(wxWindow* window, std::vector<wxString>& clipped)
             continue;
         if (auto* grid = dynamic_cast<wxGrid*>(child))
             CollectColumnLabels(grid, clipped);
+        if (auto* slider = dynamic_cast<wxSlider*>(child))
+            CollectSliderLabels(slider, clipped);
         Collect(child, clipped);
         const int needed = NeededWidth(child);
         if (needed == 0)

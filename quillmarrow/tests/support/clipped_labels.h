@@ -7,6 +7,7 @@ class wxWindow;
 
 // The labelled controls below root (static texts, buttons, check boxes,
 // radio buttons) whose label needs more width than the control has, reaches
-// past their parent's client area or lies under a neighbour, and the grid
-// columns too narrow for their label: a line naming each.
+// past their parent's client area or lies under a neighbour, the grid
+// columns too narrow for their label and the sliders too low for theirs: a
+// line naming each.
 std::vector<wxString> ClippedLabels(wxWindow* root);
