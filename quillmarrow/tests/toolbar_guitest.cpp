@@ -139,26 +139,28 @@ TEST_F(ToolbarTest, ScreenshotButtonWritesANumberedPicture) {
 
 TEST_F(ToolbarTest, FolderButtonsOpenTheFoldersOnTheDesktop) {
     OpenStockSkin();
-    // A stand-in for the desktop's opener that notes its arguments.
+    // A stand-in for the desktop's opener that notes its arguments, each
+    // run in a file of its own, so two runs side by side cannot mix.
     const std::string bin = folder.File("bin/");
-    WriteFileBytes(bin + "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.args\"\n");
+    WriteFileBytes(bin + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.$$.part\" && mv \"$0.$$.part\" \"$0.$$.args\"\n");
     fs::permissions(bin + "xdg-open", fs::perms::owner_all);
     wxString path;
     wxGetEnv("PATH", &path);
     wxSetEnv("PATH", wxString(bin) + ":" + path);
     Click(frame->btnScreenDir, wxEVT_BUTTON);
     Click(frame->btnOpenDir, wxEVT_BUTTON);
-    // Both openers run on their own: wait for the two lines they write.
-    const auto lines = [&bin] {
-        if (!fs::exists(bin + "xdg-open.args"))
-            return 0L;
-        const std::string args = ReadFileBytes(bin + "xdg-open.args");
-        return static_cast<long>(std::count(args.begin(), args.end(), '\n'));
-    };
-    for (int i = 0; i < 500 && lines() < 2; ++i)
-        wxMilliSleep(10);
     wxSetEnv("PATH", path);
-    const std::string args = ReadFileBytes(bin + "xdg-open.args");
+    // Both openers run on their own; a loaded machine may take a while.
+    std::string args;
+    for (int i = 0; i < 3000; ++i) {
+        args.clear();
+        for (const auto& entry : fs::directory_iterator(bin))
+            if (entry.path().extension() == ".args")
+                args += ReadFileBytes(entry.path().string());
+        if (std::count(args.begin(), args.end(), '\n') >= 2)
+            break;
+        wxMilliSleep(10);
+    }
     EXPECT_NE(args.find(folder.File("ScreenShots/") + "\n"), std::string::npos) << args;
     EXPECT_NE(args.find(frame->workingFolder.ToStdString() + "\n"), std::string::npos) << args;
 }
