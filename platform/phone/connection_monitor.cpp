@@ -14,7 +14,7 @@ bool ConnectionMonitor::Start(P2K_ConnectCallback callback, std::function<bool()
         std::lock_guard<std::mutex> hold(lock);
         stopping = false;
     }
-    restartPending = false;
+    dropPending = false;
     try {
         thread = std::thread(&ConnectionMonitor::Watch, this, callback, std::move(connected));
     } catch (const std::system_error&) {
@@ -46,7 +46,7 @@ void ConnectionMonitor::Watch(P2K_ConnectCallback callback, std::function<bool()
     std::unique_lock<std::mutex> hold(lock);
     while (!stopping) {
         hold.unlock();
-        if (restartPending.exchange(false) && reported) {
+        if (dropPending.exchange(false) && reported) {
             reported = false;
             callback(0);
         }

@@ -18,8 +18,9 @@ public:
     // thread cannot be started.
     bool Start(P2K_ConnectCallback callback, std::function<bool()> connected);
     void Stop();
-    // The phone restarts: report a disconnect, then a connect when it is back.
-    void Restart() { restartPending = true; }
+    // The phone went away (it restarts, or its line dropped): report a
+    // disconnect even when it is back before the next look, then a connect.
+    void Dropped() { dropPending = true; }
     bool OnMonitorThread() const;
 
 private:
@@ -28,7 +29,7 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
-    std::atomic<bool> restartPending{false};
+    std::atomic<bool> dropPending{false};
     std::atomic<std::thread::id> watcher{};
     std::thread thread;
 };

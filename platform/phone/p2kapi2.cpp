@@ -68,8 +68,10 @@ int Serve(const char* name, const std::string& arguments, Needs needs, Operation
     if (!library.configured)
         library.Configure();
     FaultPlan::Fault fault = library.faults.Next(name);
-    if (fault == FaultPlan::Fault::Disconnect)
+    if (fault == FaultPlan::Fault::Disconnect) {
         library.phone.Disconnect();
+        library.monitor.Dropped();
+    }
     int result;
     if (fault == FaultPlan::Fault::Fail) {
         result = -1;
@@ -197,7 +199,7 @@ int P2K_Restart(void)
 {
     return Serve("P2K_Restart", "", Needs::Phone, [](SimulatedPhone& phone, bool) {
         phone.CloseCurrent();
-        State().monitor.Restart();
+        State().monitor.Dropped();
         return 0;
     });
 }

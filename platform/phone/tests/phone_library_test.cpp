@@ -503,6 +503,22 @@ TEST_F(PhoneLibraryTest, MonitorReportsEachConnectAndDisconnect)
     EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 1}), reports.Seen());
 }
 
+// A phone plugged in again before the monitor looked still counts as gone
+// once: the host must hear of the drop to see the phone come back.
+TEST_F(PhoneLibraryTest, MonitorReportsAnInjectedDropEvenWhenThePhoneIsBackAtOnce)
+{
+    Reports& reports = Reports::Get();
+    reports.states.clear();
+    setenv("P2K_PHONE_FAIL", "File_CreateDir:1:disconnect", 1);
+    ASSERT_EQ(0, P2K_Init(Reports::Callback));
+    unsetenv("P2K_PHONE_FAIL");
+    ASSERT_TRUE(reports.WaitFor({1})) << ::testing::PrintToString(reports.Seen());
+    EXPECT_EQ(-1, File_CreateDir("/a/x", 0));
+    phone.Connect();
+    ASSERT_TRUE(reports.WaitFor({1, 0, 1})) << ::testing::PrintToString(reports.Seen());
+    ASSERT_EQ(0, P2K_Init(nullptr));
+}
+
 TEST_F(PhoneLibraryTest, MonitorStartsDisconnectedWithoutAPhone)
 {
     phone.Disconnect();
