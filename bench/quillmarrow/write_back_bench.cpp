@@ -2,6 +2,7 @@
 // typed grid and shown in a re-rendered preview, on the large generated skin
 // opened in the main window. The bar: under 10 ms a change.
 // Run under a display: xvfb-run -a build/bin/bench_write_back
+#include "compact_spin_ctrl.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -16,7 +17,6 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>

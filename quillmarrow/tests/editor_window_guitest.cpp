@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -15,7 +16,6 @@
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/panel.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -18,7 +19,6 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 

@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
 
@@ -9,7 +10,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -265,7 +265,7 @@ TEST_F(ScreenProperties, SoftkeyStatesShowTheAlternatePictures)
 
 TEST_F(ScreenProperties, TheClockTimeRedrawsThePreview)
 {
-    for (wxSpinCtrl* spin : {frame->spnClockHours, frame->spnClockMinutes}) {
+    for (CompactSpinCtrl* spin : {frame->spnClockHours, frame->spnClockMinutes}) {
         const wxImage before = Preview();
         spin->SetValue(spin->GetValue() == 5 ? 7 : 5);
         Type(spin);
@@ -285,7 +285,7 @@ protected:
         return frame->skinDocument.GetCell(ref.row, ref.valueOffset + k);
     }
     // Sets a spin as a person types into it.
-    void TypeInto(wxSpinCtrl* spin, int value)
+    void TypeInto(CompactSpinCtrl* spin, int value)
     {
         spin->SetValue(value);
         Type(spin);
@@ -296,7 +296,7 @@ TEST_F(PropertyPanels, EverySpinWritesItsSlotAndRedrawsThePreview)
 {
     struct Case {
         int screen;
-        wxSpinCtrl* spin;
+        CompactSpinCtrl* spin;
         int slot;
         int k;
         bool drawn;  // the renderer uses the value

@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "skin_editor_frame.h"
 
 #include "dialogs_seam.h"
@@ -17,7 +18,6 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -82,7 +82,7 @@ const ExpectedControl kControls[] = {
     {1201, 1345, "grdColor", "wxGrid", "", 1, 30, 577, 273, 0},
     {1167, 1345, "btnColorChoose", "wxBitmapButton", "", 5, 2, 27, 25, 0},
     {1170, 1345, "WxStaticText2", "wxStaticText", "Transparenz", 138, 7, 63, 17, 0},
-    {1169, 1345, "spnColorX", "wxSpinCtrl", "", 86, 3, 49, 22, 0},
+    {1169, 1345, "spnColorX", "CompactSpinCtrl", "", 86, 3, 49, 22, 0},
     {1171, 1345, "WxStaticText3", "wxStaticText", "Farbe", 36, 7, 31, 17, 0},
     {1202, 1349, "grdNumber", "wxGrid", "", 1, 30, 577, 273, 0},
     {1177, 1349, "edtNumCtrl", "wxTextCtrl", "", 4, 3, 48, 24, 0},
@@ -97,12 +97,12 @@ const ExpectedControl kControls[] = {
     {1137, 1346, "grdGif", "wxGrid", "", 1, 30, 577, 273, 0},
     {1516, 1346, "btnExtGifEditor", "wxButton", "Gif editieren", 145, 3, 75, 25, 0},
     {1203, 1347, "grdRect", "wxGrid", "", 1, 30, 577, 272, 0},
-    {1206, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 82, 4, 42, 24, 0},
-    {1207, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 162, 4, 42, 24, 0},
-    {1208, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 242, 4, 42, 24, 0},
-    {1209, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 322, 4, 42, 24, 0},
-    {1210, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 402, 4, 42, 24, 0},
-    {1211, 1347, "wxSpinCtrl", "wxSpinCtrl", "", 2, 4, 42, 24, 0},
+    {1206, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 82, 4, 42, 24, 0},
+    {1207, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 162, 4, 42, 24, 0},
+    {1208, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 242, 4, 42, 24, 0},
+    {1209, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 322, 4, 42, 24, 0},
+    {1210, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 402, 4, 42, 24, 0},
+    {1211, 1347, "wxSpinCtrl", "CompactSpinCtrl", "", 2, 4, 42, 24, 0},
     {1212, 1347, "WxStaticText8", "wxStaticText", "Links", 44, 8, 29, 17, 0},
     {1213, 1347, "WxStaticText9", "wxStaticText", "Rechts", 124, 8, 38, 17, 0},
     {1214, 1347, "WxStaticText10", "wxStaticText", "Unten", 284, 8, 33, 17, 0},
@@ -141,8 +141,8 @@ const ExpectedControl kControls[] = {
     {1125, 1322, "chkJoyLeft", "wxCheckBox", "Joystick links", 14, 93, 100, 17, 0},
     {1126, 1322, "chkJoyRight", "wxCheckBox", "Joystick rechts", 14, 108, 100, 17, 0},
     {1510, 1322, "chkClock", "wxCheckBox", "Uhr Analog/Digital", 1, 131, 117, 17, kChecked},
-    {1511, 1322, "wxSpinCtrl", "wxSpinCtrl", "", 15, 151, 42, 22, 0},
-    {1512, 1322, "wxSpinCtrl", "wxSpinCtrl", "", 74, 151, 42, 22, 0},
+    {1511, 1322, "wxSpinCtrl", "CompactSpinCtrl", "", 15, 151, 42, 22, 0},
+    {1512, 1322, "wxSpinCtrl", "CompactSpinCtrl", "", 74, 151, 42, 22, 0},
     {1331, 1323, "btnScreenDir", "wxButton", "Verz.", 70, 0, 50, 22, 0},
     {1332, 1323, "WxStaticText1", "wxStaticText", "jpg Qualität", 9, 25, 106, 17, kFixedSize},
     {1333, 1323, "sldQuali", "wxSlider", "", 0, 41, 120, 52, 0},
@@ -154,15 +154,15 @@ const ExpectedControl kControls[] = {
     {1049, 1338, "radioSkinDir", "wxRadioButton", "in Skin Verzeichnis", 3, 89, 185, 17, 0},
     {1528, 1338, "radioSharedDir", "wxRadioButton", "in /motorola/shared/picture/ (E815)", 3, 111, 196, 17, 0},
     {1013, 1355, "WxStaticText22", "wxStaticText", "Farbe", 29, 25, 31, 17, 0},
-    {1504, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 110, 20, 49, 22, 0},
+    {1504, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 110, 20, 49, 22, 0},
     {1015, 1355, "WxStaticText23", "wxStaticText", "Transparenz", 162, 25, 63, 17, 0},
-    {1508, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 3, 75, 46, 22, 0},
+    {1508, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 3, 75, 46, 22, 0},
     {1119, 1355, "WxStaticText28", "wxStaticText", "Zeigerlänge", 53, 79, 60, 17, 0},
     {1356, 1355, "WxStaticText25", "wxStaticText", "Stundenzeiger", 8, 3, 85, 17, 0},
     {1357, 1355, "panel", "wxPanel", "", 2, 18, 26, 26, 0},
     {1500, 1357, "btnClockHClr", "wxBitmapButton", "", 1, 1, 24, 24, 0},
     {1366, 1355, "WxStaticText24", "wxStaticText", "Schattenfarbe", 29, 53, 71, 17, 0},
-    {1505, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 110, 48, 49, 22, 0},
+    {1505, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 110, 48, 49, 22, 0},
     {1368, 1355, "WxStaticText26", "wxStaticText", "Transparenz", 162, 53, 63, 17, 0},
     {1365, 1355, "panel", "wxPanel", "", 2, 46, 26, 26, 0},
     {1501, 1365, "btnClockHShw", "wxBitmapButton", "", 1, 1, 24, 24, 0},
@@ -170,25 +170,25 @@ const ExpectedControl kControls[] = {
     {1502, 1425, "btnClockMClr", "wxBitmapButton", "", 1, 1, 24, 24, 0},
     {1426, 1355, "WxStaticText27", "wxStaticText", "Farbe", 29, 129, 31, 17, 0},
     {1427, 1355, "WxStaticText29", "wxStaticText", "Schattenfarbe", 29, 157, 71, 17, 0},
-    {1506, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 110, 124, 49, 22, 0},
-    {1507, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 110, 152, 49, 22, 0},
+    {1506, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 110, 124, 49, 22, 0},
+    {1507, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 110, 152, 49, 22, 0},
     {1430, 1355, "WxStaticText30", "wxStaticText", "Transparenz", 162, 157, 63, 17, 0},
     {1431, 1355, "WxStaticText31", "wxStaticText", "Transparenz", 162, 129, 63, 17, 0},
     {1432, 1355, "WxStaticText32", "wxStaticText", "Minutenzeiger", 8, 107, 83, 17, 0},
-    {1509, 1355, "wxSpinCtrl", "wxSpinCtrl", "", 3, 179, 46, 22, 0},
+    {1509, 1355, "wxSpinCtrl", "CompactSpinCtrl", "", 3, 179, 46, 22, 0},
     {1434, 1355, "WxStaticText33", "wxStaticText", "Zeigerlänge", 53, 183, 60, 17, 0},
     {1424, 1355, "panel", "wxPanel", "", 2, 150, 26, 26, 0},
     {1503, 1424, "btnClockMShw", "wxBitmapButton", "", 1, 1, 24, 24, 0},
     {1013, 1336, "stFarbe", "wxStaticText", "Farbe", 36, 10, 31, 17, 0},
-    {1014, 1336, "spinTranparenz", "wxSpinCtrl", "", 6, 33, 49, 22, 0},
+    {1014, 1336, "spinTranparenz", "CompactSpinCtrl", "", 6, 33, 49, 22, 0},
     {1015, 1336, "stTransparenz", "wxStaticText", "Transparenz", 58, 38, 63, 17, 0},
     {1017, 1336, "btnColor", "wxBitmapButton", "", 7, 4, 27, 25, 0},
     {1018, 1336, "chkUnderline", "wxCheckBox", "Unterstrichen", 8, 58, 97, 17, 0},
-    {1019, 1336, "wxSpinCtrl", "wxSpinCtrl", "", 6, 78, 37, 22, 0},
+    {1019, 1336, "wxSpinCtrl", "CompactSpinCtrl", "", 6, 78, 37, 22, 0},
     {1022, 1336, "btnColorOut1", "wxBitmapButton", "", 6, 105, 27, 25, 0},
     {1023, 1336, "btnColorOut2", "wxBitmapButton", "", 6, 162, 27, 25, 0},
-    {1024, 1336, "wxSpinCtrl", "wxSpinCtrl", "", 6, 135, 48, 22, 0},
-    {1025, 1336, "wxSpinCtrl", "wxSpinCtrl", "", 6, 190, 48, 22, 0},
+    {1024, 1336, "wxSpinCtrl", "CompactSpinCtrl", "", 6, 135, 48, 22, 0},
+    {1025, 1336, "wxSpinCtrl", "CompactSpinCtrl", "", 6, 190, 48, 22, 0},
     {1026, 1336, "stColorUmrandung1", "wxStaticText", "Farbe Umrandung 1", 35, 113, 98, 17, 0},
     {1027, 1336, "stColorUmrandung2", "wxStaticText", "Farbe Umrandung 2", 36, 168, 98, 17, 0},
     {1028, 1336, "stTransparenzOut2", "wxStaticText", "Transparenz", 55, 195, 63, 17, 0},
@@ -199,17 +199,17 @@ const ExpectedControl kControls[] = {
     {1120, 1336, "chkOutline", "wxCheckBox", "Umrandung", 44, 81, 81, 17, 0},
     {1109, 1354, "stPosition", "wxStaticText", "Position", 1, 2, 41, 17, 0},
     {1291, 1354, "WxStaticText14", "wxStaticText", "Links", 43, 22, 29, 17, 0},
-    {1292, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 81, 18, 42, 24, 0},
+    {1292, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 81, 18, 42, 24, 0},
     {1293, 1354, "WxStaticText15", "wxStaticText", "Oben", 123, 22, 30, 17, 0},
-    {1294, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 161, 18, 42, 24, 0},
+    {1294, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 161, 18, 42, 24, 0},
     {1295, 1354, "WxStaticText16", "wxStaticText", "Breite", 203, 22, 31, 17, 0},
-    {1296, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 1, 42, 42, 24, 0},
+    {1296, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 1, 42, 42, 24, 0},
     {1297, 1354, "WxStaticText17", "wxStaticText", "Rechts", 43, 46, 38, 17, 0},
-    {1298, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 81, 41, 42, 24, 0},
+    {1298, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 81, 41, 42, 24, 0},
     {1299, 1354, "WxStaticText18", "wxStaticText", "Unten", 123, 46, 33, 17, 0},
-    {1300, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 161, 42, 42, 24, 0},
+    {1300, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 161, 42, 42, 24, 0},
     {1301, 1354, "WxStaticText19", "wxStaticText", "Höhe", 203, 47, 30, 17, 0},
-    {1290, 1354, "wxSpinCtrl", "wxSpinCtrl", "", 1, 18, 42, 24, 0},
+    {1290, 1354, "wxSpinCtrl", "CompactSpinCtrl", "", 1, 18, 42, 24, 0},
     {1302, 1354, "chkLockIt", "wxCheckBox", "Abmessungen sperren", 68, 0, 141, 17, kChecked},
 };
 
@@ -489,7 +489,7 @@ TEST_F(NewMainWindow, SpinControlsStartAtZeroWithTheirRanges)
         {1300, 1354, 1000, false},
     };
     for (const ExpectedSpin& s : spins) {
-        auto* spin = dynamic_cast<wxSpinCtrl*>(Control(s.id, s.parent));
+        auto* spin = dynamic_cast<CompactSpinCtrl*>(Control(s.id, s.parent));
         ASSERT_NE(spin, nullptr) << s.id;
         EXPECT_EQ(spin->GetMin(), 0) << s.id;
         EXPECT_EQ(spin->GetMax(), s.max) << s.id;

@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "gui_translator.h"
 #include "sample_skin_editor.h"
 #include "windows1252.h"
@@ -6,7 +7,6 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

@@ -1,3 +1,4 @@
+#include "compact_spin_ctrl.h"
 #include "editor_controls.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
@@ -13,7 +14,6 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -47,7 +47,7 @@ protected:
         return typed;
     }
     // A spin changed by a person: its value, then its text event.
-    void Spin(wxSpinCtrl* spin, int value) {
+    void Spin(CompactSpinCtrl* spin, int value) {
         spin->SetValue(value);
         Type(spin);
     }

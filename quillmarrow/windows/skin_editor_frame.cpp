@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "built_in_pictures.h"
+#include "compact_spin_ctrl.h"
 #include "control_makers.h"
 #include "gui_translator.h"
 #include "interface_font.h"
@@ -37,16 +38,16 @@ const wxColour kGrey(128, 128, 128);
 const wxColour kDarkGrey(98, 98, 98);
 const wxColour kLightGrey(192, 192, 192);
 
-wxSpinCtrl* MakeSpin(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, int max,
-                     long style = wxSP_ARROW_KEYS, const wxString& name = "wxSpinCtrl")
+CompactSpinCtrl* MakeSpin(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, int max,
+                          long style = wxSP_ARROW_KEYS, const wxString& name = "wxSpinCtrl")
 {
-    return new wxSpinCtrl(parent, id, "0", wxPoint(x, y), wxSize(w, h), style, 0, max, 0, name);
+    return new CompactSpinCtrl(parent, id, wxPoint(x, y), wxSize(w, h), style, 0, max, name);
 }
 
 // The position spins of rectangles: 0 to 1000 in a narrow 8-point face.
-wxSpinCtrl* MakeRectSpin(wxWindow* parent, wxWindowID id, int x, int y)
+CompactSpinCtrl* MakeRectSpin(wxWindow* parent, wxWindowID id, int x, int y)
 {
-    wxSpinCtrl* spin = MakeSpin(parent, id, x, y, 42, 24, 1000);
+    CompactSpinCtrl* spin = MakeSpin(parent, id, x, y, 42, 24, 1000);
     spin->SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial Narrow"));
     return spin;
 }

@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "compact_spin_ctrl.h"
 #include "data_tables.h"
 #include "editor_fonts.h"
 #include "editor_program_directory.h"
@@ -13,7 +14,6 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 
 #include <memory>
 

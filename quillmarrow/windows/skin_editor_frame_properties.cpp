@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "compact_spin_ctrl.h"
 #include "dialogs_seam.h"
 #include "message_boxes.h"
 #include "picture_editor.h"
@@ -13,7 +14,6 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -209,7 +209,7 @@ void SkinEditorFrame::OnSlotColourButton(wxCommandEvent& event) {
 void SkinEditorFrame::OnSlotTransparencyText(wxCommandEvent& event) {
     event.Skip();
     const SlotRef* slot = PresentSlot(SlotOf(kTransparencySpins, event.GetId()));
-    auto* spin = dynamic_cast<wxSpinCtrl*>(event.GetEventObject());
+    auto* spin = dynamic_cast<CompactSpinCtrl*>(event.GetEventObject());
     if (!controlsReady || !slot || !spin)
         return;
     WriteSpinValue(slot->valueOffset + kTransparencyValue, slot->row, spin);
@@ -219,7 +219,7 @@ void SkinEditorFrame::OnSlotTransparencyText(wxCommandEvent& event) {
 void SkinEditorFrame::OnSlotNumberText(wxCommandEvent& event) {
     event.Skip();
     const SlotRef* slot = PresentSlot(SlotOf(kNumberSpins, event.GetId()));
-    auto* spin = dynamic_cast<wxSpinCtrl*>(event.GetEventObject());
+    auto* spin = dynamic_cast<CompactSpinCtrl*>(event.GetEventObject());
     if (!controlsReady || !slot || !spin)
         return;
     WriteNumberValue(slot->row, wxString::Format("%d", spin->GetValue()), slot->valueOffset);

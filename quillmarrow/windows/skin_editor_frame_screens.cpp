@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "compact_spin_ctrl.h"
 #include "data_tables.h"
 #include "label_fit.h"
 #include "object_list_ctrl.h"
@@ -14,7 +15,6 @@
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -100,7 +100,7 @@ void SkinEditorFrame::LoadScreenObjectProperties(bool loadControls, bool applyTo
         const struct {
             int slot;
             wxBitmapButton* button;
-            wxSpinCtrl* transparency;
+            CompactSpinCtrl* transparency;
         } colours[] = {
             {kSlotHourColour, btnClockHClr, spnHourColourTransparency},
             {kSlotHourShadow, btnClockHShw, spnHourShadowTransparency},

@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "compact_spin_ctrl.h"
 #include "data_tables.h"
 #include "dialogs_seam.h"
 #include "editor_fonts.h"
@@ -18,7 +19,6 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/log.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 

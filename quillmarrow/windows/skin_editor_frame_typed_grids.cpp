@@ -1,6 +1,7 @@
 #include "skin_editor_frame.h"
 
 #include "colour_table.h"
+#include "compact_spin_ctrl.h"
 #include "data_tables.h"
 #include "editor_program_directory.h"
 #include "gui_translator.h"
@@ -14,7 +15,6 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -237,7 +237,7 @@ void SkinEditorFrame::ShowNumberRow(int row) {
 }
 
 void SkinEditorFrame::ShowRectRow(int row) {
-    wxSpinCtrl* spins[] = {spnRectLeft, spnRectTop, spnRectRight, spnRectBottom, spnRectWidth, spnRectHeight};
+    CompactSpinCtrl* spins[] = {spnRectLeft, spnRectTop, spnRectRight, spnRectBottom, spnRectWidth, spnRectHeight};
     for (int i = 0; i < 6; ++i)
         spins[i]->SetValue(ParseDecimal(CellText(grdRect, row, 2 + i)));
     DrawRectPreview();

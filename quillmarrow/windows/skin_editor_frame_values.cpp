@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "compact_spin_ctrl.h"
 #include "message_boxes.h"
 #include "element_values.h"
 #include "raised_counter.h"
@@ -79,7 +80,7 @@ void SkinEditorFrame::WriteColourValue(int offset, int row, const wxColour& colo
     }
 }
 
-void SkinEditorFrame::WriteSpinValue(int column, int row, wxSpinCtrl* spin) {
+void SkinEditorFrame::WriteSpinValue(int column, int row, CompactSpinCtrl* spin) {
     WriteDecimal(skinDocument, row, column, spin->GetValue());
     RefreshMasterRow(row);
     const int typedRow = FindGridRowByLine(row + 1, 1, grdColor);
@@ -146,7 +147,7 @@ bool SkinEditorFrame::WriteRectValue(int row, int left, int top, int right, int 
 
 void SkinEditorFrame::SetRectSpins(const RectSpinValues& values, int source) {
     const struct {
-        wxSpinCtrl* spin;
+        CompactSpinCtrl* spin;
         int value;
     } spins[] = {{spnRectLeft, values.left},   {spnRectTop, values.top},     {spnRectRight, values.right},
                  {spnRectBottom, values.bottom}, {spnRectWidth, values.width}, {spnRectHeight, values.height}};

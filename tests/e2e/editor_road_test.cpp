@@ -5,6 +5,7 @@
 // by the dialogs seam or, for its own dialogs, on the screen.
 #include "road.h"
 
+#include "compact_spin_ctrl.h"
 #include "dialogs_seam.h"
 #include "editor_app_under_test.h"
 #include "editor_controls.h"
@@ -22,7 +23,6 @@
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
