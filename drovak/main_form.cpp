@@ -259,6 +259,16 @@ void TForm1::BuildLogPage()
         log->SetSize(TabLog->GetClientSize());
         event.Skip();
     });
+    // GTK scrolls to where an appended line ends once it has laid the text
+    // out, which leaves the view sideways at the end of a long line; when
+    // all that is done, the newest line is shown from its start.
+    log->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (!newestLogLineToShow)
+            return;
+        newestLogLineToShow = false;
+        log->ShowPosition(log->XYToPosition(0, log->GetNumberOfLines() - 1));
+    });
 }
 
 void TForm1::BuildAboutPage()
@@ -266,6 +276,8 @@ void TForm1::BuildAboutPage()
     TabAbout = AddPage("TabAbout", "About");
     wxStaticText* banner = MakeLabel(TabAbout, "lblBanner", "Drovak v0.41.05A", 20, 16);
     banner->SetFont(banner->GetFont().Bold().Scaled(2.0f));
+    // GTK would keep the size the label had in the page's font.
+    banner->SetSize(banner->GetTextExtent(banner->GetLabel()));
     MakeLabel(TabAbout, "lblCredits",
               "Phone skin manager for Motorola P2K phones.\n"
               "Installs, saves, renames and deletes skins and pictures,\n"
@@ -574,6 +586,7 @@ void TForm1::AppendToLog(int colour, const std::string& text, bool toStatusBar)
     wxString shown = Cp1251ToWx(text);
     log->SetDefaultStyle(wxTextAttr(ColourOf(colour)));
     log->AppendText(log->IsEmpty() ? shown : "\n" + shown);
+    newestLogLineToShow = true;
     if (toStatusBar) {
         sb->SetForegroundColour(ColourOf(colour));
         sb->SetStatusText(shown);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
 
 #include <cstring>
 #include <filesystem>
@@ -160,6 +162,30 @@ TEST_F(MainForm, ControlsAndCaptions)
     EXPECT_EQ(form->sb->GetFieldsCount(), 1);
     EXPECT_TRUE(form->Timer1.IsRunning());
     EXPECT_EQ(form->Timer1.GetInterval(), 50);
+}
+
+// Every label shows its whole text, on every page, at the size it opens.
+TEST_F(MainForm, EveryLabelShowsItsWholeText)
+{
+    Open();
+    std::vector<wxWindow*> windows{form};
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (wxWindow* child : windows[i]->GetChildren())
+            windows.push_back(child);
+    int labels = 0;
+    for (wxWindow* window : windows) {
+        auto* label = dynamic_cast<wxStaticText*>(window);
+        if (!label)
+            continue;
+        ++labels;
+        wxClientDC dc(label);
+        dc.SetFont(label->GetFont());
+        wxSize needed = dc.GetMultiLineTextExtent(label->GetLabel());
+        SCOPED_TRACE(label->GetName() + ": " + label->GetLabel());
+        EXPECT_GE(label->GetSize().x, needed.x);
+        EXPECT_GE(label->GetSize().y, needed.y);
+    }
+    EXPECT_GE(labels, 7);
 }
 
 TEST_F(MainForm, ContextMenus)
@@ -366,6 +392,41 @@ TEST_F(MainForm, LogShowsCyrillicTextAndLongLinesSafely)
     std::string huge(20000, 'z');
     LogLine(LogBlack, "%s", huge.c_str());
     EXPECT_EQ(form->LogLines().Entries().back().text.size(), 9999u);
+}
+
+// The log follows its newest line from that line's start, whether it was
+// shown or on a hidden page while the lines came: a long line before it
+// does not leave the view scrolled sideways.
+TEST_F(MainForm, TheLogShowsTheStartOfItsNewestLine)
+{
+    Open();
+    form->Show();
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessIdle();
+            wxMilliSleep(10);
+        }
+    };
+    auto newestLineStart = [this] {
+        return form->log->PositionToCoords(form->log->XYToPosition(0, form->log->GetNumberOfLines() - 1));
+    };
+    const std::string path = "/a/mobile/skins/" + std::string(60, 'L') + "/" + std::string(60, 'L') + ".ski";
+    settle();
+    for (int page : {0, 4}) {
+        SCOPED_TRACE(page == 0 ? "lines logged behind another page" : "lines logged on the log page");
+        form->PageControl1->SetSelection(page);
+        settle();
+        LogLine(LogBlack, "p2kapi.FileCreate|Open: %s, 0x00000002", path.c_str());
+        LogLine(LogBlack, "Ready");
+        form->PageControl1->SetSelection(4);
+        settle();
+        wxPoint shown = newestLineStart();
+        EXPECT_GE(shown.x, 0) << "the view is scrolled sideways";
+        EXPECT_GE(shown.y, 0);
+        EXPECT_LT(shown.y, form->log->GetClientSize().y) << "the newest line is out of view";
+    }
+    form->Hide();
 }
 
 TEST_F(MainForm, SaveLogAsRtf)
