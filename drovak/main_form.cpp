@@ -259,16 +259,6 @@ void TForm1::BuildLogPage()
         log->SetSize(TabLog->GetClientSize());
         event.Skip();
     });
-    // GTK scrolls to where an appended line ends once it has laid the text
-    // out, which leaves the view sideways at the end of a long line; when
-    // all that is done, the newest line is shown from its start.
-    log->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        event.Skip();
-        if (!newestLogLineToShow)
-            return;
-        newestLogLineToShow = false;
-        log->ShowPosition(log->XYToPosition(0, log->GetNumberOfLines() - 1));
-    });
 }
 
 void TForm1::BuildAboutPage()
@@ -585,8 +575,10 @@ void TForm1::AppendToLog(int colour, const std::string& text, bool toStatusBar)
     logDocument.Add(colour, text);
     wxString shown = Cp1251ToWx(text);
     log->SetDefaultStyle(wxTextAttr(ColourOf(colour)));
-    log->AppendText(log->IsEmpty() ? shown : "\n" + shown);
-    newestLogLineToShow = true;
+    // Each line brings its line end: GTK scrolls to the end of the text
+    // after every append, and at a line's start that does not take the view
+    // sideways to where a long line ended.
+    log->AppendText(shown + "\n");
     if (toStatusBar) {
         sb->SetForegroundColour(ColourOf(colour));
         sb->SetStatusText(shown);

@@ -211,8 +211,6 @@ private:
     CP2KApi* p2kApi = nullptr;
     LookComponent sSkinManager1;
     LogDocument logDocument;
-    // A line was appended since the log last showed its newest line.
-    bool newestLogLineToShow = false;
     bool shown = false;
     int runningHandlers = 0;
     // A close that came while a handler ran: 1 asked (vetoed, asked again

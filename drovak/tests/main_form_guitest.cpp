@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <cstring>
 #include <filesystem>
@@ -375,41 +377,44 @@ TEST_F(MainForm, LogColoursAndStatusBar)
         LogLine(c.colour, "%s", c.text);
         EXPECT_EQ(form->sb->GetStatusText(), c.text);
         EXPECT_EQ(form->sb->GetForegroundColour(), c.shown);
-        long end = form->log->GetLastPosition();
+        long textEnd = form->log->GetLastPosition() - 1;
         wxTextAttr style;
-        ASSERT_TRUE(form->log->GetStyle(end - 1, style));
+        ASSERT_TRUE(form->log->GetStyle(textEnd - 1, style));
         EXPECT_EQ(style.GetTextColour(), c.shown);
-        EXPECT_TRUE(form->log->GetValue().EndsWith(c.text));
+        EXPECT_TRUE(form->log->GetValue().EndsWith(wxString(c.text) + "\n"));
     }
-    EXPECT_EQ(form->log->GetNumberOfLines(), 7);  // two Init lines before
+    EXPECT_EQ(form->log->GetNumberOfLines(), 8);  // two Init lines before, the line after the last end
 }
 
 TEST_F(MainForm, LogShowsCyrillicTextAndLongLinesSafely)
 {
     Open();
     LogLine(LogGreen, "Compiled script: %s", "\xcf\xe0\xf2\xf7 \x98");
-    EXPECT_TRUE(form->log->GetValue().EndsWith(wxString::FromUTF8("Патч \xc2\x98")));
+    EXPECT_TRUE(form->log->GetValue().EndsWith(wxString::FromUTF8("Патч \xc2\x98\n")));
     std::string huge(20000, 'z');
     LogLine(LogBlack, "%s", huge.c_str());
     EXPECT_EQ(form->LogLines().Entries().back().text.size(), 9999u);
 }
 
-// The log follows its newest line from that line's start, whether it was
-// shown or on a hidden page while the lines came: a long line before it
+// The log follows its newest line and shows it from its start, whether it
+// was shown or on a hidden page while the lines came: a long line before it
 // does not leave the view scrolled sideways.
 TEST_F(MainForm, TheLogShowsTheStartOfItsNewestLine)
 {
     Open();
     form->Show();
+    // The program's own loop for a while: GTK lays the text out and scrolls
+    // in steps.
     auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessIdle();
-            wxMilliSleep(10);
-        }
+        wxGUIEventLoop loop;
+        wxTimer stop;
+        stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        stop.StartOnce(300);
+        loop.Run();
     };
     auto newestLineStart = [this] {
-        return form->log->PositionToCoords(form->log->XYToPosition(0, form->log->GetNumberOfLines() - 1));
+        // The last line is the empty one after the newest line's end.
+        return form->log->PositionToCoords(form->log->XYToPosition(0, form->log->GetNumberOfLines() - 2));
     };
     const std::string path = "/a/mobile/skins/" + std::string(60, 'L') + "/" + std::string(60, 'L') + ".ski";
     settle();
