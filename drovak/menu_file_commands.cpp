@@ -35,8 +35,10 @@ void UploadMenuFile(CommandContext& context)
     PhoneCommandGuard guard(context.api);
     if (!guard.Acquired())
         return;
+    // "mma_ucp*.*" took names without a dot on Windows; GTK's "*.*" needs
+    // one, and would hide the "mma_ucp" a download wrote.
     wxString chosen = CurrentDialogs().ChooseFile("Open", wxEmptyString, wxEmptyString,
-                                                  "Menu files|mma_ucp*.*;mma_dcp*.*",
+                                                  "Menu files|mma_ucp*;mma_dcp*",
                                                   wxFD_OPEN | wxFD_FILE_MUST_EXIST, context.owner);
     if (chosen.empty())
         return;

@@ -377,6 +377,19 @@ TEST_F(FileCommands, MenuFileCommands)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(Shown()[1], "Error | Can't delete user's menu file (mma_ucp).");
     EXPECT_EQ(SkinsChanged, 1);
+
+    // The file the download wrote goes back: the chooser lists it under the
+    // menu files' patterns as Windows did ("mma_ucp*.*" takes a name without
+    // a dot), whatever the letter case.
+    fs::copy_file(local + "mma_ucp", local + "MMA_DCP.bak");
+    for (const char* name : {"mma_ucp", "MMA_DCP.bak"}) {
+        SCOPED_TRACE(name);
+        fs::remove(phone.Local("a/mobile/system/mma_ucp"));
+        boxes.ChooseFile(wxString(local + name));
+        Click(form->BitBtn10);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1200, 'n'));
+    }
 }
 
 }  // namespace

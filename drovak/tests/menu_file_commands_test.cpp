@@ -25,7 +25,7 @@ TEST_F(MenuFileCommands, UploadReplacesThePhonesMenuFile)
     CommandContext context = Context();
     UploadMenuFile(context);
     ASSERT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_EQ(dialogs.requests[0].text, "Menu files|mma_ucp*.*;mma_dcp*.*");
+    EXPECT_EQ(dialogs.requests[0].text, "Menu files|mma_ucp*;mma_dcp*");
     EXPECT_TRUE(dialogs.requests[0].style & wxFD_OPEN);
     EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1500, 'm'));
     EXPECT_EQ(Calls("File_Create"),

@@ -3,10 +3,13 @@
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -15,6 +18,18 @@ namespace {
 typedef void (*DialogResponse)(void* dialog, int response);
 typedef char* (*ChooserFilename)(void* chooser);
 typedef void (*FreeText)(void* text);
+typedef void* (*ChooserFilter)(void* chooser);
+typedef int (*FilterMatches)(void* filter, const void* info);
+
+// GtkFileFilterInfo: what a chooser's filter is asked about a file.
+struct FilterInfo {
+    int contains;
+    const char* filename;
+    const char* uri;
+    const char* displayName;
+    const char* mimeType;
+};
+enum { kFilterFilename = 1, kFilterDisplayName = 4 };
 
 enum GtkResponse { kGtkAccept = -3, kGtkOk = -5, kGtkCancel = -6, kGtkYes = -8, kGtkNo = -9 };
 
@@ -86,6 +101,21 @@ bool ChooserHasFile(wxDialog* dialog)
     return chosen != nullptr;
 }
 
+// Whether an open chooser lists the file under its current filter; a person
+// can choose only what it lists.
+bool ChooserLists(wxFileDialog* chooser, const wxString& path)
+{
+    ChooserFilter currentFilter = Gtk<ChooserFilter>("gtk_file_chooser_get_filter");
+    FilterMatches matches = Gtk<FilterMatches>("gtk_file_filter_filter");
+    void* filter = currentFilter ? currentFilter(chooser->GetHandle()) : nullptr;
+    if (!filter || !matches || (chooser->GetWindowStyle() & wxFD_SAVE))
+        return true;
+    const std::string file(path.fn_str());
+    const std::string name(wxFileName(path).GetFullName().utf8_str());
+    const FilterInfo info{kFilterFilename | kFilterDisplayName, file.c_str(), nullptr, name.c_str(), nullptr};
+    return matches(filter, &info) != 0;
+}
+
 }  // namespace
 
 void RealModalBoxes::Press(int button)
@@ -101,9 +131,14 @@ void RealModalBoxes::Press(int button)
 void RealModalBoxes::ChooseFile(const wxString& path)
 {
     answers.push_back([path](wxDialog* dialog) {
-        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog))
+        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) {
+            if (!ChooserLists(chooser, path)) {
+                ADD_FAILURE() << "the chooser does not list " << path << " under \"" << chooser->GetWildcard() << "\"";
+                Respond(dialog, kGtkCancel);
+                return;
+            }
             chooser->SetPath(path);
-        else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
+        } else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
             folders->SetPath(path);
         new Later([dialog] {
             if (!ChooserHasFile(dialog))
