@@ -7,6 +7,10 @@
 // could be started.
 bool StartPictureEditor(const wxString& editor, const wxString& picture);
 
+// What StartPictureEditor starts for the setting, named for a message: the
+// Windows default is the desktop's opener.
+wxString PictureEditorName(const wxString& editor);
+
 // Whether a chosen file can serve as the picture editor: a program the user
 // may run.
 bool IsPictureEditorProgram(const wxString& path);

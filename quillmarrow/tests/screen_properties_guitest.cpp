@@ -2,6 +2,7 @@
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
 
+#include "editor_settings.h"
 #include "skin_document.h"
 #include "skin_test_support.h"
 
@@ -404,6 +405,18 @@ TEST_F(ScreenProperties, ThePictureEditorGetsTheShownPictureOrTheUserIsTold)
     wxMilliSleep(20);
     EXPECT_EQ(ReadFileBytes(editor + ".args"), std::string(frame->picturePath.utf8_str()) + "\n");
     EXPECT_EQ(dialogs.requests.size(), 1u);
+
+    // The Windows default opens the picture with the desktop's program: the
+    // message names that, not a Windows program the user does not have.
+    frame->pictureEditorPath = kDefaultPictureEditor;
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", wxString::FromUTF8(folder.File("empty")));
+    Press(frame->btnExtGifEditor);
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_TRUE(dialogs.requests[1].text.Contains("xdg-open")) << dialogs.requests[1].text;
+    EXPECT_FALSE(dialogs.requests[1].text.Contains(kDefaultPictureEditor)) << dialogs.requests[1].text;
 }
 
 }  // namespace

@@ -273,6 +273,6 @@ void SkinEditorFrame::OnEditPictureExternally(wxCommandEvent& event) {
         return;
     if (!StartPictureEditor(pictureEditorPath, picturePath))
         ShowInformation(this, "Error",
-                        "Could not start the picture editor\r\n" + pictureEditorPath +
+                        "Could not start the picture editor\r\n" + PictureEditorName(pictureEditorPath) +
                             "\r\nChoose another one in the options dialog!");
 }
