@@ -25,13 +25,15 @@ constexpr long long kReservedBytes = 30000;
 struct ChosenSkin {
     std::string path;
     std::string folder;  // with a trailing separator
-    std::string name;    // without folder and extension
+    std::string name;    // without folder and extension, Windows-1251 as on the phone
+    std::string shown;   // the path as the log shows it
 };
 
 ChosenSkin SkinAt(const std::string& path)
 {
     std::filesystem::path file(path);
-    return ChosenSkin{path, file.parent_path().string() + "/", file.stem().string()};
+    return ChosenSkin{path, file.parent_path().string() + "/", PhoneFileName(file.stem().string()),
+                      PhoneFileName(path)};
 }
 
 std::string LocalPath(const wxString& chosen)
@@ -188,7 +190,8 @@ bool TForm1::InstallSkin(const std::string& skinPath)
     if (!PlainSkinName(skin.name) || !ReadSkinFile(skin.path, content))
         return false;
     TZ_List3<TZ_FILENAME> archives;
-    FindFiles(skin.folder.c_str(), (skin.name + "*.dat").c_str(), "*.*", 0, &archives);
+    std::string archiveMask = std::filesystem::path(skin.path).stem().string() + "*.dat";
+    FindFiles(skin.folder.c_str(), archiveMask.c_str(), "*.*", 0, &archives);
     long long needed = (long long)content.size();
     for (int i = 0; i < archives.Count(); ++i)
         needed += (long long)archives.Item(i)->find.size;
@@ -202,7 +205,7 @@ bool TForm1::InstallSkin(const std::string& skinPath)
         return false;
     }
     // The skin is read and patched before anything on the phone changes.
-    JoinedSki joined = PatchSkinContent(content, skin.path, skin.name, true);
+    JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, true);
     if (!joined.complete)
         return false;
 
@@ -223,7 +226,7 @@ bool TForm1::InstallSkin(const std::string& skinPath)
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "%d of %d : ", i + 1, archives.Count());
         p2kApi->SetProgressPrefix(prefix);
-        PutPhoneFile(*p2kApi, target + archive.find.name, FileAttributes, bytes);
+        PutPhoneFile(*p2kApi, target + PhoneFileName(archive.find.name), FileAttributes, bytes);
     }
     p2kApi->SetProgressPrefix("");
     SkinsChanged = 1;
@@ -237,7 +240,7 @@ void TForm1::InstallWallpaper(const std::string& skinFolder, const std::string& 
 {
     if (wallpaper.empty())
         return;
-    std::string local = FindIgnoringCase(skinFolder, wallpaper);
+    std::string local = FindIgnoringCase(skinFolder, LocalFileName(wallpaper));
     std::string bytes;
     if (local.empty() || !ReadSkinFile(local, bytes))
         return;
@@ -321,7 +324,8 @@ void TForm1::PatchSkinOnDisk(const std::string& path)
     // The backup comes first: without it the skin file is not touched.
     if (!ReplaceLocalFile(path + ".backup", content))
         return;
-    JoinedSki joined = PatchSkinContent(content, path, SkinAt(path).name, false);
+    ChosenSkin skin = SkinAt(path);
+    JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, false);
     if (joined.complete)
         ReplaceLocalFile(path, joined.text);
 }
@@ -350,7 +354,7 @@ void TForm1::LoadOnlySkinFile(const std::string& skinPath)
     }
     if (!PlainSkinName(skin.name))
         return;
-    JoinedSki joined = PatchSkinContent(content, skin.path, skin.name, true);
+    JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, true);
     if (!joined.complete)
         return;
     std::string path = std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski";

@@ -12,7 +12,7 @@ bool ReadSkinFile(const std::string& path, std::string& content)
 {
     std::vector<char> data;
     if (!ReadLocalFile(path, data)) {
-        LogLine(LogRed, "Cannot read %s", path.c_str());
+        LogLine(LogRed, "Cannot read %s", PhoneFileName(path).c_str());
         return false;
     }
     content.assign(data.begin(), data.end());
@@ -28,7 +28,7 @@ bool ReplaceLocalFile(const std::string& path, const std::string& content)
     file.Close();
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        LogLine(LogRed, "Cannot write %s; it is left as it was", path.c_str());
+        LogLine(LogRed, "Cannot write %s; it is left as it was", PhoneFileName(path).c_str());
         return false;
     }
     return true;

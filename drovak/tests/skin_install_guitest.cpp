@@ -313,6 +313,36 @@ TEST_F(SkinInstallScripted, LoadOnlyReplacesTheSkinFileOfAnInstalledSkin)
     EXPECT_EQ(SkinsChanged, 1);
 }
 
+// Local names are the file system's (UTF-8 here); phone names and the texts
+// in a skin file are Windows-1251, as the phone view shows them.
+TEST_F(SkinInstallScripted, ASkinNamedInCyrillicIsInstalledAndLoadedUnderItsPhoneName)
+{
+    const std::string skinLocal = "\xd0\xa1\xd0\xb8\xd0\xbd\xd0\xb8\xd0\xb9";  // Синий
+    const std::string skinPhone = "\xd1\xe8\xed\xe8\xe9";
+    const std::string skyLocal = "\xd0\x9d\xd0\xb5\xd0\xb1\xd0\xbe.gif";  // Небо.gif
+    const std::string skyPhone = "\xcd\xe5\xe1\xee.gif";
+    WriteFile(local + skinLocal + ".ski", SkinText(skyPhone));
+    WriteFile(local + skinLocal + "1.dat", "archive");
+    WriteFile(local + skyLocal, "GIF89a sky");
+    Start();
+    const wxString chosen((local + skinLocal + ".ski").c_str(), *wxConvFileName);
+    dialogs.fileAnswers.push_back({chosen});
+    Click(&TForm1::BitBtn1Click);
+    const std::string folder = "c/mobile/skins/" + skinPhone + "/";
+    EXPECT_EQ(phone.Get(folder + skinPhone + ".ski"), Installed("/c/mobile/picture/" + skyPhone));
+    EXPECT_EQ(phone.Get(folder + skinPhone + "1.dat"), "archive");
+    EXPECT_EQ(phone.Get("c/mobile/picture/" + skyPhone), "GIF89a sky");
+    ASSERT_EQ(form->lv2->GetItemCount(), 1);
+    EXPECT_EQ(form->lv2->GetItemText(0), wxString::FromUTF8(skinLocal.c_str()));
+    EXPECT_STREQ(CurrentSkinName, skinPhone.c_str());
+
+    phone.Put(folder + skinPhone + ".ski", "old");
+    dialogs.fileAnswers.push_back({chosen});
+    Click(&TForm1::sm7Click);
+    EXPECT_EQ(phone.Get(folder + skinPhone + ".ski"), Installed("/c/mobile/picture/" + skyPhone));
+    EXPECT_EQ(dialogs.requests.size(), 2u) << "no \"is not installed\" box";
+}
+
 TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
 {
     struct Case {
