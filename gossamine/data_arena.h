@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr int kArenaCapacity = 256000;
+#include "run_limits.h"
 
 // A program's memory: globals, statics, string literals, array images and
 // the frames of active calls, handed out and taken back in stack order.

@@ -72,6 +72,12 @@ Opcode ComparisonOpcode(int op, Opcode ofLess) {
   return static_cast<Opcode>(ofLess + kComparisonBlock * (op - kOpLess));
 }
 
+bool IsJump(Opcode op) {
+  if (op == kRunJump || op == kRunJumpIfZero || op == kRunJumpIfNotZero) return true;
+  if (op < kRunLtK || op >= kRunLtK + 6 * kComparisonBlock) return false;
+  return (op - kRunLtK) % kComparisonBlock >= kRunJLtKT - kRunLtK;
+}
+
 bool FunctionTranslator::IsBinaryOperator(int node) const {
   const ExprNode& n = tree_.Node(node);
   return n.cls == kClassOperator && IsBinary(n.sub);

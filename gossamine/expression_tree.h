@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "internal_code.h"
+#include "run_limits.h"
 
 struct ScriptProgram;
-
-// Nesting the translator follows before it gives up on an expression (the
-// compiler's own limit keeps real scripts far below it). Chains of binary
-// operators nest to the left and are read without recursion.
-constexpr int kMaxTranslationDepth = 1000;
 
 // Node classes beyond the byte code's own.
 constexpr unsigned char kNodeFailure = 0;  // sub: the RunFailureKind

@@ -34,6 +34,12 @@ int SwappedComparison(int op);
 // The member for comparison operator op of the opcode family whose Less
 // member is ofLess.
 Opcode ComparisonOpcode(int op, Opcode ofLess);
+// Whether the run loop moves by the instruction's b (when it jumps).
+bool IsJump(Opcode op);
+// What a jump of that distance takes of the run's budget: the code a jump
+// back (or onto itself) may run again, its own instruction included, in
+// bytes; 0 for a jump forward.
+int64_t JumpCost(int32_t distance);
 
 struct LinearForm;
 

@@ -62,6 +62,7 @@ enum RunFailureKind : int32_t {
   kFailOutOfRange,
   kFailStackOverflow,
   kFailArenaOverflow,
+  kFailRunTooLong,
 };
 
 struct Instr {
@@ -77,6 +78,7 @@ struct Instr {
   union {
     unsigned char* p;
     FuncRecord* record;
+    int64_t cost;  // jumps: what taking them takes of the run's budget
   };
 };
 

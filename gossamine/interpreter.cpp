@@ -18,8 +18,9 @@ const char* const kFailureMessages[] = {
     "Runtime error: array access outside script memory, the call ends with 0\n",
     "Runtime error: stack overflow, the call ends with 0\n",
     "Runtime error: out of script memory, the call ends with 0\n",
+    "Runtime error: run too long (endless loop?), the call ends with 0\n",
 };
-static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailArenaOverflow + 1,
+static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailRunTooLong + 1,
               "a message for every failure");
 
 uintptr_t CurrentStackLimit() {
@@ -71,7 +72,11 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   if (functionIndex < 0 || functionIndex >= functionCount) return 0.0;
   FuncRecord& record = *FunctionRecords[functionIndex];
   uintptr_t savedLimit = stackLimit;
-  if (activeCalls == 0) stackLimit = CurrentStackLimit();
+  if (activeCalls == 0) {
+    stackLimit = CurrentStackLimit();
+    stepsLeft = runBudget * static_cast<int64_t>(sizeof(Instr));
+    deadline = std::chrono::steady_clock::now() + runTimeLimit;
+  }
   ++activeCalls;
   // A host function may have called in: this run goes on above its caller's.
   CallInfo* const callBase = stack.callTop;
@@ -80,6 +85,8 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   unsigned char* const savedFrame = record.frameBase;
   double result = 0.0;
   try {
+    stepsLeft -= record.callCost;
+    if (stepsLeft < 0) throw RunFailure{kFailRunTooLong};
     if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackLimit ||
         registerBase + record.registerCount > stack.registerEnd)
       throw RunFailure{kFailStackOverflow};

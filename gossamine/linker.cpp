@@ -73,6 +73,7 @@ void LinkFunction(ScriptCompiler* c, ScriptProgram& program, const FuncDesc& des
   if (desc.isHost) {
     record.code = reinterpret_cast<void*>(desc.host);
     record.hostCall = PrepareHostCall(record);
+    record.callCost = kHostCallSteps * static_cast<int64_t>(sizeof(Instr));
     if (!record.hostCall) throw kFatalOutOfMemory;
     return;
   }

@@ -114,18 +114,30 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
   unsigned char* frame = entry->frameBase;
   const Instr* ip = entry->internalCode;
   double acc = 0.0;
+  // What is left of the run's budget (run_limits.h), in bytes of internal
+  // code; jumps back and calls take their cost from it. Whenever the loop is
+  // left, the rest goes back to the program: calls back in from the host,
+  // and the caller after a failure of theirs, go on from there.
+  int64_t steps = program->stepsLeft;
 
 #define NEXT()           \
   do {                   \
     ++ip;                \
     goto* ip->handler;   \
   } while (0)
+#define TAKE_STEPS(bytes)                                      \
+  do {                                                         \
+    steps -= (bytes);                                          \
+    if (__builtin_expect(steps < 0, 0)) Fail(kFailRunTooLong); \
+  } while (0)
 #define JUMP()                  \
   do {                          \
+    TAKE_STEPS(ip->cost);       \
     ip = Displaced(ip, ip->b);  \
     goto* ip->handler;          \
   } while (0)
 
+  try {
   goto* ip->handler;
 
 op_Fail:
@@ -141,7 +153,10 @@ op_JumpIfNotZero:
   if (acc != 0.0) JUMP();
   NEXT();
 op_Return: {
-  if (ci == base) return acc;
+  if (ci == base) {
+    program->stepsLeft = steps;
+    return acc;
+  }
   FuncRecord* callee = ci->record;
   arena.Release(callee->frameSize);
   callee->frameBase = ci->savedFrameBase;
@@ -489,6 +504,7 @@ op_ArgK:
   NEXT();
 op_CallScript: {
   FuncRecord* callee = ip->record;
+  TAKE_STEPS(callee->callCost);
   ++ci;
   ci->resume = ip + 1;
   ci->frame = frame;
@@ -504,15 +520,19 @@ op_CallScript: {
 }
 op_CallHost: {
   FuncRecord* callee = ip->record;
+  TAKE_STEPS(callee->callCost);
   unsigned char* saved = callee->frameBase;
   callee->frameBase = regs[ip->a].p;
   // A host function may call into the program again, above this call.
   Value* top = stack.registerTop;
   stack.registerTop = regs + ip->a + 1;
+  program->stepsLeft = steps;
   acc = CallNative(*callee, arena);
+  steps = program->stepsLeft;
   stack.registerTop = top;
   arena.Release(callee->frameSize);
   callee->frameBase = saved;
+  if (program->HostTimeIsUp()) Fail(kFailRunTooLong);
   NEXT();
 }
 
@@ -527,8 +547,13 @@ op_BlockCopy: {
 op_Switch:
   ip = Displaced(ip, SwitchTarget(ip, static_cast<int32_t>(TruncateToInt64(acc))));
   goto* ip->handler;
+  } catch (const RunFailure&) {
+    program->stepsLeft = steps;
+    throw;
+  }
 
 #undef NEXT
+#undef TAKE_STEPS
 #undef JUMP
 }
 

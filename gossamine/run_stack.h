@@ -5,6 +5,7 @@
 #define GOSSAMINE_RUN_STACK_H
 
 #include "internal_code.h"
+#include "run_limits.h"
 
 struct FuncRecord;
 
@@ -21,9 +22,6 @@ struct CallInfo {
   FuncRecord* record;
   unsigned char* savedFrameBase;
 };
-
-constexpr int kMaxCallDepth = 65536;
-constexpr int kRegisterCount = 1 << 19;
 
 class RunStack {
  public:

@@ -1,6 +1,7 @@
 #ifndef GOSSAMINE_SCRIPT_PROGRAM_H
 #define GOSSAMINE_SCRIPT_PROGRAM_H
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,10 @@ struct FuncRecord {
   // registers one activation of it uses.
   Instr* internalCode = nullptr;
   int registerCount = 0;
+  // What a call takes of the run's budget (run_limits.h), in bytes of
+  // internal code: a script function's whole internal code, which the call
+  // may run once without a jump back.
+  int64_t callCost = 0;
 };
 
 // Slot widths of a frame: 64-bit addresses make array parameter slots as
@@ -76,10 +81,6 @@ enum BuiltinType : int {
   kTypeVoid = 8,
   kBuiltinTypeCount = 9,
 };
-
-// Native stack kept free below the deepest call into the program (host
-// functions may call back in), for host functions and the C library.
-constexpr uintptr_t kStackReserve = 256 * 1024;
 
 // The byte code's internal code for an invalid instruction; runs report
 // their failures by RunFailureKind instead.
@@ -115,6 +116,19 @@ struct ScriptProgram {
   uintptr_t stackLimit = 0;
   int activeCalls = 0;
   RunStack stack;
+  // What a call from the host may run (run_limits.h; tests set less), and
+  // what is left of it, in bytes of internal code, while it runs.
+  int64_t runBudget = kRunBudget;
+  int64_t stepsLeft = 0;
+  std::chrono::steady_clock::duration runTimeLimit = kRunTimeLimit;
+  std::chrono::steady_clock::time_point deadline;
+  unsigned hostCalls = 0;
+
+  // Counts a host function call; whether the run is past its deadline, by
+  // the clock read at every kHostCallsPerClockCheck-th one.
+  bool HostTimeIsUp() {
+    return ++hostCalls % kHostCallsPerClockCheck == 0 && std::chrono::steady_clock::now() > deadline;
+  }
 };
 
 // A double truncated toward zero; NaN gives 0 and values beyond the 64-bit

@@ -72,10 +72,12 @@ void FunctionTranslator::Translate() {
   for (size_t i = 0; i < code_.size(); ++i) {
     code[i] = code_[i];
     code[i].handler = handlers[ops_[i]];
+    if (IsJump(ops_[i])) code[i].cost = JumpCost(code[i].b);
   }
   delete[] record_.internalCode;
   record_.internalCode = code;
   record_.registerCount = registers_;
+  record_.callCost = static_cast<int64_t>(code_.size() * sizeof(Instr));
 }
 
 int FunctionTranslator::Emit(Opcode op, int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -111,6 +113,11 @@ int FunctionTranslator::EmitN(Opcode op, int64_t n, int32_t a, int32_t b, int32_
 }
 
 int FunctionTranslator::EmitJump(Opcode op, int32_t a) { return Emit(op, a); }
+
+int64_t JumpCost(int32_t distance) {
+  int64_t back = int64_t{distance} - int64_t{sizeof(Instr)};
+  return back < 0 ? -back : 0;
+}
 
 // Jumps count bytes from the jumping instruction.
 int32_t FunctionTranslator::Distance(int from, int to) {
