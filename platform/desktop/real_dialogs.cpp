@@ -21,8 +21,8 @@ public:
                                       const wxString& wildcard, long style, wxWindow* parent) override
     {
         // A save chooser appends its pattern's extension to a typed name, so
-        // only open choosers get the case-blind patterns.
-        const wxString patterns = (style & wxFD_SAVE) ? wildcard : CaseBlindWildcard(wildcard);
+        // only open choosers get the adapted patterns.
+        const wxString patterns = (style & wxFD_SAVE) ? wildcard : WindowsLikeWildcard(wildcard);
         wxFileDialog dialog(parent, message, folder, file, patterns, style);
         std::vector<wxString> chosen;
         if (dialog.ShowModal() != wxID_OK)
@@ -64,24 +64,29 @@ public:
 
 }  // namespace
 
-wxString CaseBlindWildcard(const wxString& wildcard)
+wxString WindowsLikeWildcard(const wxString& wildcard)
 {
     // A wildcard without descriptions is its own description.
     if (!wildcard.empty() && !wildcard.Contains("|"))
-        return CaseBlindWildcard(wildcard + "|" + wildcard);
-    wxString result;
-    bool inPattern = false;
-    for (wxUniChar c : wildcard) {
-        if (c == '|') {
-            inPattern = !inPattern;
-            result += c;
-        } else if (inPattern && c.IsAscii() && wxIsalpha(c)) {
-            result << '[' << wxString(c).Lower() << wxString(c).Upper() << ']';
-        } else {
-            result += c;
+        return WindowsLikeWildcard(wildcard + "|" + wildcard);
+    wxArrayString fields = wxSplit(wildcard, '|', '\0');
+    for (size_t field = 1; field < fields.size(); field += 2) {
+        wxArrayString patterns = wxSplit(fields[field], ';', '\0');
+        for (wxString& pattern : patterns) {
+            if (pattern == "*.*")
+                pattern = "*";
+            wxString blind;
+            for (wxUniChar c : pattern) {
+                if (c.IsAscii() && wxIsalpha(c))
+                    blind << '[' << wxString(c).Lower() << wxString(c).Upper() << ']';
+                else
+                    blind << c;
+            }
+            pattern = blind;
         }
+        fields[field] = wxJoin(patterns, ';', '\0');
     }
-    return result;
+    return wxJoin(fields, '|', '\0');
 }
 
 void UseRealDialogs()

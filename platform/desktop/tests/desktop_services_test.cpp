@@ -271,7 +271,7 @@ TEST(ScriptedDialogs, ChooseFileTakesTheFirstOfTheChosen)
 
 }  // namespace
 
-TEST(RealDialogs, OpenPatternsMatchEitherLetterCase)
+TEST(RealDialogs, OpenPatternsMatchAsOnWindows)
 {
     struct Case {
         const char* wildcard;
@@ -283,8 +283,9 @@ TEST(RealDialogs, OpenPatternsMatchEitherLetterCase)
         {"Packages (*.qmr)|*.qmr|Modules|*.qmri", "Packages (*.qmr)|*.[qQ][mM][rR]|Modules|*.[qQ][mM][rR][iI]"},
         {"mma_ucp|mma_ucp", "mma_ucp|[mM][mM][aA]_[uU][cC][pP]"},
         {"*.ski", "*.ski|*.[sS][kK][iI]"},
+        {"All files (*.*)|*.*|Menus|mma_ucp*;*.*", "All files (*.*)|*|Menus|[mM][mM][aA]_[uU][cC][pP]*;*"},
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CaseBlindWildcard(c.wildcard), c.expected) << c.wildcard;
+        EXPECT_EQ(WindowsLikeWildcard(c.wildcard), c.expected) << c.wildcard;
 }
