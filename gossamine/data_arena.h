@@ -62,6 +62,10 @@ class DataArena {
   // Where the address for slot is kept: what a host function is handed.
   unsigned char* KeptSlot(const unsigned char* slot) const { return kept + (slot - block); }
 
+  // Bytes from address to the end of the block of the live arena that holds
+  // it; -1 when no arena holds it.
+  static long RoomAfter(const void* address);
+
   int capacity = 0;
   bool full = false;
   unsigned char* block = nullptr;

@@ -304,4 +304,8 @@ GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler) {
 
 GOSSAMINE_EXPORT int tzc_GetClassVersion(void) { return kClassVersion; }
 
+GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address) {
+  return static_cast<int>(DataArena::RoomAfter(address));
+}
+
 }

@@ -1,4 +1,4 @@
-/* The script engine as a host sees it: three exports, and two objects that
+/* The script engine as a host sees it: four exports, and two objects that
    are reached through a table of plain C function pointers whose first
    argument is the object itself. */
 #ifndef GOSSAMINE_H
@@ -82,6 +82,12 @@ struct ScriptProgram {
 GOSSAMINE_EXPORT ScriptCompiler* tzc_CreateCompiler(void);
 GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler);
 GOSSAMINE_EXPORT int tzc_GetClassVersion(void);
+/* Bytes from address to the end of the memory of the live program that
+   holds it (its globals, literals and the frames of its calls: whatever a
+   script's array may lie in); -1 when it lies in no live program's memory.
+   Lets a host function that writes into or reads from a script's array
+   stay inside the script's memory, whatever length the script claims. */
+GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address);
 
 #ifdef __cplusplus
 }

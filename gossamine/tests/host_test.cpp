@@ -19,12 +19,14 @@ namespace {
 using CreateFn = ScriptCompiler* (*)();
 using DestroyFn = void (*)(ScriptCompiler*);
 using VersionFn = int (*)();
+using RoomFn = int (*)(const void*);
 
 struct Library {
   void* handle = nullptr;
   CreateFn create = nullptr;
   DestroyFn destroy = nullptr;
   VersionFn version = nullptr;
+  RoomFn room = nullptr;
 
   Library() {
     handle = dlopen(GOSSAMINE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -32,6 +34,7 @@ struct Library {
     create = reinterpret_cast<CreateFn>(dlsym(handle, "tzc_CreateCompiler"));
     destroy = reinterpret_cast<DestroyFn>(dlsym(handle, "tzc_DestroyCompiler"));
     version = reinterpret_cast<VersionFn>(dlsym(handle, "tzc_GetClassVersion"));
+    room = reinterpret_cast<RoomFn>(dlsym(handle, "tzc_GetScriptRoom"));
   }
 };
 
@@ -382,6 +385,59 @@ TEST_F(HostTest, EndlessRecursionEndsWithAMessageAndTheProgramStaysUsable) {
   EXPECT_EQ(Run("deep", 0), 0.0);
   EXPECT_NE(gOutput.find("out of script memory"), std::string::npos);
   EXPECT_EQ(Run("fib", 20), 6765.0);
+}
+
+extern "C" {
+const char* gTaken = nullptr;
+void HostTake(const char* array) { gTaken = array; }
+}
+
+// The room a host function may use in an array a script hands it: up to
+// the end of that program's memory, never into another's or the host's.
+TEST_F(HostTest, ScriptRoomEndsWithTheProgramsMemory) {
+  ASSERT_NE(Engine().room, nullptr);
+  const char* source =
+      "char first[10];\r\n"
+      "char second[20];\r\n"
+      "void probe(int which) { char local[4]; if (which == 0) take(first); else if (which == 1) take(second);"
+      " else take(local); }\r\n";
+  ASSERT_EQ(m->LoadSource(c, WriteScript(source).c_str()), 0);
+  ASSERT_EQ(m->AddFunction(c, HOST(HostTake), TypeVoid, "take", 1, TypeCharPtr), 0);
+  program = m->Compile(c);
+  ASSERT_NE(program, nullptr) << gOutput;
+  Run("probe", 0);
+  const char* first = gTaken;
+  EXPECT_EQ(Engine().room(first), 256000) << "the globals start the program's memory";
+  EXPECT_EQ(Engine().room(first + 9), 256000 - 9);
+  EXPECT_EQ(Engine().room(first + 255999), 1);
+  EXPECT_EQ(Engine().room(first + 256000), -1);
+  EXPECT_EQ(Engine().room(first - 1), -1);
+  Run("probe", 1);
+  EXPECT_EQ(Engine().room(gTaken), 256000 - 10);
+  Run("probe", 2);
+  EXPECT_GT(Engine().room(gTaken), 0);
+  EXPECT_LT(Engine().room(gTaken), 256000 - 30) << "a frame lies after the globals";
+  int onTheStack = 0;
+  EXPECT_EQ(Engine().room(&onTheStack), -1);
+  EXPECT_EQ(Engine().room(nullptr), -1);
+  EXPECT_EQ(Engine().room(source), -1);
+
+  // Each live program answers for its own memory.
+  ScriptCompiler* other = Engine().create();
+  other->methods->SetPrintFunction(other, CaptureMessage);
+  ASSERT_EQ(other->methods->LoadSource(other, WriteScript(source, "other.c").c_str()), 0);
+  ASSERT_EQ(other->methods->AddFunction(other, HOST(HostTake), TypeVoid, "take", 1, TypeCharPtr), 0);
+  ScriptProgram* second = other->methods->Compile(other);
+  ASSERT_NE(second, nullptr);
+  second->methods->Call(second, other->methods->FindFunction(other, "probe"), 1);
+  EXPECT_EQ(Engine().room(gTaken), 256000 - 10);
+  EXPECT_EQ(Engine().room(first), 256000);
+  other->methods->DeleteProgram(other, second);
+  EXPECT_EQ(Engine().room(gTaken), -1) << "a deleted program's memory is no script's";
+  Engine().destroy(other);
+  m->DeleteProgram(c, program);
+  program = nullptr;
+  EXPECT_EQ(Engine().room(first), -1);
 }
 
 TEST_F(HostTest, SecondCompileOfOneSourceGivesASeparateProgram) {
