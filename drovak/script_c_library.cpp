@@ -1,6 +1,7 @@
 #include "script_c_library.h"
 
 #include "manager_globals.h"
+#include "script_host.h"
 #include "vf_dos.h"
 
 #include <algorithm>
@@ -38,6 +39,45 @@ bool AbsurdLength(long long length, const char* function)
         return false;
     Refuse(function, "the length is beyond any script's memory");
     return true;
+}
+
+// Bytes a function may touch from p on: up to the end of the script's
+// memory, unbounded when p lies in none (a block of the script's malloc, a
+// text of the C library) or the engine cannot tell.
+size_t Room(const void* p)
+{
+    return RoomAt(p, SIZE_MAX);
+}
+
+// Whether bytes bytes from p on lie in the script's memory (or in none).
+bool Fits(const void* p, size_t bytes, const char* function)
+{
+    if (bytes <= Room(p))
+        return true;
+    Refuse(function, "it would pass the end of the script's memory");
+    return false;
+}
+
+// A script's text runs to its zero byte or to the end of its memory,
+// whichever comes first.
+size_t TextLength(const char* text)
+{
+    return text ? strnlen(text, Room(text)) : 0;
+}
+
+std::string Text(const char* text)
+{
+    return std::string(text ? text : "", TextLength(text));
+}
+
+// A text of that length into to, zero-terminated, when it fits.
+char* PutText(char* to, const char* from, size_t length, const char* function)
+{
+    if (to && Fits(to, length + 1, function)) {
+        std::memmove(to, from, length);
+        to[length] = '\0';
+    }
+    return to;
 }
 
 bool Owned(int fd)
@@ -79,7 +119,7 @@ char* AdoptBlock(void* block)
 
 std::string LocalPath(const char* path)
 {
-    std::string local = path ? path : "";
+    std::string local = Text(path);
     std::replace(local.begin(), local.end(), '\\', '/');
     return local;
 }
@@ -104,47 +144,42 @@ mode_t Permission(int scriptMode)
     return (scriptMode & VFD_PERMISSION_WRITE) ? 0666 : 0444;
 }
 
-char* ToText(unsigned long value, bool negative, char* buffer, int radix)
+char* ToText(unsigned long value, bool negative, char* buffer, int radix, const char* function)
 {
     if (!buffer)
         return buffer;
-    if (radix < 2 || radix > 36) {
-        buffer[0] = '\0';
-        return buffer;
+    std::string text;
+    if (radix >= 2 && radix <= 36) {
+        do {
+            text.insert(text.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % unsigned(radix)]);
+            value /= unsigned(radix);
+        } while (value);
+        if (negative)
+            text.insert(text.begin(), '-');
     }
-    char digits[72];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % unsigned(radix)];
-        value /= unsigned(radix);
-    } while (value);
-    char* out = buffer;
-    if (negative)
-        *out++ = '-';
-    while (n > 0)
-        *out++ = digits[--n];
-    *out = '\0';
-    return buffer;
+    return PutText(buffer, text.c_str(), text.size(), function);
 }
 
+// Changes each character of a text in place, at most count of them.
 template <typename Change>
 char* EachChar(char* text, size_t count, Change change)
 {
-    for (size_t i = 0; text && i < count && text[i]; ++i)
+    size_t length = std::min(count, TextLength(text));
+    for (size_t i = 0; i < length; ++i)
         text[i] = change(text[i]);
     return text;
 }
 
 int c_write(int fd, char* buffer, unsigned count)
 {
-    if (!Usable(fd, "write") || AbsurdLength(count, "write"))
+    if (!Usable(fd, "write") || AbsurdLength(count, "write") || !Fits(buffer, count, "write"))
         return -1;
     return int(::write(fd, buffer, count));
 }
 
 int c_read(int fd, char* buffer, unsigned count)
 {
-    if (!Usable(fd, "read") || AbsurdLength(count, "read"))
+    if (!Usable(fd, "read") || AbsurdLength(count, "read") || !Fits(buffer, count, "read"))
         return -1;
     return int(::read(fd, buffer, count));
 }
@@ -232,7 +267,7 @@ int c_system(char*)
     return -1;
 }
 
-double c_atof(char* text) { return std::atof(text); }
+double c_atof(char* text) { return std::atof(Text(text).c_str()); }
 
 void c_free(char* block)
 {
@@ -259,8 +294,20 @@ char* c_realloc(char* block, int size)
     return AdoptBlock(grown);
 }
 
-char* c_ecvt(double value, int digits, int* point, int* sign) { return ::ecvt(value, digits, point, sign); }
-char* c_fcvt(double value, int digits, int* point, int* sign) { return ::fcvt(value, digits, point, sign); }
+bool PlacesForNumber(int* point, int* sign, const char* function)
+{
+    return Fits(point, sizeof *point, function) && Fits(sign, sizeof *sign, function);
+}
+
+char* c_ecvt(double value, int digits, int* point, int* sign)
+{
+    return PlacesForNumber(point, sign, "ecvt") ? ::ecvt(value, digits, point, sign) : nullptr;
+}
+
+char* c_fcvt(double value, int digits, int* point, int* sign)
+{
+    return PlacesForNumber(point, sign, "fcvt") ? ::fcvt(value, digits, point, sign) : nullptr;
+}
 
 char* c_calloc(int count, int size)
 {
@@ -268,14 +315,26 @@ char* c_calloc(int count, int size)
 }
 
 char* c_malloc(int size) { return size < 0 ? nullptr : AdoptBlock(std::malloc(size_t(size))); }
-char* c_getenv(char* name) { return std::getenv(name); }
-int c_putenv(char* text) { return ::putenv(text); }
+char* c_getenv(char* name) { return std::getenv(Text(name).c_str()); }
+
+// The environment keeps a copy: putenv's own would point into the
+// script's memory, which the script may change or leave unterminated.
+int c_putenv(char* text)
+{
+    std::string setting = Text(text);
+    size_t equals = setting.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return -1;
+    return ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+}
 void c_abort() { Refuse("abort", "a script does not end the manager"); }
-int c_atol(char* text) { return int(std::atol(text)); }
+int c_atol(char* text) { return int(std::atol(Text(text).c_str())); }
 
 char* c_gcvt(double value, int digits, char* buffer)
 {
-    return ::gcvt(value, std::max(0, std::min(digits, kMostGcvtDigits)), buffer);
+    char text[kMostGcvtDigits + 16];
+    ::gcvt(value, std::max(0, std::min(digits, kMostGcvtDigits)), text);
+    return PutText(buffer, text, std::strlen(text), "gcvt");
 }
 
 int c_rand() { return std::rand(); }
@@ -284,49 +343,91 @@ char* c_itoa(int value, char* buffer, int radix)
 {
     bool negative = radix == 10 && value < 0;
     unsigned long magnitude = negative ? 0ul - unsigned(value) : unsigned(value);
-    return ToText(magnitude, negative, buffer, radix);
+    return ToText(magnitude, negative, buffer, radix, "itoa");
 }
 
-char* c_ultoa(unsigned value, char* buffer, int radix) { return ToText(value, false, buffer, radix); }
+char* c_ultoa(unsigned value, char* buffer, int radix) { return ToText(value, false, buffer, radix, "ultoa"); }
 
 int c_strxfrm(char* to, char* from, int count)
 {
-    return AbsurdLength(count, "strxfrm") ? -1 : int(std::strxfrm(to, from, size_t(count)));
+    if (AbsurdLength(count, "strxfrm") || !Fits(to, size_t(count), "strxfrm"))
+        return -1;
+    return int(std::strxfrm(to, Text(from).c_str(), size_t(count)));
 }
 
 char* c_strrev(char* text)
 {
     if (text)
-        std::reverse(text, text + std::strlen(text));
+        std::reverse(text, text + TextLength(text));
     return text;
 }
 
+// Exactly count bytes: the text, then zero bytes.
 char* c_strncpy(char* to, char* from, int count)
 {
-    return AbsurdLength(count, "strncpy") ? to : std::strncpy(to, from, size_t(count));
+    if (AbsurdLength(count, "strncpy") || !Fits(to, size_t(count), "strncpy"))
+        return to;
+    size_t length = std::min(size_t(count), TextLength(from));
+    std::memmove(to, from, length);
+    std::memset(to + length, 0, size_t(count) - length);
+    return to;
 }
 
-int c_strlen(char* text) { return int(std::strlen(text)); }
-int c_strcspn(char* text, char* set) { return int(std::strcspn(text, set)); }
-int c_strspn(char* text, char* set) { return int(std::strspn(text, set)); }
-char* c_strcat(char* to, char* from) { return std::strcat(to, from); }
+int c_strlen(char* text) { return int(TextLength(text)); }
+int c_strcspn(char* text, char* set) { return int(std::strcspn(Text(text).c_str(), Text(set).c_str())); }
+int c_strspn(char* text, char* set) { return int(std::strspn(Text(text).c_str(), Text(set).c_str())); }
+
+char* c_strcat(char* to, char* from)
+{
+    std::string joined = Text(to) + Text(from);
+    return PutText(to, joined.c_str(), joined.size(), "strcat");
+}
 
 char* c_memset(char* to, int value, int count)
 {
-    return AbsurdLength(count, "memset") ? to : static_cast<char*>(std::memset(to, value, size_t(count)));
+    if (AbsurdLength(count, "memset") || !Fits(to, size_t(count), "memset"))
+        return to;
+    return static_cast<char*>(std::memset(to, value, size_t(count)));
 }
 
-char* c_strtok(char* text, char* separators) { return std::strtok(text, separators); }
-char* c_strcpy(char* to, char* from) { return std::strcpy(to, from); }
+// Where strtok goes on with the next call that names no text.
+char* tokenRest = nullptr;
+
+// The text strtok works on must end inside the script's memory, at every
+// call: the script may have changed it since the last.
+char* c_strtok(char* text, char* separators)
+{
+    char* from = text ? text : tokenRest;
+    if (!from)
+        return nullptr;
+    if (TextLength(from) == Room(from)) {
+        Refuse("strtok", "the text does not end inside the script's memory");
+        tokenRest = nullptr;
+        return nullptr;
+    }
+    return ::strtok_r(from, Text(separators).c_str(), &tokenRest);
+}
+
+char* c_strcpy(char* to, char* from)
+{
+    std::string text = Text(from);
+    return PutText(to, text.c_str(), text.size(), "strcpy");
+}
+
+// Both blocks of count bytes lie in the script's memory.
+bool BothFit(const char* a, const char* b, int count, const char* function)
+{
+    return !AbsurdLength(count, function) && Fits(a, size_t(count), function) && Fits(b, size_t(count), function);
+}
 
 int c_memcmp(char* a, char* b, int count)
 {
-    return AbsurdLength(count, "memcmp") ? 0 : std::memcmp(a, b, size_t(count));
+    return BothFit(a, b, count, "memcmp") ? std::memcmp(a, b, size_t(count)) : 0;
 }
 
 int c_memicmp(char* a, char* b, int count)
 {
-    if (AbsurdLength(count, "memicmp"))
+    if (!BothFit(a, b, count, "memicmp"))
         return 0;
     for (int i = 0; i < count; ++i) {
         int d = std::tolower(static_cast<unsigned char>(a[i])) - std::tolower(static_cast<unsigned char>(b[i]));
@@ -338,40 +439,45 @@ int c_memicmp(char* a, char* b, int count)
 
 char* c_memccpy(char* to, char* from, int stop, int count)
 {
-    return AbsurdLength(count, "memccpy") ? nullptr : static_cast<char*>(::memccpy(to, from, stop, size_t(count)));
+    return BothFit(to, from, count, "memccpy") ? static_cast<char*>(::memccpy(to, from, stop, size_t(count)))
+                                               : nullptr;
 }
 
 char* c_memcpy(char* to, char* from, int count)
 {
-    return AbsurdLength(count, "memcpy") ? to : static_cast<char*>(std::memmove(to, from, size_t(count)));
+    return BothFit(to, from, count, "memcpy") ? static_cast<char*>(std::memmove(to, from, size_t(count))) : to;
 }
 
 char* c_memmove(char* to, char* from, int count)
 {
-    return AbsurdLength(count, "memmove") ? to : static_cast<char*>(std::memmove(to, from, size_t(count)));
+    return BothFit(to, from, count, "memmove") ? static_cast<char*>(std::memmove(to, from, size_t(count))) : to;
 }
 
-char* c_strdup(char* text) { return AdoptBlock(::strdup(text)); }
+char* c_strdup(char* text) { return AdoptBlock(::strdup(Text(text).c_str())); }
 char* c_strlwr(char* text) { return EachChar(text, SIZE_MAX, [](char c) { return char(std::tolower((unsigned char)c)); }); }
 char* c_strupr(char* text) { return EachChar(text, SIZE_MAX, [](char c) { return char(std::toupper((unsigned char)c)); }); }
 
+// Texts compared as they run to their ends.
 int c_strncmp(char* a, char* b, int count)
 {
-    return AbsurdLength(count, "strncmp") ? 0 : std::strncmp(a, b, size_t(count));
+    return AbsurdLength(count, "strncmp") ? 0 : std::strncmp(Text(a).c_str(), Text(b).c_str(), size_t(count));
 }
 
 int c_strnicmp(char* a, char* b, int count)
 {
-    return AbsurdLength(count, "strnicmp") ? 0 : ::strncasecmp(a, b, size_t(count));
+    return AbsurdLength(count, "strnicmp") ? 0 : ::strncasecmp(Text(a).c_str(), Text(b).c_str(), size_t(count));
 }
 
 char* c_strset(char* text, int value) { return EachChar(text, SIZE_MAX, [value](char) { return char(value); }); }
-int c_strcmp(char* a, char* b) { return std::strcmp(a, b); }
-int c_stricmp(char* a, char* b) { return ::strcasecmp(a, b); }
+int c_strcmp(char* a, char* b) { return std::strcmp(Text(a).c_str(), Text(b).c_str()); }
+int c_stricmp(char* a, char* b) { return ::strcasecmp(Text(a).c_str(), Text(b).c_str()); }
 
 char* c_strncat(char* to, char* from, int count)
 {
-    return AbsurdLength(count, "strncat") ? to : std::strncat(to, from, size_t(count));
+    if (AbsurdLength(count, "strncat"))
+        return to;
+    std::string joined = Text(to) + Text(from).substr(0, size_t(count));
+    return PutText(to, joined.c_str(), joined.size(), "strncat");
 }
 
 char* c_strnset(char* text, int value, int count)

@@ -16,9 +16,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <vector>
 
 TZ_List3<TZC_DLL_LIST> EngineLibraries;
 TZ_List3<TZC_LIBRARY_LIST> EngineCompilers;
@@ -27,6 +29,16 @@ namespace {
 
 constexpr int kEngineClassVersion = 100;
 constexpr int kDefaultPriority = 255;
+const char kRunTimeError[] = "Runtime error";
+
+using ScriptRoomFn = int (*)(const void* address);
+// The room queries of the loaded engines that have one.
+std::vector<ScriptRoomFn> roomQueries;
+
+// The manager's own buffer a script is filling, which no engine knows: the
+// description while GetDescription runs.
+const char* filledBuffer = nullptr;
+size_t filledBufferSize = 0;
 
 // The nine file-mode values scripts see, as the old C library gave them
 // (the settings file's modes keep them); the C library functions translate.
@@ -132,7 +144,10 @@ bool CompileScript(ScriptCompiler* compiler, SCRIPT& script)
     script.fnGetPriority = m->FindFunction(compiler, "GetPriority");
     const ScriptProgramMethods* p = script.program->methods;
     if (script.fnGetDescription >= 0) {
+        filledBuffer = script.description;
+        filledBufferSize = sizeof script.description;
         p->Call(script.program, script.fnGetDescription, script.description);
+        filledBuffer = nullptr;
         script.description[sizeof script.description - 1] = '\0';
     } else {
         CopyFixedText(script.description, sizeof script.description, script.path);
@@ -175,6 +190,9 @@ ScriptCompiler* CreateScriptCompiler(const char* libraryName)
     ScriptCompiler* compiler = reinterpret_cast<TZC_CreateCompilerFn>(create)();
     if (!compiler)
         return nullptr;
+    void* room = nullptr;
+    if (FindEngineExport(module, "tzc_GetScriptRoom", &room))
+        roomQueries.push_back(reinterpret_cast<ScriptRoomFn>(room));
     TZC_DLL_LIST entry{};
     CopyFixedText(entry.name, sizeof entry.name, key);
     entry.module = module;
@@ -196,8 +214,28 @@ int ScriptPrintCallback(const char* format, ...)
     while (end > 1 && static_cast<unsigned char>(LogBuffer[end - 1]) < 13)
         --end;
     LogBuffer[end] = '\0';
-    LogLine(LogBlack, "%s", std::string(LogBuffer).c_str());
+    bool failed = std::strncmp(LogBuffer, kRunTimeError, sizeof kRunTimeError - 1) == 0;
+    LogLine(failed ? LogRed : LogBlack, "%s", std::string(LogBuffer).c_str());
     return length;
+}
+
+long ScriptRoom(const void* address)
+{
+    for (ScriptRoomFn query : roomQueries) {
+        int room = query(address);
+        if (room >= 0)
+            return room;
+    }
+    uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(filledBuffer);
+    if (filledBuffer && offset < filledBufferSize)
+        return long(filledBufferSize - offset);
+    return -1;
+}
+
+size_t RoomAt(const void* address, size_t limit)
+{
+    long room = ScriptRoom(address);
+    return room >= 0 ? std::min(limit, size_t(room)) : limit;
 }
 
 int CompareScripts(const SCRIPT* candidate, const SCRIPT* best)

@@ -2,6 +2,8 @@
 #include "list_elements.h"
 #include "tz_list3.h"
 
+#include <cstddef>
+
 #include <gossamine.h>
 
 class wxWindow;
@@ -18,8 +20,18 @@ ScriptCompiler* CreateScriptCompiler(const char* libraryName);
 // The export of that name, else "_" + name; false when neither exists.
 bool FindEngineExport(void* module, const char* name, void** address);
 
+// Bytes from address to the end of the memory of the script that holds it,
+// as the engine tells through its optional export tzc_GetScriptRoom, or to
+// the end of the manager's buffer a script is filling (the description);
+// -1 when the address lies in neither or no loaded engine can tell.
+long ScriptRoom(const void* address);
+// The room a host function may use at a script's address: at most limit
+// bytes, and none past the end of the script's memory.
+size_t RoomAt(const void* address, size_t limit);
+
 // The engine's message sink: one log line per message, without its trailing
-// line feed. Returns the formatted length.
+// line feed, in red for the run-time error that ends a script's call, else
+// in black. Returns the formatted length.
 int ScriptPrintCallback(const char* format, ...);
 
 // Lower priority first, then description by byte value.

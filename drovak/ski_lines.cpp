@@ -3,6 +3,7 @@
 #include "fixed_text.h"
 #include "folder_utils.h"
 #include "manager_globals.h"
+#include "script_host.h"
 
 #include <cstring>
 #include <ctime>
@@ -13,10 +14,10 @@ namespace {
 bool overflowed = false;
 
 // A script's text, read no further than a line can hold (a longer text is
-// cut like any stored line).
+// cut like any stored line) nor past the end of the script's memory.
 std::string ScriptText(const char* text)
 {
-    return text ? std::string(text, strnlen(text, kSkiLineMax)) : std::string();
+    return text ? std::string(text, strnlen(text, RoomAt(text, kSkiLineMax))) : std::string();
 }
 
 char* NewLine(const std::string& text)
@@ -43,10 +44,16 @@ void SetLine(int n, const std::string& text)
     *slot = line;
 }
 
-void CopyOut(char* out, size_t room, const std::string& text)
+// The text into a script's array of the room it was promised, cut where the
+// script's memory ends first.
+void CopyOut(const char* function, char* out, size_t room, const std::string& text)
 {
-    if (out)
-        CopyFixedText(out, room, text);
+    if (!out)
+        return;
+    size_t fits = RoomAt(out, room);
+    if (fits < room && text.size() >= fits)
+        LogLine(LogRed, "%s: cut to %d characters, the script's memory ends there", function, int(fits - 1));
+    CopyFixedText(out, fits, text);
 }
 
 }  // namespace
@@ -90,7 +97,7 @@ int GetLineNum(const char* prefix)
     if (!prefix)
         return -1;
     // A prefix longer than any line matches none.
-    size_t length = strnlen(prefix, kSkiLineMax + 1);
+    size_t length = strnlen(prefix, RoomAt(prefix, kSkiLineMax + 1));
     for (int i = 0; i < SkiLines.Count(); ++i)
         if (std::strncmp(*SkiLines.Item(i), prefix, length) == 0)
             return i;
@@ -134,12 +141,12 @@ int GetLinesCount()
 
 void GetLineByNum(int n, char* out)
 {
-    CopyOut(out, kLineRoom, SkiLine(n));
+    CopyOut("GetLineByNum", out, kLineRoom, SkiLine(n));
 }
 
 void GetLineByStr(const char* prefix, char* out)
 {
-    CopyOut(out, kLineRoom, SkiLine(GetLineNum(prefix)));
+    CopyOut("GetLineByStr", out, kLineRoom, SkiLine(GetLineNum(prefix)));
 }
 
 void GetBackupDir(char* out)
@@ -147,17 +154,17 @@ void GetBackupDir(char* out)
     std::string folder = GetProgramFolder() + "Backups/";
     CreateFolderPath(folder.c_str());
     // A cut folder would put the backups elsewhere.
-    if (folder.size() >= kBackupDirRoom) {
-        LogLine(LogRed, "GetBackupDir: the path %s is longer than %d characters", folder.c_str(),
-                int(kBackupDirRoom - 1));
+    size_t room = RoomAt(out, kBackupDirRoom);
+    if (folder.size() >= room) {
+        LogLine(LogRed, "GetBackupDir: the path %s is longer than %d characters", folder.c_str(), int(room - 1));
         folder.clear();
     }
-    CopyOut(out, kBackupDirRoom, folder);
+    CopyOut("GetBackupDir", out, room, folder);
 }
 
 void GetSkinName(char* out)
 {
-    CopyOut(out, kSkinNameRoom, CurrentSkinName);
+    CopyOut("GetSkinName", out, kSkinNameRoom, CurrentSkinName);
 }
 
 void GetDateTimeStr(char* out)
@@ -167,7 +174,7 @@ void GetDateTimeStr(char* out)
     std::tm local;
     if (localtime_r(&now, &local))
         std::strftime(text, sizeof text, "%x %X", &local);
-    CopyOut(out, kDateTimeRoom, text);
+    CopyOut("GetDateTimeStr", out, kDateTimeRoom, text);
 }
 
 void ScriptLog(const char* text)

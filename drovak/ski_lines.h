@@ -6,12 +6,13 @@
 // through which patch scripts read and change them. Each line is a text of
 // its own, at most kSkiLineMax characters, without line end.
 //
-// Scripts hand the host their own arrays. The engine tells a host nothing of
-// how large they are, so what the host copies into them is bounded by the
-// room a script is promised (kLineRoom for a line, kBackupDirRoom for the
-// backup folder, kSkinNameRoom for the skin name, kDateTimeRoom for the date),
-// never by anything the script says; texts a script hands in are read no
-// further than a line can hold.
+// Scripts hand the host their own arrays. The engine tells a host only where
+// a script's memory ends (ScriptRoom), not how large an array is, so what
+// the host copies into them is bounded by the room a script is promised
+// (kLineRoom for a line, kBackupDirRoom for the backup folder, kSkinNameRoom
+// for the skin name, kDateTimeRoom for the date) and by the end of its
+// memory, never by anything the script says; texts a script hands in are
+// read no further than a line can hold nor past the end of its memory.
 constexpr size_t kSkiLineMax = 2047;
 constexpr size_t kLineRoom = 2048;
 constexpr size_t kBackupDirRoom = 260;

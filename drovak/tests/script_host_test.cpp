@@ -99,6 +99,13 @@ protected:
         ADD_FAILURE() << "no script " << path;
         return *ScriptList.Item(0);
     }
+    // Compiles the scripts, of which there is one, and enables it.
+    void LoadTheOneScript()
+    {
+        LoadScripts(nullptr);
+        ASSERT_EQ(ScriptList.Count(), 1);
+        ScriptList.Item(0)->enabled = 1;
+    }
     // The skin's lines after the enabled scripts ran on them.
     std::string Patch(const std::string& content, const char* skinName = "Blue")
     {
@@ -214,6 +221,9 @@ TEST_F(ScriptHost, PrintCallbackCutsTrailingControlBytes)
     EXPECT_EQ(log.lines.back().text, "x\r");
     ScriptPrintCallback("\n");
     EXPECT_EQ(log.lines.back().text, "\n") << "never the first character";
+    ScriptPrintCallback("%s", "Runtime error: stack overflow, the call ends with 0\n");
+    EXPECT_EQ(log.lines.back().text, "Runtime error: stack overflow, the call ends with 0");
+    EXPECT_EQ(log.lines.back().colour, LogRed) << "a script's call ended early";
 }
 
 TEST_F(ScriptHost, HostFunctionsAndLibraryRefuseWhatWouldHarmTheManager)
@@ -241,9 +251,7 @@ TEST_F(ScriptHost, HostFunctionsAndLibraryRefuseWhatWouldHarmTheManager)
            "  abort();\n"
            "  AddLine(\"still here\");\n"
            "}\n");
-    LoadScripts(nullptr);
-    ASSERT_EQ(ScriptList.Count(), 1);
-    ScriptList.Item(0)->enabled = 1;
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
     EXPECT_EQ(Patch("a\n"), "a\nstill here\n");
     EXPECT_FALSE(fs::exists(marker)) << "scripts run no commands";
     for (const char* refused : {"memset", "strncpy", "memcpy", "read", "system", "free", "close", "dup2", "abort"})
@@ -255,16 +263,111 @@ TEST_F(ScriptHost, RunawayScriptsEndWithAnEngineErrorAndTheHostGoesOn)
 {
     Script("deep.c", "int f(int n) { return f(n + 1) + 1; }\nvoid PatchSKI() { f(0); }\n");
     Script("past.c", "int i;\nchar a[4];\nvoid PatchSKI() { for (i = 0; i < 1000000; i++) a[i] = 1; }\n");
+    // A wallpaper fix whose new line still matches what it looks for.
+    Script("forever.c", "void GetDescription(char d[]) { strcpy(d, \"Wallpaper: in the picture folder\"); }\n"
+                        "int GetPriority() { return 20; }\n"
+                        "void PatchSKI()\n"
+                        "{\n"
+                        "    int n;\n"
+                        "    n = GetLineNum(\"6 1015 \");\n"
+                        "    while (n >= 0) {\n"
+                        "        ReplaceLineByNum(n, \"6 1015 /a/mobile/picture/sea.gif\");\n"
+                        "        n = GetLineNum(\"6 1015 \");\n"
+                        "    }\n"
+                        "}\n");
     Script("later.c", "int GetPriority() { return 300; }\nvoid PatchSKI() { AddLine(\"after\"); }\n");
     LoadScripts(nullptr);
-    ASSERT_EQ(ScriptList.Count(), 3);
+    ASSERT_EQ(ScriptList.Count(), 4);
     for (int i = 0; i < ScriptList.Count(); ++i)
         ScriptList.Item(i)->enabled = 1;
-    EXPECT_EQ(Patch("a\n"), "a\nafter\n");
-    // One engine error line for each runaway script.
+    EXPECT_EQ(Patch("a\n6 1015 sea.gif\n"), "a\n6 1015 /a/mobile/picture/sea.gif\nafter\n")
+        << "what the endless script did before it was ended stays";
+    // One engine error line, in red, for each runaway script.
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const Line& l) { return l.text.rfind("Runtime error", 0) == 0; }),
-              2);
+                            [](const Line& l) { return l.text.rfind("Runtime error", 0) == 0 && l.colour == LogRed; }),
+              3);
+    EXPECT_TRUE(Logged(LogRed, "Runtime error: run too long (endless loop?), the call ends with 0"));
+}
+
+// The script's tail array lies at the end of its memory: 3000 + 252920
+// bytes of globals and 8 of tail's initial image, then PatchSKI's frame (i,
+// fd, tail), so 64 bytes are left from tail on, where each host function
+// call's frame goes too. Texts and lengths that would pass them are cut or
+// refused, whatever the script claims. What tail holds is copied out
+// before the next call's frame covers it.
+TEST_F(ScriptHost, HostFunctionsStayInsideTheScriptsMemory)
+{
+    std::string file = folder + "five_thousand";
+    std::ofstream(file, std::ios::binary) << std::string(5000, 'F');
+    Script("edge.c", "char text[3000];\n"
+                     "char pad[252920];\n"
+                     "void PatchSKI()\n"
+                     "{\n"
+                     "    int i;\n"
+                     "    int fd;\n"
+                     "    char tail[8];\n"
+                     "    tail[0] = 75;\n"
+                     "    tail[1] = 0;\n"
+                     "    GetLineByNum(1, text);\n"
+                     "    strcpy(tail, text);\n"
+                     "    strcat(tail, text);\n"
+                     "    memset(tail, 77, 1000);\n"
+                     "    memcpy(tail, text, 1000);\n"
+                     "    strncpy(tail, text, 500);\n"
+                     "    AddLine(tail);\n"
+                     "    GetLineByNum(0, text);\n"
+                     "    fd = open(text, O_RDONLY, 0);\n"
+                     "    read(fd, tail, 4000);\n"
+                     "    AddLine(tail);\n"
+                     "    read(fd, tail, 7);\n"
+                     "    tail[7] = 0;\n"
+                     "    AddLine(tail);\n"
+                     "    close(fd);\n"
+                     "    GetLineByNum(1, tail);\n"
+                     "    for (i = 0; tail[i] != 0; i++) text[i] = tail[i];\n"
+                     "    text[i] = 0;\n"
+                     "    AddLine(text);\n"
+                     "    GetSkinName(tail);\n"
+                     "    for (i = 0; tail[i] != 0; i++) text[i] = tail[i];\n"
+                     "    text[i] = 0;\n"
+                     "    AddLine(text);\n"
+                     "}\n");
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
+    std::string line(2000, 'L');
+    std::string name(900, 'N');
+    EXPECT_EQ(Patch(file + "\n" + line + "\n", name.c_str()),
+              file + "\n" + line + "\nK\nK\nFFFFFFF\n" + std::string(63, 'L') + "\n" + std::string(63, 'N') + "\n");
+    for (const char* refused : {"strcpy", "strcat", "memset", "memcpy", "strncpy", "read"})
+        EXPECT_TRUE(Logged(LogRed, std::string("Script: ") + refused +
+                                       " refused, it would pass the end of the script's memory"))
+            << refused;
+    EXPECT_TRUE(Logged(LogRed, "GetLineByNum: cut to 63 characters, the script's memory ends there"));
+    EXPECT_TRUE(Logged(LogRed, "GetSkinName: cut to 63 characters, the script's memory ends there"));
+    EXPECT_FALSE(LoggedStart(LogRed, "Runtime error")) << "the script ran to its end";
+}
+
+// The description buffer is the manager's own: the library's copies stay
+// inside its 2051 bytes.
+TEST_F(ScriptHost, LibraryCopiesStayInsideTheDescription)
+{
+    Script("long.c", "char big[3000];\n"
+                     "void GetDescription(char d[])\n"
+                     "{\n"
+                     "    int i;\n"
+                     "    for (i = 0; i < 2999; i++) big[i] = 68;\n"
+                     "    strcpy(d, big);\n"
+                     "    strncpy(d, big, 2050);\n"
+                     "    strcat(d, big);\n"
+                     "    memset(d, 69, 2052);\n"
+                     "}\n");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 1);
+    EXPECT_EQ(Descriptions(), std::vector<std::string>{std::string(2050, 'D')});
+    for (const char* refused : {"strcpy", "strcat", "memset"})
+        EXPECT_TRUE(Logged(LogRed, std::string("Script: ") + refused +
+                                       " refused, it would pass the end of the script's memory"))
+            << refused;
+    EXPECT_EQ(ScriptList.Item(0)->priority, 255) << "the fields after the description are untouched";
 }
 
 TEST_F(ScriptHost, FileFunctionsTranslateTheOldFlags)
@@ -284,9 +387,7 @@ TEST_F(ScriptHost, FileFunctionsTranslateTheOldFlags)
            "  if (filelength(fd) == 3 && eof(fd)) AddLine(back);\n"
            "  close(fd);\n"
            "}\n");
-    LoadScripts(nullptr);
-    ASSERT_EQ(ScriptList.Count(), 1);
-    ScriptList.Item(0)->enabled = 1;
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
     std::string windowsStyle = target;
     std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
     EXPECT_EQ(Patch(windowsStyle + "\n"), windowsStyle + "\nabc\n");

@@ -291,6 +291,37 @@ TEST_F(SkinInstallScripted, PatchOnDiskKeepsABackupAndReplacesTheFileWhole)
     EXPECT_TRUE(LoggedRed("Cannot write " + skin + ".backup; it is left as it was"));
 }
 
+// A softkey fix whose loop never ends (the line it looks for is never
+// replaced): the engine ends the script, the log says so in red, the run
+// goes on and the manager stays ready for the next command.
+TEST_F(SkinInstallScripted, AScriptThatLoopsForeverIsEndedAndTheManagerGoesOn)
+{
+    std::string skin = local + "Green.ski";
+    WriteFile(skin, "0 120 3\r\n4 1 1 1 0\r\n");
+    WriteFile(program + "scripts/mark.c", "void GetDescription(char d[]) { strcpy(d, \"Softkeys\"); }\n"
+                                          "void PatchSKI()\n"
+                                          "{\n"
+                                          "    int n;\n"
+                                          "    n = GetLineNum(\"0 120 \");\n"
+                                          "    while (n >= 0) {\n"
+                                          "        ReplaceLineByNum(n + 1, \"4 255 255 255 0\");\n"
+                                          "        n = GetLineNum(\"0 120 \");\n"
+                                          "    }\n"
+                                          "    AddLine(\"never\");\n"
+                                          "}\n");
+    Start();
+    dialogs.fileAnswers.push_back({wxString(skin)});
+    Click(&TForm1::sm6Click);
+    EXPECT_TRUE(LoggedRed("Runtime error: run too long (endless loop?), the call ends with 0"));
+    EXPECT_EQ(ReadFile(skin), "0 120 3\n4 255 255 255 0\n") << "what the script did before it was ended";
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+
+    WriteFile(skin, "1 header\r\n");
+    dialogs.fileAnswers.push_back({wxString(skin)});
+    Click(&TForm1::sm6Click);
+    EXPECT_EQ(ReadFile(skin), "1 header\nnever\n") << "the next run of the same script works";
+}
+
 TEST_F(SkinInstallScripted, LoadOnlyReplacesTheSkinFileOfAnInstalledSkin)
 {
     phone.MakeFolder("c/mobile/skins/Blue");
