@@ -12,4 +12,8 @@ constexpr int kScriptMemorySize = 256000;
 // of memory the script's own allocations did not give, and the descriptor
 // functions on descriptors the script did not open (0, 1 and 2 may be read,
 // written and asked about, never closed). Paths may use "\" or "/".
+// Whatever a function reads from or writes into a script's arrays stays
+// inside the script's memory when the engine tells where it ends
+// (ScriptRoom): a text runs no further than that end, and a copy or length
+// that would pass it is refused with a red line.
 void RegisterScriptCLibrary(ScriptCompiler* compiler);
