@@ -1,6 +1,7 @@
 #include "hsb_color_dialog.h"
 
 #include "colour_conversions.h"
+#include "control_makers.h"
 #include "interface_font.h"
 
 #include <wx/button.h>
@@ -86,14 +87,14 @@ void HsbColorDialog::CreateControls()
 
     txtHue = AddCaption(ID_TXT_HUE, "Farbton", 59);
     sldHue = AddSlider(ID_SLD_HUE, "sldHue", 180, 82);
-    txtSatur = AddCaption(ID_TXT_SATUR, wxString::FromUTF8("S\u00e4ttigung"), 130);
+    txtSatur = AddCaption(ID_TXT_SATUR, U("S\u00e4ttigung"), 130);
     sldSaturation = AddSlider(ID_SLD_SATURATION, "sldSaturation", 255, 152);
     txtBright = AddCaption(ID_TXT_BRIGHT, "Helligkeit", 200);
     sldBrightness = AddSlider(ID_SLD_BRIGHTNESS, "sldBrightness", 255, 222);
 
-    btnOk = new wxButton(this, ID_BTN_OK, wxString::FromUTF8("\u00dcbernehmen"), wxPoint(2, 273), wxSize(100, 25), 0,
+    btnOk = new wxButton(this, ID_BTN_OK, U("\u00dcbernehmen"), wxPoint(2, 273), wxSize(100, 25), 0,
                          wxDefaultValidator, "btnOk");
-    btnBack = new wxButton(this, ID_BTN_BACK, wxString::FromUTF8("Zur\u00fccksetzen"), wxPoint(227, 273), wxSize(100, 25), 0,
+    btnBack = new wxButton(this, ID_BTN_BACK, U("Zur\u00fccksetzen"), wxPoint(227, 273), wxSize(100, 25), 0,
                            wxDefaultValidator, "btnBack");
     btnCancel = new wxButton(this, ID_BTN_CANCEL, "Abbrechen", wxPoint(446, 273), wxSize(100, 25), 0,
                              wxDefaultValidator, "btnCancel");

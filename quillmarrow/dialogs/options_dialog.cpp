@@ -65,11 +65,6 @@ wxComboBox* MakeCombo(wxWindow* parent, wxWindowID id, int x, int y, const wxArr
     return new wxComboBox(parent, id, wxString(), wxPoint(x, y), wxSize(180, 21), entries, wxCB_READONLY);
 }
 
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(OptionsDialog, wxDialog)

@@ -9,6 +9,11 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
 wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, long style)
 {
     return new wxPanel(parent, id, wxPoint(x, y), wxSize(w, h), style);

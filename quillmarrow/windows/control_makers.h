@@ -15,6 +15,9 @@ class wxStaticText;
 // A radio button joins the group of the radio buttons before it in the same
 // parent, so each panel groups its own.
 
+// A built-in label as the source writes it, in UTF-8.
+wxString U(const char* utf8);
+
 constexpr long kPanelStyle = wxNO_BORDER | wxTAB_TRAVERSAL;
 
 wxPanel* MakePanel(wxWindow* parent, wxWindowID id, int x, int y, int w, int h, long style = kPanelStyle);

@@ -87,11 +87,6 @@ void SetColumns(wxGrid* grid, int count, std::initializer_list<const char*> labe
     grid->SetSelectionMode(wxGrid::wxGridSelectRows);
 }
 
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
