@@ -2,9 +2,7 @@
 
 #include "file_name_lookup.h"
 #include "ski_file.h"
-
-#include <algorithm>
-#include <cstdio>
+#include "whole_file.h"
 
 namespace {
 
@@ -23,14 +21,17 @@ bool ParseOffset(const std::string& text, int64_t& value) {
     return true;
 }
 
-// Skins made on Windows may name their archives in any letter case.
-std::FILE* OpenIgnoringCase(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+// The archive's bytes; none for an archive that is missing or cannot be
+// read. Skins made on Windows may name their archives in any letter case.
+std::string ReadIgnoringCase(const std::string& path) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes))
+        return bytes;
     const size_t slash = path.find_last_of('/');
-    if (file || slash == std::string::npos)
-        return file;
+    if (slash == std::string::npos)
+        return std::string();
     const wxString found = FindFileIgnoringCase(FileSystemText(path.substr(0, slash + 1)), FileSystemText(path.substr(slash + 1)));
-    return std::fopen(FileSystemPath(found).c_str(), "rb");
+    return ReadWholeFile(FileSystemPath(found), bytes) ? bytes : std::string();
 }
 
 }  // namespace
@@ -51,29 +52,16 @@ bool DatArchivePath(const std::string& skinFile, const std::string& archiveNumbe
     return true;
 }
 
-DatArchiveSet::~DatArchiveSet() {
-    for (auto& entry : archives_)
-        if (entry.second.file)
-            std::fclose(entry.second.file);
-}
-
-const DatArchiveSet::Archive& DatArchiveSet::Open(const std::string& path) {
+const std::shared_ptr<const std::string>& DatArchiveSet::Open(const std::string& path) {
     const auto found = archives_.find(path);
     if (found != archives_.end())
         return found->second;
-    Archive archive{OpenIgnoringCase(path), 0};
-    // Pictures are read whole at scattered offsets: a stream buffer would
-    // only add a copy and a second read per picture.
-    if (archive.file)
-        std::setvbuf(archive.file, nullptr, _IONBF, 0);
-    if (archive.file && std::fseek(archive.file, 0, SEEK_END) == 0)
-        archive.size = std::max<int64_t>(0, std::ftell(archive.file));
-    return archives_.emplace(path, archive).first->second;
+    return archives_.emplace(path, std::make_shared<const std::string>(ReadIgnoringCase(path))).first->second;
 }
 
 DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& offset, const std::string& length,
-                                  std::string& bytes) {
-    bytes.clear();
+                                  DatSlice& slice) {
+    slice = DatSlice();
     int64_t start = 0;
     int64_t size = 0;
     if (!ParseOffset(offset, start))
@@ -83,19 +71,21 @@ DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& of
     if (!ParseOffset(length, size) || size < 0)
         return DatReadStatus::OutOfRange;
 
-    const Archive& archive = Open(path);
+    const std::shared_ptr<const std::string>& archive = Open(path);
+    const auto archiveSize = static_cast<int64_t>(archive->size());
     // Both values are below 10^18, so the comparison cannot overflow.
-    if (start > archive.size || size > archive.size - start)
+    if (start > archiveSize || size > archiveSize - start)
         return DatReadStatus::OutOfRange;
-    if (size == 0)
-        return DatReadStatus::Ok;
-    bytes.resize(static_cast<size_t>(size));
-    if (std::fseek(archive.file, static_cast<long>(start), SEEK_SET) != 0 ||
-        std::fread(&bytes[0], 1, bytes.size(), archive.file) != bytes.size()) {
-        bytes.clear();
-        return DatReadStatus::OutOfRange;
-    }
+    slice = DatSlice(archive, static_cast<size_t>(start), static_cast<size_t>(size));
     return DatReadStatus::Ok;
+}
+
+DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& offset, const std::string& length,
+                                  std::string& bytes) {
+    DatSlice slice;
+    const DatReadStatus status = Read(path, offset, length, slice);
+    bytes.assign(slice.Bytes());
+    return status;
 }
 
 DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
@@ -103,7 +93,7 @@ DatReadStatus ReadDatPicture(const std::string& path, const std::string& offset,
     return DatArchiveSet().Read(path, offset, length, bytes);
 }
 
-PictureKind DetectPictureKind(const std::string& bytes) {
+PictureKind DetectPictureKind(std::string_view bytes) {
     if (bytes.compare(0, 3, "GIF") == 0)
         return PictureKind::Gif;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&

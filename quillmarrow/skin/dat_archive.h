@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // A .dat archive holds the pictures of a skin's picture lines back to back;
-// each line gives its picture's offset, length and archive number. Only the
-// ranges the lines give are ever read.
+// each line gives its picture's offset, length and archive number. An
+// archive is read whole, once per load, and its pictures are slices of it.
 
 // The part of the archive's file name after the skin name: nothing for
 // archive number "0" or an empty field, else the number as the line writes it.
@@ -23,29 +25,42 @@ enum class DatReadStatus {
     OutOfRange,    // bad numbers, a range outside the archive or no archive
 };
 
-// The archives one load reads from, each opened once: a skin's hundreds of
+// A picture's bytes inside an archive read into memory. The slice shares
+// the archive's bytes, so it stays valid after the set that read it is gone.
+class DatSlice {
+public:
+    DatSlice() = default;
+    DatSlice(std::shared_ptr<const std::string> archive, size_t offset, size_t length)
+        : archive_(std::move(archive)), bytes_(std::string_view(*archive_).substr(offset, length)) {}
+    std::string_view Bytes() const { return bytes_; }
+
+private:
+    std::shared_ptr<const std::string> archive_;
+    std::string_view bytes_;
+};
+
+// The archives one load reads from, each read once: a skin's hundreds of
 // pictures mostly lie in one archive.
 class DatArchiveSet {
 public:
     DatArchiveSet() = default;
     DatArchiveSet(const DatArchiveSet&) = delete;
     DatArchiveSet& operator=(const DatArchiveSet&) = delete;
-    ~DatArchiveSet();
 
-    // Reads length bytes at offset from the archive at path, whose name
-    // may differ in letter case. Offset and length must be plain decimal
-    // (offset may be "-1"); a missing archive has size 0.
+    // The length bytes at offset in the archive at path, whose name may
+    // differ in letter case. Offset and length must be plain decimal (offset
+    // may be "-1"); a missing or unreadable archive has size 0. On failure
+    // the slice is empty.
+    DatReadStatus Read(const std::string& path, const std::string& offset, const std::string& length,
+                       DatSlice& slice);
+    // The same, copied out.
     DatReadStatus Read(const std::string& path, const std::string& offset, const std::string& length,
                        std::string& bytes);
 
 private:
-    struct Archive {
-        std::FILE* file;  // null for a missing archive
-        int64_t size;
-    };
-    const Archive& Open(const std::string& path);
+    const std::shared_ptr<const std::string>& Open(const std::string& path);
 
-    std::map<std::string, Archive> archives_;
+    std::map<std::string, std::shared_ptr<const std::string>> archives_;
 };
 
 // One read from an archive opened for it alone.
@@ -56,6 +71,6 @@ enum class PictureKind { Gif, Jpeg, Unknown };
 
 // GIF when the picture starts with "GIF", JPEG when it starts with a JPEG
 // start-of-image marker.
-PictureKind DetectPictureKind(const std::string& bytes);
+PictureKind DetectPictureKind(std::string_view bytes);
 // ".gif" or ".jpg".
 const char* PictureExtension(PictureKind kind);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The block layout of a GIF, read without decoding its pictures: enough to
@@ -37,6 +38,6 @@ struct GifLayout {
 // A block that is neither an extension, a frame nor the trailer ends the
 // walk unfinished.
 GifLayout ReadGifLayout(const unsigned char* bytes, size_t length);
-inline GifLayout ReadGifLayout(const std::string& bytes) {
+inline GifLayout ReadGifLayout(std::string_view bytes) {
     return ReadGifLayout(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }

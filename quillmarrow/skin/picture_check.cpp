@@ -17,7 +17,7 @@ bool IsStandAloneMarker(unsigned char marker) {
 
 // Walks the segments to the first scan; inside a scan a marker byte is never
 // followed by the end marker's code unless the scan ends there.
-bool IsWholeJpeg(const std::string& bytes) {
+bool IsWholeJpeg(std::string_view bytes) {
     const auto at = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     size_t pos = 2;
     while (pos + 1 < bytes.size()) {
@@ -34,7 +34,7 @@ bool IsWholeJpeg(const std::string& bytes) {
         if (marker == kEndOfImage || pos + 1 >= bytes.size())
             return false;
         if (marker == kStartOfScan)
-            return bytes.find("\xFF\xD9", pos) != std::string::npos;
+            return bytes.find("\xFF\xD9", pos) != std::string_view::npos;
         pos += (size_t{at(pos)} << 8) | at(pos + 1);
     }
     return false;
@@ -42,7 +42,7 @@ bool IsWholeJpeg(const std::string& bytes) {
 
 }  // namespace
 
-bool IsWholePicture(const std::string& bytes) {
+bool IsWholePicture(std::string_view bytes) {
     switch (DetectPictureKind(bytes)) {
     case PictureKind::Gif: {
         const GifLayout layout = ReadGifLayout(bytes);

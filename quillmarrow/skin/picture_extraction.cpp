@@ -5,25 +5,11 @@
 
 #include <gd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
-
-// Writes all bytes to a file opened for it and closes it; a file that could
-// not be written whole is removed.
-bool WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes) {
-    std::setvbuf(file, nullptr, _IONBF, 0);  // one write of the whole picture
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
-}
 
 PictureKind OtherKind(PictureKind kind) {
     return kind == PictureKind::Gif ? PictureKind::Jpeg : PictureKind::Gif;
@@ -33,12 +19,12 @@ PictureKind OtherKind(PictureKind kind) {
 // file of the other extension once the new one is written. pictureType says
 // which file of the id lies in the folder, so a load into an emptied folder
 // asks the disk for no file that cannot be there.
-bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, const std::string& bytes,
+bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, std::string_view bytes,
                   const PictureFitter* fitter, int width, int height, int quality, std::string& pictureType) {
     const std::string base = workingFolder + PictureFileBase(id);
     const std::string extension = PictureExtension(kind);
     const std::string other = PictureExtension(OtherKind(kind));
-    if (fitter ? !(*fitter)(kind, bytes, base + extension, width, height, quality)
+    if (fitter ? !(*fitter)(kind, std::string(bytes), base + extension, width, height, quality)
                : !WriteFileReplacing(base + extension, bytes))
         return false;
     if (pictureType == other)
@@ -51,26 +37,6 @@ bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, co
 
 std::string PictureFileBase(int id) {
     return std::to_string(id);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    // One read of the whole file straight into bytes; a file that grows
-    // meanwhile is read on in chunks.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0)
-        bytes.resize(static_cast<size_t>(info.st_size));
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
-    char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
 }
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
@@ -93,33 +59,12 @@ bool ReadPictureSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    // A load writes hundreds of pictures into an emptied folder: a file that
-    // is not there yet is created in place, as nothing can be lost by it.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (file)
-        return WriteAndClose(file, path, bytes);
-    if (errno != EEXIST)
-        return false;
-    // An existing file is replaced only once the new bytes are written whole
-    // beside it, so a full disk leaves the old picture.
-    const std::string temporary = path + ".part";
-    file = std::fopen(temporary.c_str(), "wb");
-    if (!file || !WriteAndClose(file, temporary, bytes))
-        return false;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 void HeldPictures::Reset(const std::string& workingFolder) {
     workingFolder_ = workingFolder;
     pictures_.clear();
 }
 
-void HeldPictures::Hold(int id, PictureKind kind, std::string bytes) {
+void HeldPictures::Hold(int id, PictureKind kind, DatSlice bytes) {
     pictures_[id] = Picture{kind, std::move(bytes)};
 }
 
@@ -131,7 +76,7 @@ void HeldPictures::Release(const std::string& workingFolder, int id) {
 std::vector<std::string> HeldPictures::StoreAll(std::array<std::string, kElementIdCount>& pictureType) {
     std::vector<std::string> failed;
     for (const auto& [id, picture] : pictures_)
-        if (!StorePicture(workingFolder_, id, picture.kind, picture.bytes, nullptr, 0, 0, 0,
+        if (!StorePicture(workingFolder_, id, picture.kind, picture.bytes.Bytes(), nullptr, 0, 0, 0,
                           pictureType[static_cast<size_t>(id)]))
             failed.push_back(PictureFileBase(id));
     pictures_.clear();
@@ -150,12 +95,13 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     }
     int id = 0;
     std::string archive;
-    std::string bytes;
+    DatSlice slice;
     if (!ParseElementId(idText, id) || !DatArchivePath(skinFile, fields[4], archive) ||
-        archives.Read(archive, fields[2], fields[3], bytes) != DatReadStatus::Ok) {
+        archives.Read(archive, fields[2], fields[3], slice) != DatReadStatus::Ok) {
         result.status = PictureExtractStatus::ArchiveError;
         return result;
     }
+    const std::string_view bytes = slice.Bytes();
     const PictureKind kind = DetectPictureKind(bytes);
     if (kind == PictureKind::Unknown) {
         result.status = PictureExtractStatus::NotAPicture;
@@ -167,7 +113,7 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     // nothing, and reported.
     const PictureExtractStatus stored = IsWholePicture(bytes) ? PictureExtractStatus::Ok : PictureExtractStatus::Damaged;
     if (held) {
-        held->Hold(id, kind, std::move(bytes));
+        held->Hold(id, kind, std::move(slice));
         result.status = stored;
         return result;
     }

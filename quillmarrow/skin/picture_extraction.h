@@ -1,6 +1,7 @@
 #pragma once
 #include "dat_archive.h"
 #include "ski_file.h"
+#include "whole_file.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
     void Reset(const std::string& workingFolder);
     bool IsFor(const std::string& workingFolder) const { return workingFolder == workingFolder_; }
     // Replaces any picture held for the element.
-    void Hold(int id, PictureKind kind, std::string bytes);
+    void Hold(int id, PictureKind kind, DatSlice bytes);
     // The element's picture in workingFolder was replaced: its held one is dropped.
     void Release(const std::string& workingFolder, int id);
     // Stores every held picture, one after the other, and forgets them all;
@@ -52,7 +53,7 @@ public:
 private:
     struct Picture {
         PictureKind kind;
-        std::string bytes;
+        DatSlice bytes;
     };
     std::string workingFolder_;
     std::map<int, Picture> pictures_;
@@ -77,10 +78,3 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
 
 // Width and height of a GIF or JPEG file; false when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);
-
-// Reads a whole file as bytes; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
-// Writes bytes to path, replacing the file; a write that fails leaves the
-// file as it was and no half file behind.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes);

@@ -1,15 +1,53 @@
 #include "text_table.h"
 
 #include "dialogs_seam.h"
+#include "whole_file.h"
 
 #include <wx/filefn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+namespace {
+
+// Hands each cell of a line, as its first and past-the-end positions, to
+// visit until visit returns false. A white-space separator joins its runs
+// and makes no cells at the line's ends; any other separator makes an
+// empty cell between two of it, but none after the line's last text.
+template <typename Visit>
+void ForEachCell(const std::string& line, char sep, Visit visit)
+{
+    const size_t size = line.size();
+    if (std::isspace(static_cast<unsigned char>(sep))) {
+        for (size_t pos = 0; pos < size;) {
+            if (line[pos] == sep) {
+                ++pos;
+                continue;
+            }
+            const size_t begin = pos;
+            while (pos < size && line[pos] != sep)
+                ++pos;
+            if (!visit(begin, pos))
+                return;
+        }
+        return;
+    }
+    size_t end = size;
+    while (end > 0 && line[end - 1] == sep)
+        --end;
+    for (size_t begin = 0;; ) {
+        size_t next = begin;
+        while (next < end && line[next] != sep)
+            ++next;
+        if (!visit(begin, next) || next == end)
+            return;
+        begin = next + 1;
+    }
+}
+
+}  // namespace
 
 bool TextTable::Load(const wxString& path, char separator, bool expectUnix, int skipLines)
 {
@@ -17,13 +55,8 @@ bool TextTable::Load(const wxString& path, char separator, bool expectUnix, int 
     lineCount_ = 0;
     separator_ = separator;
 
-    std::ifstream file;
-    if (wxFileExists(path))
-        file.open(static_cast<const char*>(path.fn_str()), std::ios::binary);
     std::string text;
-    if (file.is_open())
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    if (!wxFileExists(path) || !ReadWholeFile(std::string(path.fn_str()), text)) {
         CurrentDialogs().Message("Cannot read the file \"" + path + "\".", "Error",
                                  wxOK | wxICON_ERROR, nullptr);
         return false;
@@ -59,42 +92,6 @@ void TextTable::LoadText(const std::string& text, char separator, bool expectUni
     lineCount_ = static_cast<int32_t>(lines_.size());
 }
 
-std::vector<std::string> TextTable::Cells(const std::string& line) const
-{
-    std::vector<std::string> cells;
-    const char sep = separator_;
-    // No line holds more cells than separators plus one.
-    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), sep)) + 1);
-    if (std::isspace(static_cast<unsigned char>(sep))) {
-        size_t pos = 0;
-        while (pos < line.size()) {
-            size_t begin = line.find_first_not_of(sep, pos);
-            if (begin == std::string::npos)
-                break;
-            size_t end = line.find(sep, begin);
-            if (end == std::string::npos)
-                end = line.size();
-            cells.emplace_back(line, begin, end - begin);
-            pos = end;
-        }
-        return cells;
-    }
-    size_t pos = 0;
-    for (;;) {
-        size_t end = line.find(sep, pos);
-        if (end == std::string::npos) {
-            cells.emplace_back(line, pos);
-            break;
-        }
-        cells.emplace_back(line, pos, end - pos);
-        pos = end + 1;
-        // Empty cells at the end of a line do not count.
-        if (line.find_first_not_of(sep, pos) == std::string::npos)
-            break;
-    }
-    return cells;
-}
-
 int TextTable::GetColumnCount(int row) const
 {
     return static_cast<int>(GetCells(row).size());
@@ -102,7 +99,18 @@ int TextTable::GetColumnCount(int row) const
 
 std::string TextTable::GetCell(int row, int col) const
 {
-    return col < 0 ? std::string() : CellOf(GetCells(row), col);
+    std::string cell;
+    if (col < 0 || !HasRow(row))
+        return cell;
+    const std::string& line = lines_[static_cast<size_t>(row)];
+    int index = 0;
+    ForEachCell(line, separator_, [&](size_t begin, size_t end) {
+        if (index++ < col)
+            return true;
+        cell.assign(line, begin, end - begin);
+        return false;
+    });
+    return cell;
 }
 
 std::string CellOf(const std::vector<std::string>& cells, int col)
@@ -112,7 +120,17 @@ std::string CellOf(const std::vector<std::string>& cells, int col)
 
 std::vector<std::string> TextTable::GetCells(int row) const
 {
-    return HasRow(row) ? Cells(lines_[row]) : std::vector<std::string>();
+    std::vector<std::string> cells;
+    if (!HasRow(row))
+        return cells;
+    const std::string& line = lines_[static_cast<size_t>(row)];
+    // No line holds more cells than separators plus one.
+    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), separator_)) + 1);
+    ForEachCell(line, separator_, [&](size_t begin, size_t end) {
+        cells.emplace_back(line, begin, end - begin);
+        return true;
+    });
+    return cells;
 }
 
 int TextTable::GetNumber(int row, int col) const

@@ -35,7 +35,6 @@ public:
     void SetLine(int row, const std::string& text);
 
 private:
-    std::vector<std::string> Cells(const std::string& line) const;
     bool HasRow(int row) const { return row >= 0 && row < lineCount_; }
 
     std::vector<std::string> lines_;
