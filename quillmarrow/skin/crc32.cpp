@@ -1,15 +1,16 @@
 #include "crc32.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-// zlib's CRC-32 is the same running value, inverted on the way in and out;
-// its loop takes several bytes a step, which an open's megabytes of stock
-// pictures notice.
+// libdeflate's CRC-32 is the same running value, inverted on the way in and
+// out; it takes many bytes a step with the processor's carry-less multiply,
+// which an open's megabytes of stock pictures notice.
 uint32_t Crc32Update(uint32_t value, const void* bytes, size_t length) {
-    // zlib reads no bytes as a request for its own start value.
+    // libdeflate reads no bytes from a null buffer as a request for its own
+    // start value.
     if (length == 0)
         return value;
-    return ~static_cast<uint32_t>(crc32_z(~value & 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), length));
+    return ~libdeflate_crc32(~value, bytes, length);
 }
 
 uint32_t Crc32UpdateByte(uint32_t value, uint8_t byte) {
