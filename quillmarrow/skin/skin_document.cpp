@@ -1,5 +1,7 @@
 #include "skin_document.h"
 
+#include <utility>
+
 namespace {
 const std::string kEmpty;
 }
@@ -13,6 +15,11 @@ const std::string& SkinDocument::GetCell(int row, int col) const {
 void SkinDocument::SetCell(int row, int col, const std::string& value) {
     if (HasCell(row, col))
         rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = value;
+}
+
+void SkinDocument::SetRow(int row, Row cells) {
+    if (row >= 0 && row < GetRowCount())
+        rows_[static_cast<size_t>(row)] = std::move(cells);
 }
 
 void SkinDocument::AppendRows(int count) {

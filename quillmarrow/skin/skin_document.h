@@ -17,6 +17,8 @@ public:
     const std::string& GetCell(int row, int col) const;
     // Writes nothing outside the document.
     void SetCell(int row, int col, const std::string& value);
+    // Every cell of a row at once; writes nothing outside the document.
+    void SetRow(int row, Row cells);
     const Row& GetRow(int row) const { return rows_.at(static_cast<size_t>(row)); }
 
     void Clear() { rows_.clear(); }

@@ -4,11 +4,13 @@
 #include "text_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-std::string ProgressMessage(const std::string& id, const std::string& type) {
-    return "ID: " + id + "  Type: " + type;
+// Written into one string that every line of a load reuses.
+const std::string& ProgressMessage(std::string& message, const std::string& id, const std::string& type) {
+    return message.assign("ID: ").append(id).append("  Type: ").append(type);
 }
 
 // A structure's sub-row count as the file gives it; a count that is not a
@@ -73,24 +75,21 @@ public:
     // else the element's name (a sub-row: its structure's name and its own
     // name). A row whose element SkiList.csv does not describe keeps them.
     void NameRow(const ElementWalk& walk, const SkinElementTables& tables, const SkinDocument& document,
-                 SkinDocument::Row& row) const {
+                 SkinDocument::Row& row) {
         const int id = walk.Id();
         if (id < 0 || tables.skiListRow[static_cast<size_t>(id)] < 0)
             return;
         const int subRowIndex = walk.SubRowIndex();
-        const std::string structureName =
-            subRowIndex > 0 ? document.GetCell(walk.ElementRow(), 7) : std::string();
-        std::vector<std::string> cells = skiList_.GetCells(tables.skiListRow[static_cast<size_t>(id)] + subRowIndex);
-        const std::string group = cells.size() > 4 ? cells[4] : std::string();
-        if (!group.empty()) {
-            row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(group)) - 1);
-            row[8] = NameAt(slotNames_, cells.size() > 5 ? ParseDecimal(cells[5]) : 0);
+        skiList_.GetCells(tables.skiListRow[static_cast<size_t>(id)] + subRowIndex, cells_);
+        if (cells_.size() > 4 && !cells_[4].empty()) {
+            row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(cells_[4])) - 1);
+            row[8] = NameAt(slotNames_, cells_.size() > 5 ? ParseDecimal(cells_[5]) : 0);
         } else if (subRowIndex == 0) {
-            row[7] = ElementName(cells, language_);
+            row[7] = ElementName(cells_, language_);
             row[8].clear();
         } else {
-            row[7] = structureName;
-            row[8] = ElementName(cells, language_);
+            row[7] = document.GetCell(walk.ElementRow(), 7);
+            row[8] = ElementName(cells_, language_);
         }
     }
 
@@ -112,6 +111,7 @@ private:
     std::vector<std::string> typeNames_;
     std::vector<std::string> screenNames_;
     std::vector<std::string> slotNames_;
+    std::vector<std::string> cells_;  // the SkiList row being read
 };
 
 // The line's first six cells, missing ones empty, joined by single spaces.
@@ -164,13 +164,15 @@ private:
     int id_ = 0;
     std::string idText_;
     Structure structure_;
+    std::string progress_;
 };
 
 MergeResult Merger::Run() {
     const int lineCount = ski_.GetLineCount();
     result_.lineCount = lineCount;
+    SkiCells cells;
     for (int line = 1; line < lineCount; ++line) {
-        const SkiCells cells = ski_.GetCells(line);
+        ski_.GetCells(line, cells);
         const SkiFields fields = ReadSkiFields(cells);
         bool place = false;
         if (pending_ > 0) {
@@ -184,7 +186,7 @@ MergeResult Merger::Run() {
             PlaceLine(line, cells, fields);
         if (subRowIndex_ > 0 && pending_ == 0 && !skipping_)
             DropUnfilledRows();
-        observer_.Progress(line + 1, ProgressMessage(fields[1], fields[0]));
+        observer_.Progress(line + 1, ProgressMessage(progress_, fields[1], fields[0]));
     }
     return result_;
 }
@@ -288,8 +290,9 @@ void Merger::PlaceLine(int line, const SkiCells& cells, const SkiFields& fields)
     }
     if (fields[0] == kTextType)
         fieldCount = 3;
+    static const std::string kNoField;
     for (int col = 0; col < kSkiFieldCount; ++col)
-        document_.SetCell(target, col, col < fieldCount ? fields[static_cast<size_t>(col)] : std::string());
+        document_.SetCell(target, col, col < fieldCount ? fields[static_cast<size_t>(col)] : kNoField);
     if (fields[0] == kPictureType && !subRow)
         observer_.ExtractPicture(fields, false, options_.importMode && options_.fitPictures);
 }
@@ -320,15 +323,16 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     // The working folder was emptied for the template: no picture lies there.
     tables.pictureType.fill(std::string());
 
-    const RowNamer namer(names);
+    RowNamer namer(names);
     const int lineCount = stockSkin.GetLineCount();
     document.AppendRows(lineCount);
     ElementWalk walk;
+    SkiCells cells;
+    std::string progress;
     for (int j = 0; j < lineCount; ++j) {
-        const SkiFields fields = ReadSkiFields(stockSkin.GetCells(j));
+        stockSkin.GetCells(j, cells);
+        SkiFields fields = ReadSkiFields(cells);
         SkinDocument::Row row;
-        for (int col = 0; col < kSkiFieldCount; ++col)
-            row[static_cast<size_t>(col)] = fields[static_cast<size_t>(col)];
         row[6] = namer.TypeNameOf(fields[0]);
 
         // The header line is no element: it takes no id, count or picture.
@@ -342,15 +346,16 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
             }
             namer.NameRow(walk, tables, document, row);
         }
-        for (int col = 0; col < SkinDocument::kColumnCount; ++col)
-            document.SetCell(j, col, row[static_cast<size_t>(col)]);
-        observer.Progress(j + 1, ProgressMessage(fields[1], fields[0]));
+        ProgressMessage(progress, fields[1], fields[0]);
+        std::move(fields.begin(), fields.end(), row.begin());
+        document.SetRow(j, std::move(row));
+        observer.Progress(j + 1, progress);
     }
     tables.elementRow[0] = -1;
 }
 
 void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables, SkinDocument& document) {
-    const RowNamer namer(names);
+    RowNamer namer(names);
     ElementWalk walk;
     const int rowCount = document.GetRowCount();
     for (int j = 1; j < rowCount; ++j) {

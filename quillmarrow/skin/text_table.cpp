@@ -121,16 +121,27 @@ std::string CellOf(const std::vector<std::string>& cells, int col)
 std::vector<std::string> TextTable::GetCells(int row) const
 {
     std::vector<std::string> cells;
-    if (!HasRow(row))
-        return cells;
-    const std::string& line = lines_[static_cast<size_t>(row)];
-    // No line holds more cells than separators plus one.
-    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), separator_)) + 1);
-    ForEachCell(line, separator_, [&](size_t begin, size_t end) {
-        cells.emplace_back(line, begin, end - begin);
-        return true;
-    });
+    GetCells(row, cells);
     return cells;
+}
+
+void TextTable::GetCells(int row, std::vector<std::string>& cells) const
+{
+    size_t count = 0;
+    if (HasRow(row)) {
+        const std::string& line = lines_[static_cast<size_t>(row)];
+        // No line holds more cells than separators plus one.
+        cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), separator_)) + 1);
+        ForEachCell(line, separator_, [&](size_t begin, size_t end) {
+            if (count < cells.size())
+                cells[count].assign(line, begin, end - begin);
+            else
+                cells.emplace_back(line, begin, end - begin);
+            ++count;
+            return true;
+        });
+    }
+    cells.resize(count);
 }
 
 int TextTable::GetNumber(int row, int col) const

@@ -28,6 +28,8 @@ public:
     // Every cell of a row, cut from the line once: cell i is GetCell(row, i).
     // Empty when the row does not exist.
     std::vector<std::string> GetCells(int row) const;
+    // The same into cells, whose storage a loop over many rows reuses.
+    void GetCells(int row, std::vector<std::string>& cells) const;
     // The cell read as a decimal number, 0 when it is none.
     int GetNumber(int row, int col) const;
     std::string GetLine(int row) const;
