@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -43,11 +44,17 @@ bool Exists(const std::string& path)
 }
 
 // Sub-folders cannot go as files: they stay, and count as not deleted.
+// Entries are named relative to the folder opened once, so hundreds of
+// pictures cost no path walk each.
 void DeleteEntriesAsFiles(const std::string& folder, const std::function<void()>& entryNotDeleted)
 {
-    for (const std::string& name : EntryNames(folder))
-        if (::unlink((folder + "/" + name).c_str()) != 0)
+    const std::vector<std::string> names = EntryNames(folder);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string& name : names)
+        if (dir < 0 || ::unlinkat(dir, name.c_str(), 0) != 0)
             entryNotDeleted();
+    if (dir >= 0)
+        ::close(dir);
 }
 
 // A picture viewer may still hold its thumbnail cache, and a folder may stay

@@ -224,6 +224,14 @@ enum SkinEditorControlId {
     ID_TOOL_FONT_FIX = 1614,
 };
 
+// What the pictures of one load share: its archives, each read once, and
+// the skin file and working folder as file-system paths, taken once.
+struct PictureLoad {
+    DatArchiveSet archives;
+    std::string skinPath;
+    std::string folder;
+};
+
 // The editor's main window. It owns the whole editing state: the skin
 // document in its grids, the preview state, the settings object, the
 // translator, the data tables and the model lists. Construction and layout
@@ -260,9 +268,9 @@ public:
     void PrepareLoadedSkin();
     void BuildSkiListIndex();
     uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit);
-    // Within a load: the load's archives stay open, and with hold the
-    // picture waits in heldPictures instead of being written.
-    uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit, DatArchiveSet& archives,
+    // Within a load: with hold the picture waits in heldPictures instead of
+    // being written.
+    uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit, PictureLoad& load,
                                    bool hold);
     void StoreHeldPictures();
     GridCellQuad ReadGridCellQuad(int row, int offset);

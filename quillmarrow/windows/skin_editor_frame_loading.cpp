@@ -28,18 +28,21 @@ class FrameLoadObserver : public SkinLoadObserver {
 public:
     FrameLoadObserver(SkinEditorFrame& frame, const wxString& title, const wxString& message, int maximum,
                       int style, bool holdPictures)
-        : frame_(frame), progress_(&frame, title, message, maximum, style), holdPictures_(holdPictures) {}
+        : frame_(frame), progress_(&frame, title, message, maximum, style), holdPictures_(holdPictures) {
+        pictures_.skinPath = FileSystemPath(frame.skinFile.GetFullPath());
+        pictures_.folder = FileSystemPath(frame.workingFolder);
+    }
 
     void Progress(int position, const std::string& message) override { progress_.Update(position, message); }
     uint32_t ExtractPicture(const SkiFields& fields, bool takeChecksum, bool fit) override {
-        return frame_.ExtractPictureFromDat(fields, takeChecksum, fit, archives_, holdPictures_);
+        return frame_.ExtractPictureFromDat(fields, takeChecksum, fit, pictures_, holdPictures_);
     }
 
 private:
     SkinEditorFrame& frame_;
     ThrottledProgress progress_;
     bool holdPictures_;
-    DatArchiveSet archives_;
+    PictureLoad pictures_;
 };
 
 // grdSki shows the skin document from the first load on.
@@ -151,45 +154,46 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
 }
 
 uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit) {
-    DatArchiveSet archives;
-    return ExtractPictureFromDat(fields, takeChecksum, fit, archives, false);
+    PictureLoad load;
+    load.skinPath = FileSystemPath(skinFile.GetFullPath());
+    load.folder = FileSystemPath(workingFolder);
+    return ExtractPictureFromDat(fields, takeChecksum, fit, load, false);
 }
 
 uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit,
-                                                DatArchiveSet& archives, bool hold) {
-    const std::string folder = FileSystemPath(workingFolder);
+                                                PictureLoad& load, bool hold) {
     const PictureExtractResult result =
-        ExtractPicture(FileSystemPath(skinFile.GetFullPath()), folder, fields, takeChecksum,
-                       fit && pictureFitter ? &pictureFitter : nullptr, sldQuali->GetValue(), elementTables.pictureType,
-                       archives, hold ? &heldPictures : nullptr);
+        ExtractPicture(load.skinPath, load.folder, fields, takeChecksum, fit && pictureFitter ? &pictureFitter : nullptr,
+                       sldQuali->GetValue(), elementTables.pictureType, load.archives, hold ? &heldPictures : nullptr);
     const bool stored = result.status == PictureExtractStatus::Ok || result.status == PictureExtractStatus::Damaged;
     int elementId = 0;
     if (!hold && stored && ParseElementId(fields[1], elementId))
-        heldPictures.Release(folder, elementId);
-    const wxString id = FromWindows1252(fields[1]);
-    const wxString suffix = FromWindows1252(DatArchiveSuffix(fields[4]));
+        heldPictures.Release(load.folder, elementId);
+    // The texts of a box, converted only when one is shown.
+    const auto id = [&fields] { return FromWindows1252(fields[1]); };
+    const auto suffix = [&fields] { return FromWindows1252(DatArchiveSuffix(fields[4])); };
     switch (result.status) {
     case PictureExtractStatus::Ok:
         break;
     case PictureExtractStatus::NotInArchive:
-        ShowInformation(this, "Gif is not yet in Dat-File!", "GifNr: " + id + "\r\nDatNr: " + FromWindows1252(fields[4]));
+        ShowInformation(this, "Gif is not yet in Dat-File!", "GifNr: " + id() + "\r\nDatNr: " + FromWindows1252(fields[4]));
         break;
     case PictureExtractStatus::ArchiveError:
-        ShowInformation(this, "Error in Dat or Ski", "GifNr: " + id + "\r\nDatNr: " + suffix);
+        ShowInformation(this, "Error in Dat or Ski", "GifNr: " + id() + "\r\nDatNr: " + suffix());
         break;
     case PictureExtractStatus::NotAPicture:
         ShowInformation(this, "Error in Dat or Ski",
-                        "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is neither GIF nor JPEG!");
+                        "GifNr: " + id() + "\r\nDatNr: " + suffix() + "\r\nThe picture is neither GIF nor JPEG!");
         break;
     case PictureExtractStatus::Damaged:
         ShowInformation(this, "Error in Dat or Ski",
-                        "GifNr: " + id + "\r\nDatNr: " + suffix + "\r\nThe picture is damaged!");
+                        "GifNr: " + id() + "\r\nDatNr: " + suffix() + "\r\nThe picture is damaged!");
         break;
     case PictureExtractStatus::WriteFailed:
-        ShowPictureWriteError(this, id, workingFolder);
+        ShowPictureWriteError(this, id(), workingFolder);
         break;
     case PictureExtractStatus::FitFailed:
-        ShowInformation(this, "Error", "Could not fit the picture " + id + "!\r\nThe old picture is kept.");
+        ShowInformation(this, "Error", "Could not fit the picture " + id() + "!\r\nThe old picture is kept.");
         break;
     }
     return result.checksum;
