@@ -51,7 +51,10 @@ bool LoadDataTable(const wxString& programDirectory, DataTable which, TextTable&
 
 std::string LocalisedCell(const TextTable& table, int row, int offset, int language, int fallbackColumn)
 {
-    return LocalisedCell(table.GetCells(row), offset, language, fallbackColumn);
+    std::string cell = table.GetCell(row, offset + language);
+    if (cell.empty() && fallbackColumn >= 0)
+        cell = table.GetCell(row, fallbackColumn);
+    return cell;
 }
 
 std::string LocalisedCell(const std::vector<std::string>& cells, int offset, int language, int fallbackColumn)
@@ -127,7 +130,17 @@ SkiListRow ReadSkiListRow(const TextTable& skiList, int row)
     return result;
 }
 
+// The German name, then the others in language order; English stands in
+// for a name a language lacks.
+constexpr int kElementNameColumn = 6;
+constexpr int kElementNameFallback = 7;
+
 std::string ElementName(const std::vector<std::string>& skiListCells, int language)
 {
-    return LocalisedCell(skiListCells, 6, language, 7);
+    return LocalisedCell(skiListCells, kElementNameColumn, language, kElementNameFallback);
+}
+
+std::string ElementName(const TextTable& skiList, int row, int language)
+{
+    return LocalisedCell(skiList, row, kElementNameColumn, language, kElementNameFallback);
 }

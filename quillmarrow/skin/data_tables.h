@@ -64,5 +64,6 @@ struct SkiListRow {
 };
 
 SkiListRow ReadSkiListRow(const TextTable& skiList, int row);
-// The name of a SkiList.csv row, from the row's cells.
+// The name of a SkiList.csv row, from the row's cells or from the table.
 std::string ElementName(const std::vector<std::string>& skiListCells, int language);
+std::string ElementName(const TextTable& skiList, int row, int language);

@@ -75,21 +75,23 @@ public:
     // else the element's name (a sub-row: its structure's name and its own
     // name). A row whose element SkiList.csv does not describe keeps them.
     void NameRow(const ElementWalk& walk, const SkinElementTables& tables, const SkinDocument& document,
-                 SkinDocument::Row& row) {
+                 SkinDocument::Row& row) const {
         const int id = walk.Id();
         if (id < 0 || tables.skiListRow[static_cast<size_t>(id)] < 0)
             return;
         const int subRowIndex = walk.SubRowIndex();
-        skiList_.GetCells(tables.skiListRow[static_cast<size_t>(id)] + subRowIndex, cells_);
-        if (cells_.size() > 4 && !cells_[4].empty()) {
-            row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(cells_[4])) - 1);
-            row[8] = NameAt(slotNames_, cells_.size() > 5 ? ParseDecimal(cells_[5]) : 0);
+        // Only the cells a name needs are cut from the SkiList row.
+        const int skiListRow = tables.skiListRow[static_cast<size_t>(id)] + subRowIndex;
+        const std::string group = skiList_.GetCell(skiListRow, 4);
+        if (!group.empty()) {
+            row[7] = NameAt(screenNames_, static_cast<int64_t>(ParseDecimal(group)) - 1);
+            row[8] = NameAt(slotNames_, ParseDecimal(skiList_.GetCell(skiListRow, 5)));
         } else if (subRowIndex == 0) {
-            row[7] = ElementName(cells_, language_);
+            row[7] = ElementName(skiList_, skiListRow, language_);
             row[8].clear();
         } else {
             row[7] = document.GetCell(walk.ElementRow(), 7);
-            row[8] = ElementName(cells_, language_);
+            row[8] = ElementName(skiList_, skiListRow, language_);
         }
     }
 
@@ -111,7 +113,6 @@ private:
     std::vector<std::string> typeNames_;
     std::vector<std::string> screenNames_;
     std::vector<std::string> slotNames_;
-    std::vector<std::string> cells_;  // the SkiList row being read
 };
 
 // The line's first six cells, missing ones empty, joined by single spaces.
@@ -323,7 +324,7 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     // The working folder was emptied for the template: no picture lies there.
     tables.pictureType.fill(std::string());
 
-    RowNamer namer(names);
+    const RowNamer namer(names);
     const int lineCount = stockSkin.GetLineCount();
     document.AppendRows(lineCount);
     ElementWalk walk;
@@ -355,7 +356,7 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
 }
 
 void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables, SkinDocument& document) {
-    RowNamer namer(names);
+    const RowNamer namer(names);
     ElementWalk walk;
     const int rowCount = document.GetRowCount();
     for (int j = 1; j < rowCount; ++j) {
