@@ -1,6 +1,6 @@
 #include "viewer_form.h"
 
-#include "imglib/gflw_bitmap.h"
+#include "gflw_bitmap.h"
 #include "phone_command_fixture.h"
 #include "picture_samples.h"
 

@@ -1,6 +1,6 @@
 #include "p2k_api.h"
 
-#include "../../platform/phone/tests/phone_test_folder.h"
+#include "phone_test_folder.h"
 
 #include <gtest/gtest.h>
 

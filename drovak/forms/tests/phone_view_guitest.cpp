@@ -2,7 +2,7 @@
 #include "main_form.h"
 #include "manager_globals.h"
 
-#include "../../platform/phone/tests/phone_test_folder.h"
+#include "phone_test_folder.h"
 #include "dialogs_seam.h"
 #include "support/run_until.h"
 

@@ -2,7 +2,7 @@
 
 #include "cp1251.h"
 #include "file_transfer.h"
-#include "imglib/gflw_bitmap.h"
+#include "gflw_bitmap.h"
 #include "manager_globals.h"
 #include "phone_lists.h"
 

@@ -1,5 +1,5 @@
-#include "imglib/gflw_bitmap.h"
-#include "imglib/picture_header.h"
+#include "gflw_bitmap.h"
+#include "picture_header.h"
 
 #include "picture_samples.h"
 

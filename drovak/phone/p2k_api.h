@@ -1,5 +1,5 @@
 #pragma once
-#include "../platform/phone/p2kapi2.h"
+#include "../../platform/phone/p2kapi2.h"
 
 #include <functional>
 #include <string>

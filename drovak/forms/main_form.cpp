@@ -4,7 +4,7 @@
 #include "dialogs_seam.h"
 #include "fixed_text.h"
 #include "folder_utils.h"
-#include "imglib/gflw_bitmap.h"
+#include "gflw_bitmap.h"
 #include "ini_file.h"
 #include "manager_globals.h"
 #include "picture_commands.h"

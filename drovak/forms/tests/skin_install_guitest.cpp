@@ -4,7 +4,7 @@
 #include "patches_form.h"
 #include "script_host.h"
 
-#include "../../platform/phone/tests/phone_test_folder.h"
+#include "phone_test_folder.h"
 #include "dialogs_seam.h"
 #include "support/real_modal_boxes.h"
 #include "support/run_until.h"

@@ -9,7 +9,7 @@
 #include "p2k_api.h"
 #include "phone_view.h"
 
-#include "../../platform/phone/tests/phone_test_folder.h"
+#include "phone_test_folder.h"
 #include "dialogs_seam.h"
 
 #include <gtest/gtest.h>

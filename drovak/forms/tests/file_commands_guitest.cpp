@@ -11,7 +11,7 @@
 #include "string_form.h"
 #include "viewer_form.h"
 
-#include "../../platform/phone/tests/phone_test_folder.h"
+#include "phone_test_folder.h"
 #include "picture_samples.h"
 #include "support/real_modal_boxes.h"
 #include "support/run_until.h"

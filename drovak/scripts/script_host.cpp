@@ -10,7 +10,6 @@
 #include "ski_lines.h"
 #include "vf_dos.h"
 
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cctype>
