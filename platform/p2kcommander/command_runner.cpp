@@ -2,7 +2,9 @@
 
 #include "p2kapi2.h"
 #include "path_check.h"
+#include "room_plan.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <fstream>
@@ -36,11 +38,6 @@ std::string Describe(const TransferStep& step)
     return "line " + std::to_string(step.phoneLine) + ": " + Word(step.kind) + " " + step.phonePath;
 }
 
-std::string VolumeOf(const std::string& phonePath)
-{
-    return phonePath.substr(0, phonePath.find('/', 1));
-}
-
 // Writes the whole buffer, going on after a call that took only part of it;
 // counts what the phone took.
 bool WriteAll(const char* bytes, int count, std::uintmax_t& written)
@@ -66,7 +63,7 @@ bool CommandRunner::Run(const CommandFile& commands)
         Refuse(commands.errorLine, commands.error, std::string());
         return false;
     }
-    if (!Connect() || !CheckSteps(commands.steps))
+    if (!Connect() || !CheckSteps(commands.steps) || !CheckRoom(commands.steps))
         return false;
     for (size_t i = 0; i < commands.steps.size(); ++i)
         if (!RunStep(commands.steps[i], sources[i]))
@@ -102,6 +99,11 @@ bool CommandRunner::CheckSteps(const std::vector<TransferStep>& steps)
         }
         bool isFolder = step.kind == StepKind::MakeFolder || step.kind == StepKind::RemoveFolder;
         std::string reason = CheckPhonePath(step.phonePath, volumes, isFolder);
+        // The phone library takes these as a pattern when it lists what to
+        // delete: "rd /a/*" would empty every folder of the volume.
+        bool deletes = step.kind == StepKind::Remove || step.kind == StepKind::RemoveFolder;
+        if (reason.empty() && deletes && step.phonePath.find_first_of("*?") != std::string::npos)
+            reason = "'*' or '?' in a path to delete (it names one file or folder, not a pattern)";
         if (!reason.empty()) {
             Refuse(step.phoneLine, reason, step.phonePath);
             return false;
@@ -139,17 +141,54 @@ bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source)
     return failure.empty();
 }
 
+bool CommandRunner::CheckRoom(const std::vector<TransferStep>& steps)
+{
+    RoomPlan plan;
+    for (const PhoneFileRecord& file : RecordsMatching("*"))
+        plan.AddPhoneFile(file.path, file.size);
+    for (const std::string& volume : volumes) {
+        int free = File_GetFreeSpace(("/" + volume + "/").c_str());
+        if (free < 0) {
+            out << Failure("the phone's free space could not be read") << std::endl;
+            return false;
+        }
+        plan.SetFree(volume, std::uintmax_t(free));
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        std::error_code error;
+        std::uintmax_t size = steps[i].kind == StepKind::Copy ? fs::file_size(sources[i], error) : 0;
+        if (error) {
+            Refuse(steps[i].localLine, "the local file could not be read", steps[i].localPath);
+            return false;
+        }
+        if (!plan.Apply(steps[i], size)) {
+            Refuse(steps[i].phoneLine,
+                   "not enough room on the phone: " + std::to_string(plan.Needed()) + " bytes needed, " +
+                       std::to_string(plan.Free()) + " free",
+                   steps[i].phonePath);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<PhoneFileRecord> CommandRunner::RecordsMatching(const std::string& pattern) const
+{
+    const int count = File_CountEx(pattern.c_str());
+    if (count <= 0)
+        return {};
+    std::vector<PhoneFileRecord> records(static_cast<size_t>(count));
+    const int listed = File_List(records.data(), count);
+    records.resize(size_t(std::max(listed, 0)));
+    return records;
+}
+
 // The phone's files whose paths match the pattern (case ignored).
 std::vector<std::string> CommandRunner::FilesMatching(const std::string& pattern) const
 {
     std::vector<std::string> paths;
-    const int count = File_CountEx(pattern.c_str());
-    if (count <= 0)
-        return paths;
-    std::vector<PhoneFileRecord> records(static_cast<size_t>(count));
-    const int listed = File_List(records.data(), count);
-    for (int i = 0; i < listed; ++i)
-        paths.emplace_back(records[size_t(i)].path);
+    for (const PhoneFileRecord& record : RecordsMatching(pattern))
+        paths.emplace_back(record.path);
     return paths;
 }
 
@@ -189,7 +228,7 @@ std::string CommandRunner::Copy(const fs::path& source, const std::string& targe
         File_Close();
         return Failure("the file already on the phone could not be replaced");
     }
-    std::string failure = WriteFile(source, target);
+    std::string failure = WriteFile(source);
     if (!failure.empty()) {
         File_Close();
         File_Delete(target.c_str());
@@ -198,20 +237,15 @@ std::string CommandRunner::Copy(const fs::path& source, const std::string& targe
     return File_Close() == 0 ? "" : Failure("the phone file could not be closed");
 }
 
-// Writes the local file into the phone file just created.
-std::string CommandRunner::WriteFile(const fs::path& source, const std::string& target)
+// Writes the local file into the phone file just created; the room for it
+// was made sure of before the run.
+std::string CommandRunner::WriteFile(const fs::path& source)
 {
     std::error_code error;
     std::uintmax_t size = fs::file_size(source, error);
     std::ifstream in(source, std::ios::binary);
     if (error || !in)
         return "the local file could not be read";
-    int free = File_GetFreeSpace(VolumeOf(target).c_str());
-    if (free < 0)
-        return Failure("the phone's free space could not be read");
-    if (size > std::uintmax_t(free))
-        return "not enough room on the phone: " + std::to_string(size) + " bytes needed, " + std::to_string(free) +
-               " free";
     std::uintmax_t written = 0;
     char chunk[P2K_CHUNK_MAX];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "command_file.h"
+#include "p2kapi2.h"
 
 #include <filesystem>
 #include <ostream>
@@ -20,9 +21,11 @@ public:
 private:
     bool Connect();
     bool CheckSteps(const std::vector<TransferStep>& steps);
+    bool CheckRoom(const std::vector<TransferStep>& steps);
     bool RunStep(const TransferStep& step, const std::filesystem::path& source);
     std::string Copy(const std::filesystem::path& source, const std::string& target);
-    std::string WriteFile(const std::filesystem::path& source, const std::string& target);
+    std::string WriteFile(const std::filesystem::path& source);
+    std::vector<PhoneFileRecord> RecordsMatching(const std::string& pattern) const;
     std::vector<std::string> FilesMatching(const std::string& pattern) const;
     bool IsOnPhone(const std::string& path) const;
     std::string RemoveFolder(const std::string& folder);

@@ -215,10 +215,42 @@ std::vector<RunCase> Cases()
          {{"c/Blue.dat", dat.substr(0, 1024)}}, {}},
         {"WriteFailingHalfWay", "cp Blue.dat\r\nto /c/Blue.dat\r\nmd /c/x\r\n", "File_Write:2", "", 1,
          "line 1: cp Blue.dat to /c/Blue.dat: failed: writing stopped after 1024 of 3000 bytes\n", {}, {}},
+        // Room is worked out over the whole run before its first step.
         {"PhoneFull", "cp Blue.ski\r\nto /c/Blue.ski\r\ncp Blue.dat\r\nto /c/Blue.dat\r\n", "", "2000", 1,
-         "line 1: cp Blue.ski to /c/Blue.ski: done\n"
-         "line 3: cp Blue.dat to /c/Blue.dat: failed: not enough room on the phone: 3000 bytes needed, 1991 free\n",
-         {{"c/Blue.ski", "BLUE SKI\n"}}, {}},
+         "line 4: refused: not enough room on the phone: 3000 bytes needed, 1991 free: /c/Blue.dat\n", {}, {}},
+        {"ReinstallOnANearlyFullPhoneKeepsTheOldInstall",
+         "cp Blue.ski\r\nto /a/mobile/skins/Red/Red.ski\r\ncp Blue.dat\r\nto /a/mobile/skins/Red/Red.dat\r\n", "",
+         "3000", 1,
+         "line 4: refused: not enough room on the phone: 3000 bytes needed, 2955 free: /a/mobile/skins/Red/Red.dat\n",
+         {}, {}},
+        {"ReinstallFittingInWhatTheReplacedFilesFree",
+         "cp Blue.ski\r\nto /a/mobile/skins/RED/red.SKI\r\ncp Blue.dat\r\nto /a/mobile/skins/Red/Red.dat\r\n", "",
+         "3045", 0,
+         "line 1: cp Blue.ski to /a/mobile/skins/RED/red.SKI: done\n"
+         "line 3: cp Blue.dat to /a/mobile/skins/Red/Red.dat: done\ndone: 2 steps\n",
+         {{"a/mobile/skins/Red/red.SKI", "BLUE SKI\n"}, {"a/mobile/skins/Red/Red.dat", dat}},
+         {"a/mobile/skins/Red/Red.ski"}},
+        {"RoomFreedByAnEarlierRemove",
+         "rm /a/mobile/picture/old.gif\r\nrd /a/mobile/skins/Red\r\ncp Blue.dat\r\nto /a/Blue.dat\r\n", "", "3042", 0,
+         "line 1: rm /a/mobile/picture/old.gif: done\nline 2: rd /a/mobile/skins/Red: done\n"
+         "line 3: cp Blue.dat to /a/Blue.dat: done\ndone: 3 steps\n",
+         {{"a/Blue.dat", dat}}, {"a/mobile/picture/old.gif", "a/mobile/skins/Red/Red.ski", "a/mobile/skins/Red/"}},
+        {"RoomFreedOnlyByALaterRemove", "cp Blue.dat\r\nto /a/Blue.dat\r\nrm /a/mobile/picture/old.gif\r\n", "",
+         "3042", 1, "line 2: refused: not enough room on the phone: 3000 bytes needed, 2999 free: /a/Blue.dat\n", {},
+         {}},
+        // "rm" and "rd" name one file or folder; the phone library would
+        // take '*' and '?' as a pattern.
+        {"RemoveFolderPattern", "rd /a/*\r\n", "", "", 1,
+         "line 1: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): /a/*\n", {},
+         {}},
+        {"RemoveFilePattern", "md /a/x\r\nrm /a/mobile/picture/*.gif\r\n", "", "", 1,
+         "line 2: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): "
+         "/a/mobile/picture/*.gif\n",
+         {}, {}},
+        {"RemoveFolderOneBytePattern", "rd /a/mobile/skins/Re?\r\n", "", "", 1,
+         "line 1: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): "
+         "/a/mobile/skins/Re?\n",
+         {}, {}},
         {"OldFileThatStays", "cp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n", "File_Delete:1", "", 1,
          "line 1: cp skin/x.gif to /a/mobile/picture/old.gif: failed: "
          "the file already on the phone could not be replaced\n",
