@@ -27,6 +27,7 @@ constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kEndRecordSize = 22;
 constexpr size_t kMaxZipComment = 0xFFFF;
+constexpr uint32_t kUtf8NameFlag = 0x800;
 // Entries are unpacked below this folder of the target; the model scan
 // looks for skin.csv one level down only, so a module being unpacked is
 // never taken for an installed one.
@@ -100,40 +101,71 @@ uint32_t Le(const unsigned char* at, int bytes) {
     return value;
 }
 
-std::string ReadRange(std::FILE* file, long offset, size_t length) {
-    std::string bytes(length, '\0');
-    if (std::fseek(file, offset, SEEK_SET) != 0)
+// At most length bytes from offset; the caller has checked that the file
+// holds them, so no claim from the archive sizes the buffer.
+std::string ReadRange(std::FILE* file, uint64_t offset, uint64_t length) {
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
         return std::string();
-    bytes.resize(std::fread(&bytes[0], 1, length, file));
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
     return bytes;
 }
 
-// wx reads every entry that is not a folder as a plain file, whatever type
-// the archive gives it, so links are looked for in the archive's central
-// directory: the name of the first entry made on Unix whose type is neither
-// file nor folder; empty when there is none, or no directory to read (the
-// extraction then finds the archive damaged).
-std::string FindSpecialEntry(const std::string& zipPath) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(zipPath.c_str(), "rb"), std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+// The central directory as the end record places it, read only where the
+// file holds it: where the record says, or right before the record in an
+// archive with something in front (where wx looks too). Empty when there is
+// no end record or the record claims more than lies before it.
+std::string ReadCentralDirectory(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
         return std::string();
-    const long size = std::ftell(file.get());
-    const long tailStart = std::max(0L, size - static_cast<long>(kEndRecordSize + kMaxZipComment));
-    const std::string tail = ReadRange(file.get(), tailStart, static_cast<size_t>(size - tailStart));
+    const long size = std::ftell(file);
+    if (size < 0)
+        return std::string();
+    const uint64_t tailStart = static_cast<uint64_t>(std::max(0L, size - static_cast<long>(kEndRecordSize + kMaxZipComment)));
+    const std::string tail = ReadRange(file, tailStart, static_cast<uint64_t>(size) - tailStart);
     const size_t end = tail.rfind(std::string("PK\x05\x06", 4));
     if (end == std::string::npos || end + kEndRecordSize > tail.size())
         return std::string();
     const auto* record = reinterpret_cast<const unsigned char*>(tail.data()) + end;
-    const std::string central = ReadRange(file.get(), static_cast<long>(Le(record + 16, 4)), Le(record + 12, 4));
+    const uint64_t recordAt = tailStart + end;
+    const uint64_t length = Le(record + 12, 4);
+    const uint64_t offset = Le(record + 16, 4);
+    if (length > recordAt)
+        return std::string();
+    std::string central = offset <= recordAt - length ? ReadRange(file, offset, length) : std::string();
+    if (central.size() < 4 || Le(reinterpret_cast<const unsigned char*>(central.data()), 4) != kCentralHeaderSignature)
+        central = ReadRange(file, recordAt - length, length);
+    return central;
+}
+
+// What the archive holds that wx does not tell: it drops the leading
+// separators of a name and reads every entry that is not a folder as a plain
+// file. So the central directory's own names and types are looked at: the
+// first entry whose name is absolute, or that was made on Unix as neither
+// file nor folder (a link, a device). False when there is none, or no
+// directory to read (the extraction then finds the archive damaged).
+bool FindRefusedEntry(const std::string& zipPath, wxString& name, wxString& reason) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(zipPath.c_str(), "rb"), std::fclose);
+    if (!file)
+        return false;
+    const std::string central = ReadCentralDirectory(file.get());
     const auto* data = reinterpret_cast<const unsigned char*>(central.data());
     for (size_t at = 0; at + kCentralHeaderSize <= central.size() && Le(data + at, 4) == kCentralHeaderSignature;) {
         const size_t nameLength = Le(data + at + 28, 2);
+        const std::string raw = central.substr(at + kCentralHeaderSize, nameLength);
         const uint32_t type = (Le(data + at + 38, 4) >> 16) & kUnixTypeMask;
-        if (data[at + 5] == kMadeByUnix && type != 0 && type != kUnixRegularFile && type != kUnixFolder)
-            return central.substr(at + kCentralHeaderSize, nameLength);
+        const bool special = data[at + 5] == kMadeByUnix && type != 0 && type != kUnixRegularFile && type != kUnixFolder;
+        const bool absolute = !raw.empty() && (raw[0] == '/' || raw[0] == '\\');
+        if (special || absolute) {
+            const bool utf8 = (Le(data + at + 8, 2) & kUtf8NameFlag) != 0;
+            name = utf8 ? wxString::FromUTF8(raw.c_str()) : wxString(raw.c_str(), wxCSConv(wxFONTENCODING_CP1252));
+            reason = special ? "The entry is a symbolic link or a special file."
+                             : "The entry's name is absolute, it would land outside its folder.";
+            return true;
+        }
         at += kCentralHeaderSize + nameLength + Le(data + at + 30, 2) + Le(data + at + 32, 2);
     }
-    return std::string();
+    return false;
 }
 
 // The normalised path must stay below base, whatever the name's text says.
@@ -150,6 +182,18 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string WithoutSeparator(const std::string& folder) {
     return !folder.empty() && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// Removes the staging folders whose extraction was killed: those whose lock
+// nobody holds. The caller holds the target folder's lock.
+void RemoveLeftOverStaging(const std::string& stagingParent) {
+    std::error_code error;
+    for (fs::directory_iterator it(stagingParent, error), end; !error && it != end; it.increment(error)) {
+        const FolderLock owner(it->path().string(), FolderLock::Try);
+        std::error_code ignored;
+        if (owner.IsHeld())
+            fs::remove_all(it->path(), ignored);
+    }
 }
 
 }  // namespace
@@ -177,20 +221,41 @@ bool ZipPackage::Extract() {
     }
     extractionFolder_ = targetFolder_ + stem + nameSuffix_ + "/";
 
-    std::error_code error;
     const std::string stagingParent = targetFolder_ + kStagingFolder;
-    fs::create_directories(stagingParent, error);
-    std::string staging = stagingParent + "/" + stem + ".XXXXXX";
-    if (error || !mkdtemp(&staging[0])) {
+    std::string staging;
+    FolderLock stagingLock;
+    if (!MakeStagingFolder(stagingParent, staging, stagingLock))
+        return false;
+    Unpacked unpacked;
+    const bool extracted = Unpack(staging, unpacked) && MoveIntoPlace(staging, unpacked);
+    std::error_code error;
+    fs::remove_all(staging, error);
+    stagingLock = FolderLock();
+    const FolderLock targetLock(targetFolder_, FolderLock::Wait);
+    fs::remove(stagingParent, error);  // only when no other extraction uses it
+    return extracted;
+}
+
+// Staging folders are made, and those of killed extractions removed, under
+// the target folder's lock; every live extraction holds its own staging
+// folder's lock from the moment it is made, so a lock that can be taken
+// belongs to a dead process and its folder is left over.
+bool ZipPackage::MakeStagingFolder(const std::string& stagingParent, std::string& staging, FolderLock& stagingLock) {
+    std::error_code error;
+    fs::create_directories(targetFolder_, error);
+    const FolderLock targetLock(targetFolder_, FolderLock::Wait);
+    if (!error && targetLock.IsHeld()) {
+        fs::create_directory(stagingParent, error);
+        RemoveLeftOverStaging(stagingParent);
+    }
+    staging = stagingParent + "/" + fs::path(zipPath_).stem().string() + ".XXXXXX";
+    if (error || !targetLock.IsHeld() || !mkdtemp(&staging[0])) {
         Report("Can not create file '" + Shown(extractionFolder_) + "'.",
                error ? wxString(error.message()) : wxString("No folder can be made for it."));
         return false;
     }
-    Unpacked unpacked;
-    const bool extracted = Unpack(staging, unpacked) && MoveIntoPlace(staging, unpacked);
-    fs::remove_all(staging, error);
-    fs::remove(stagingParent, error);  // only when no other extraction uses it
-    return extracted;
+    stagingLock = FolderLock(staging, FolderLock::Try);
+    return true;
 }
 
 bool ZipPackage::Unpack(const std::string& staging, Unpacked& unpacked) {
@@ -200,10 +265,10 @@ bool ZipPackage::Unpack(const std::string& staging, Unpacked& unpacked) {
         Report("Can not open file '" + shownZip + "'.", "");
         return false;
     }
-    const std::string special = FindSpecialEntry(zipPath_);
-    if (!special.empty()) {
-        ReportUnreadableEntry(wxString(special.c_str(), wxCSConv(wxFONTENCODING_CP1252)),
-                              "The entry is a symbolic link or a special file.");
+    wxString refused;
+    wxString why;
+    if (FindRefusedEntry(zipPath_, refused, why)) {
+        ReportUnreadableEntry(refused, why);
         return false;
     }
     // Names without the zip's UTF-8 flag are the editor's 8-bit texts.

@@ -1,4 +1,6 @@
 #pragma once
+#include "folder_lock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,15 +18,18 @@ constexpr uint64_t kMaxZipPackageBytes = 256ull << 20;
 // entries are unpacked into a fresh folder beside the extraction folder and
 // moved into place at the end (the folder renamed when it is new, else each
 // file moved in, replacing a file of its name). A failed extraction removes
-// everything it wrote and leaves the target as it was.
+// everything it wrote and leaves the target as it was; what a killed one
+// left below the target's ".extracting" folder the next extraction into that
+// target removes.
 //
 // Refused, failing the whole extraction: an entry whose name (either
 // separator) holds a component of dots only or names a drive, or whose path
-// would not lie inside the extraction folder; symbolic links and other
-// special entries; a file name that appears twice; an entry that unpacks to
-// more than kMaxZipEntryBytes or a package to more than kMaxZipPackageBytes;
-// an archive that cannot be read whole (not a zip, truncated, bad CRC); an
-// archive without entries; an archive without one of the required files.
+// would not lie inside the extraction folder; an absolute name (wx would
+// make it relative); symbolic links and other special entries; a file name
+// that appears twice; an entry that unpacks to more than kMaxZipEntryBytes
+// or a package to more than kMaxZipPackageBytes; an archive that cannot be
+// read whole (not a zip, truncated, bad CRC); an archive without entries; an
+// archive without one of the required files.
 class ZipPackage {
 public:
     // targetFolder ends with a separator.
@@ -49,6 +54,7 @@ public:
 
 private:
     struct Unpacked;
+    bool MakeStagingFolder(const std::string& stagingParent, std::string& staging, FolderLock& stagingLock);
     bool Unpack(const std::string& staging, Unpacked& unpacked);
     bool MoveIntoPlace(const std::string& staging, const Unpacked& unpacked);
 

@@ -1,6 +1,7 @@
 #include "zip_package.h"
 
 #include "captured_log.h"
+#include "memory_bounded_child.h"
 #include "temp_program_folder.h"
 #include "zip_builder.h"
 
@@ -9,6 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +54,20 @@ std::vector<ZipEntrySpec> SkinPackage() {
                                          Entry("info.txt", "Model: V176\r\nAuthor: me\r\n")};
     entries[2].deflate = true;
     return entries;
+}
+
+// The 22 bytes of an end record alone, claiming a central directory of
+// nearly 4 GiB in front of it.
+std::string HugeDirectoryClaim() {
+    std::string zip;
+    PutLe(zip, 0x06054b50, 4);
+    PutLe(zip, 0, 4);
+    PutLe(zip, 1, 2);
+    PutLe(zip, 1, 2);
+    PutLe(zip, 0xFFFFFFFF, 4);
+    PutLe(zip, 0, 4);
+    PutLe(zip, 0, 2);
+    return zip;
 }
 
 // A folder with a target folder inside; what lies beside the target shows
@@ -197,7 +216,10 @@ TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
         {"only dots", BuildZip({Entry("...")}), "outside its folder"},
         {"dot folder", BuildZip({Entry("skin/./x.ski")}), "outside its folder"},
         {"empty name", BuildZip({Entry("")}), "Can not"},
-        {"separator only", BuildZip({Entry("\\")}), "has no name"},
+        {"separator only", BuildZip({Entry("\\")}), "Can not read zip entry '\\'."},
+        {"absolute", BuildZip({Entry("skin/", ""), Entry("/escape.txt")}), "Can not read zip entry '/escape.txt'."},
+        {"absolute with backslash", BuildZip({Entry("\\escape.txt")}), "Can not read zip entry '\\escape.txt'."},
+        {"absolute folder", BuildZip({Entry("//tmp/", "")}), "name is absolute"},
         {"symbolic link", BuildZip({Entry("skin/", ""), symlink}), "symbolic link"},
         {"fifo", BuildZip({Entry("skin/", ""), fifo}), "symbolic link or a special file"},
         {"duplicate", BuildZip({Entry("info.txt", "a"), Entry("info.txt", "b")}), "holds this name twice"},
@@ -213,6 +235,7 @@ TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
         {"bad crc", BuildZip({Entry("skin/", ""), badCrc}), "Can not read zip entry 'skin/summer.ski'."},
         {"bad crc deflated", BuildZip({Entry("skin/", ""), badCrcDeflated}), "Can not read zip entry"},
         {"no entries", BuildZip({}), "holds no files"},
+        {"directory larger than the file", HugeDirectoryClaim(), "not a zip archive"},
         {"only a folder", BuildZip({Entry("skin/", "")}), "holds no files"},
     };
     for (const auto& c : cases) {
@@ -231,15 +254,70 @@ TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
     }
 }
 
-// wx drops the leading separators of a name before the program sees it, so
-// an absolute name can only land inside the folder.
-TEST(ZipPackage, AnAbsoluteNameLandsInsideTheFolder) {
+// Whatever the end record claims, no more is read than the file holds: the
+// claim of nearly 4 GiB is refused by a child that may not take 64 MiB.
+TEST(ZipPackage, AClaimedDirectoryIsNeverReadBeyondTheFile) {
     Workplace w;
-    w.Write({Entry("/escape.txt", "inside")});
-    ZipPackage package(w.zip, w.target);
-    ASSERT_TRUE(package.Extract()) << w.log.Text();
-    EXPECT_EQ(Tree(w.target),
-              (std::map<std::string, std::string>{{"summer/", ""}, {"summer/escape.txt", "inside"}}));
+    WriteFileBytes(w.zip, HugeDirectoryClaim());
+    ASSERT_EQ(HugeDirectoryClaim().size(), 22u);
+    const ChildRun run = RunWithMemoryBudget(64u << 20, [&] {
+        ZipPackage package(w.zip, w.target);
+        return !package.Extract();
+    });
+    EXPECT_TRUE(run.returnedTrue) << run.how;
+}
+
+// A killed extraction leaves its staging folder; the next extraction into
+// that target removes it, but never the folder of one that is still running.
+TEST(ZipPackage, WhatAKilledExtractionLeftIsRemovedByTheNext) {
+    Workplace w;
+    std::vector<ZipEntrySpec> large{Entry("skin/", "")};
+    for (int i = 0; i < 64; ++i) {
+        large.push_back(Entry("skin/part" + std::to_string(i) + ".dat", ""));
+        large.back().zeros = 1 << 20;
+        large.back().deflate = true;
+    }
+    w.Write(large);
+    const std::string staging = w.target + ".extracting/";
+    const pid_t child = fork();
+    if (child == 0) {
+        ZipPackage package(w.zip, w.target);
+        package.Extract();
+        _exit(0);
+    }
+    // Killed once its first file is unpacked.
+    bool started = false;
+    for (int wait = 0; wait < 200000 && !started; ++wait) {
+        std::error_code ignored;
+        for (fs::recursive_directory_iterator it(staging, ignored), end; !ignored && it != end; it.increment(ignored))
+            started = started || it->is_regular_file();
+        if (!started)
+            usleep(100);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the extraction ended before it was killed";
+    ASSERT_FALSE(Tree(staging).empty());
+    EXPECT_FALSE(fs::exists(w.target + "summer")) << "a half extraction reached the target";
+
+    // An extraction still running elsewhere holds its folder's lock.
+    fs::create_directories(staging + "other.live01/skin");
+    WriteFileBytes(staging + "other.live01/skin/a.ski", "busy");
+    const FolderLock live(staging + "other.live01", FolderLock::Try);
+    ASSERT_TRUE(live.IsHeld());
+
+    w.zip = w.folder.File("small.qmr");
+    w.Write({Entry("info.txt", "small")});
+    ZipPackage next(w.zip, w.target);
+    ASSERT_TRUE(next.Extract()) << w.log.Text();
+    EXPECT_EQ(Tree(w.target), (std::map<std::string, std::string>{{".extracting/", ""},
+                                                                   {".extracting/other.live01/", ""},
+                                                                   {".extracting/other.live01/skin/", ""},
+                                                                   {".extracting/other.live01/skin/a.ski", "busy"},
+                                                                   {"small/", ""},
+                                                                   {"small/info.txt", "small"}}));
 }
 
 TEST(ZipPackage, AMissingArchiveOrANameOfDotsIsNotOpened) {
