@@ -4,6 +4,8 @@
 #include "picture_extraction.h"
 #include "text_table.h"
 
+#include <cstdint>
+
 namespace {
 
 const RgbColour kSwitchOn{100, 255, 100};
@@ -25,8 +27,14 @@ RowValues ValuesOf(const SkinDocument::Row& row, bool item, const std::string& s
     return {row, item ? kItemIdPrefix + structureId : row[1], item ? 0 : 1};
 }
 
-std::string Decimal(int value) {
+std::string Decimal(int64_t value) {
     return std::to_string(value);
+}
+
+// A side of a rectangle given by its first and last pixel, wider than int
+// so values near its ends do not overflow.
+int64_t Side(const std::string& first, const std::string& last) {
+    return int64_t{ParseDecimal(last)} - ParseDecimal(first) + 1;
 }
 
 TypedRow PictureRow(const SkinDocument::Row& row, const std::string& line, const SkinElementTables& tables) {
@@ -43,12 +51,8 @@ TypedRow ColourRow(const RowValues& v, const std::string& line) {
 }
 
 TypedRow RectangleRow(const RowValues& v, const std::string& line) {
-    const int left = ParseDecimal(v.Value(1));
-    const int top = ParseDecimal(v.Value(2));
-    const int right = ParseDecimal(v.Value(3));
-    const int bottom = ParseDecimal(v.Value(4));
-    return {{v.id, line, v.Value(1), v.Value(2), v.Value(3), v.Value(4), Decimal(right - left + 1),
-             Decimal(bottom - top + 1), v.row[7], v.row[8]},
+    return {{v.id, line, v.Value(1), v.Value(2), v.Value(3), v.Value(4), Decimal(Side(v.Value(1), v.Value(3))),
+             Decimal(Side(v.Value(2), v.Value(4))), v.row[7], v.row[8]},
             std::nullopt};
 }
 

@@ -83,6 +83,28 @@ TEST(TypedRows, EachGridHoldsTheRowsOfItsTypeInOrderWithTheirLines) {
             EXPECT_EQ(row.cells.size(), static_cast<size_t>(TypedColumnCount(type))) << type;
 }
 
+// Width and height are right - left + 1 and bottom - top + 1 even where the
+// values reach the ends of the int range (values out of it read clamped).
+TEST(TypedRows, RectangleSizesOfExtremeValuesAreExact) {
+    const struct {
+        const char* line;
+        const char* width;
+        const char* height;
+    } cases[] = {
+        {"1 30 0 0 2147483647 2147483647", "2147483648", "2147483648"},
+        {"1 30 -2147483648 -2147483648 2147483647 2147483647", "4294967296", "4294967296"},
+        {"1 30 2147483647 2147483647 -2147483648 -2147483648", "-4294967294", "-4294967294"},
+        {"1 30 -1 0 99999999999 -99999999999", "2147483649", "-2147483647"},
+        {"1 30 5 6 5 6", "1", "1"},
+    };
+    for (const auto& c : cases) {
+        const auto grids = DistributeElements(DocumentOf({"SKIN", c.line}), kRectangleElement, SkinElementTables());
+        ASSERT_EQ(grids[kRectangleElement].size(), 1u) << c.line;
+        EXPECT_EQ(grids[kRectangleElement][0].cells[6], c.width) << c.line;
+        EXPECT_EQ(grids[kRectangleElement][0].cells[7], c.height) << c.line;
+    }
+}
+
 TEST(TypedRows, OneTypeFillsOnlyItsGridAndItemsStillNameTheirStructure) {
     const auto grids = DistributeElements(DocumentOf(kSkin), kSwitchElement, SkinElementTables());
     for (int type = 0; type < kElementTypeCount; ++type)
