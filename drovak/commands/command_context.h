@@ -2,7 +2,6 @@
 #include <functional>
 
 class CP2KApi;
-class TfrmString;
 class wxWindow;
 
 // What a phone command works with: the phone, the window that owns its boxes
@@ -11,7 +10,7 @@ class wxWindow;
 struct CommandContext {
     CP2KApi& api;
     wxWindow* owner;
-    TfrmString* askForm;
+    wxWindow* askForm;
     std::function<void(int connected)> refreshPhoneView;
     std::function<int()> updateFreeSpace;
     // The picture list's rows from PictureFiles.

@@ -2,8 +2,6 @@
 #include <functional>
 #include <string>
 
-class wxListCtrl;
-
 // The rows of a phone list as the commands see them; captions are the
 // manager's 8-bit (Windows-1251) texts.
 class ListRows {
@@ -13,19 +11,6 @@ public:
     // The first selected row after the given one (-1: from the top); -1 when none.
     virtual long NextSelected(long after) const = 0;
     virtual std::string Caption(long row) const = 0;
-};
-
-// The rows of a report list of the main form.
-class ListCtrlRows : public ListRows {
-public:
-    explicit ListCtrlRows(wxListCtrl& list) : list(list) {}
-
-    int SelectedCount() const override;
-    long NextSelected(long after) const override;
-    std::string Caption(long row) const override;
-
-private:
-    wxListCtrl& list;
 };
 
 // Walks the selection: from the first selected row, as many steps as the list

@@ -6,9 +6,6 @@
 #include "manager_globals.h"
 #include "phone_view.h"
 
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-
 #include <strings.h>
 
 PhoneFileRecord MenuFileList[kPhoneFileListSize];
@@ -39,7 +36,7 @@ void UploadMenuFile(CommandContext& context)
     // one, and would hide the "mma_ucp" a download wrote.
     wxString chosen = CurrentDialogs().ChooseFile("Open", wxEmptyString, wxEmptyString,
                                                   "Menu files|mma_ucp*;mma_dcp*",
-                                                  wxFD_OPEN | wxFD_FILE_MUST_EXIST, context.owner);
+                                                  kChooseToOpen | kChooseExistingFile, context.owner);
     if (chosen.empty())
         return;
     std::vector<char> data;
@@ -60,7 +57,7 @@ void DownloadMenuFile(CommandContext& context)
     if (!guard.Acquired())
         return;
     wxString chosen = CurrentDialogs().ChooseFile("Save As", wxEmptyString, "mma_ucp", "User menu files|mma_ucp",
-                                                  wxFD_SAVE, context.owner);
+                                                  kChooseToSave, context.owner);
     if (chosen.empty())
         return;
     int size = MenuFileSize(context.api);

@@ -1,5 +1,6 @@
 #include "picture_commands.h"
 
+#include "ask_string.h"
 #include "cp1251.h"
 #include "dialogs_seam.h"
 #include "dir_dialog.h"
@@ -9,11 +10,7 @@
 #include "manager_globals.h"
 #include "phone_lists.h"
 #include "phone_view.h"
-#include "string_form.h"
 #include "vf_win32.h"
-
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 
 char PictureSaveFolder[10000] = "";
 // The chooser of this platform takes the blanks after ";" as part of the next
@@ -90,7 +87,7 @@ void DownloadOne(CommandContext& context, const ListRows& rows)
     std::string name = picture.name;
     wxString chosen = CurrentDialogs().ChooseFile("Save As", wxEmptyString,
                                                   Cp1251ToWx(name.substr(name.rfind('/') + 1)), kPictureFilter,
-                                                  wxFD_SAVE, context.owner);
+                                                  kChooseToSave, context.owner);
     if (chosen.empty())
         return;
     std::vector<char> data;
@@ -145,7 +142,7 @@ void UploadPictures(CommandContext& context)
     float available = float(context.updateFreeSpace());
     std::vector<wxString> chosen =
         CurrentDialogs().ChooseFiles("Open", wxEmptyString, wxEmptyString, kPictureFilter,
-                                     wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST, context.owner);
+                                     kChooseToOpen | kChooseMultipleFiles | kChooseExistingFile, context.owner);
     if (chosen.empty()) {
         LogLine(LogBlack, "Ready");
         return;

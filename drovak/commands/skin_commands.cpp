@@ -1,5 +1,6 @@
 #include "skin_commands.h"
 
+#include "ask_string.h"
 #include "dialogs_seam.h"
 #include "dir_dialog.h"
 #include "file_transfer.h"
@@ -8,9 +9,6 @@
 #include "manager_globals.h"
 #include "phone_lists.h"
 #include "phone_view.h"
-#include "string_form.h"
-
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 #include <cstring>

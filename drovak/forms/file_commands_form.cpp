@@ -1,6 +1,6 @@
 #include "main_form.h"
 
-#include "list_rows.h"
+#include "list_ctrl_rows.h"
 #include "menu_file_commands.h"
 #include "picture_commands.h"
 #include "skin_commands.h"

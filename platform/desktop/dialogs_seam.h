@@ -6,7 +6,11 @@
 
 class wxWindow;
 
-// wxFD_MULTIPLE, named here because the seam itself knows no window.
+// wxFileDialog's style flags (wxFD_OPEN, wxFD_SAVE, wxFD_FILE_MUST_EXIST,
+// wxFD_MULTIPLE), named here because the seam itself knows no window.
+constexpr long kChooseToOpen = 0x0001;
+constexpr long kChooseToSave = 0x0002;
+constexpr long kChooseExistingFile = 0x0010;
 constexpr long kChooseMultipleFiles = 0x0200;
 
 // Every message box, question and file or folder chooser of a program goes

@@ -6,6 +6,9 @@
 #include <wx/choicdlg.h>
 #include <wx/textdlg.h>
 
+static_assert(kChooseToOpen == wxFD_OPEN);
+static_assert(kChooseToSave == wxFD_SAVE);
+static_assert(kChooseExistingFile == wxFD_FILE_MUST_EXIST);
 static_assert(kChooseMultipleFiles == wxFD_MULTIPLE);
 
 namespace {

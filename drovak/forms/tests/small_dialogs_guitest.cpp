@@ -1,3 +1,4 @@
+#include "ask_string.h"
 #include "dir_dialog.h"
 #include "manager_dialogs.h"
 #include "patches_form.h"

@@ -1,6 +1,6 @@
 #include "file_transfer.h"
 
-#include "phone_command_fixture.h"
+#include "phone_test_fixture.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileTransfer : public PhoneCommandTest {};
+class FileTransfer : public PhoneTest {};
 
 // Files may grow no larger than the limit while it lives: a full disk.
 class FullDisk {

@@ -1,16 +1,14 @@
 #pragma once
-// What the tests of the phone commands share: a simulated phone, the phone
-// layer over it, scripted dialogs, a log, list rows without a window, and
-// the phone view's lists built from the phone.
-#include "command_context.h"
+// What the tests over a phone share: a simulated phone, the phone layer over
+// it, scripted dialogs, a log, and the phone view's lists built from the
+// phone.
 #include "fixed_text.h"
-#include "list_rows.h"
 #include "manager_globals.h"
 #include "p2k_api.h"
 #include "phone_view.h"
 
-#include "phone_test_folder.h"
 #include "dialogs_seam.h"
+#include "phone_test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,39 +37,7 @@ public:
     std::vector<Line> lines;
 };
 
-// Rows of a list without a window: a caption and a selection each.
-class FakeRows : public ListRows {
-public:
-    struct Row {
-        std::string caption;
-        bool selected;
-    };
-
-    int SelectedCount() const override
-    {
-        return int(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.selected; }));
-    }
-    long NextSelected(long after) const override
-    {
-        for (long i = after + 1; i < long(rows.size()); ++i)
-            if (rows[size_t(i)].selected)
-                return i;
-        return -1;
-    }
-    std::string Caption(long row) const override { return rows[size_t(row)].caption; }
-
-    // One selected row per caption.
-    void Select(const std::vector<std::string>& captions)
-    {
-        rows.clear();
-        for (const std::string& caption : captions)
-            rows.push_back({caption, true});
-    }
-
-    std::vector<Row> rows;
-};
-
-class PhoneCommandTest : public ::testing::Test {
+class PhoneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -112,19 +78,6 @@ protected:
         ASSERT_EQ(0, api->InitMonitor(nullptr));
         phone.ClearJournal();
         log.lines.clear();
-    }
-
-    CommandContext Context()
-    {
-        return CommandContext{*api,
-                              nullptr,
-                              nullptr,
-                              [this](int connected) { refreshes.push_back(connected); },
-                              [this] {
-                                  ++freeSpaceUpdates;
-                                  return freeSpace;
-                              },
-                              [this] { ++pictureRowsShown; }};
     }
 
     // The phone view's lists as a refresh builds them, here from every file
@@ -169,10 +122,5 @@ protected:
     RecordingLog log;
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<CP2KApi> api;
-    FakeRows rows;
     std::string local;
-    std::vector<int> refreshes;
-    int freeSpaceUpdates = 0;
-    int freeSpace = 0;
-    int pictureRowsShown = 0;
 };

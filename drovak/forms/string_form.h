@@ -27,7 +27,3 @@ public:
 };
 
 extern TfrmString* frmString;
-
-// 1 and the edited text when confirmed with OK, else 0 with the text as it
-// was. Goes through the dialogs seam, whose program-side answer is the form.
-int AskString(TfrmString* form, const std::string& caption, const std::string& prompt, std::string& text);

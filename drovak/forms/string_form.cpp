@@ -1,8 +1,5 @@
 #include "string_form.h"
 
-#include "cp1251.h"
-#include "dialogs_seam.h"
-
 #include <initializer_list>
 
 TfrmString* frmString = nullptr;
@@ -64,13 +61,4 @@ void TfrmString::BitBtn1Click(wxCommandEvent&)
 void TfrmString::BitBtn2Click(wxCommandEvent&)
 {
     CloseForm();
-}
-
-int AskString(TfrmString* form, const std::string& caption, const std::string& prompt, std::string& text)
-{
-    wxString value = Cp1251ToWx(text);
-    if (!CurrentDialogs().AskText(Cp1251ToWx(prompt), Cp1251ToWx(caption), value, form))
-        return 0;
-    text = WxToCp1251(value);
-    return 1;
 }

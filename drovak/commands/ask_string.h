@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+class wxWindow;
+
+// 1 and the edited text when confirmed with OK, else 0 with the text as it
+// was. Goes through the dialogs seam, whose program-side answer for the
+// string form as parent is that form.
+int AskString(wxWindow* form, const std::string& caption, const std::string& prompt, std::string& text);
