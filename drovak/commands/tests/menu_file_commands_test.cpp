@@ -2,9 +2,6 @@
 
 #include "phone_command_fixture.h"
 
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-
 namespace {
 
 class MenuFileCommands : public PhoneCommandTest {
@@ -26,7 +23,7 @@ TEST_F(MenuFileCommands, UploadReplacesThePhonesMenuFile)
     UploadMenuFile(context);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].text, "Menu files|mma_ucp*;mma_dcp*");
-    EXPECT_TRUE(dialogs.requests[0].style & wxFD_OPEN);
+    EXPECT_TRUE(dialogs.requests[0].style & kChooseToOpen);
     EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1500, 'm'));
     EXPECT_EQ(Calls("File_Create"),
               std::vector<std::string>{"File_Create(\"/a/mobile/system/mma_ucp\", 0x00000000) = 0"});
@@ -61,7 +58,7 @@ TEST_F(MenuFileCommands, DownloadFindsTheMenuFileWhateverItsCase)
     phone.Put("a/Mobile/System/MMA_UCP", std::string(2100, 'u'));
     Download("menu");
     EXPECT_EQ(dialogs.requests[0].text, "User menu files|mma_ucp");
-    EXPECT_TRUE(dialogs.requests[0].style & wxFD_SAVE);
+    EXPECT_TRUE(dialogs.requests[0].style & kChooseToSave);
     EXPECT_EQ(LocalText("menu"), std::string(2100, 'u'));
     EXPECT_EQ(MenuFileCount, 1);
     EXPECT_EQ(LastLog(), "Ready");

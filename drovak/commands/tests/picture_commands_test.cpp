@@ -2,9 +2,6 @@
 
 #include "phone_command_fixture.h"
 
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +48,7 @@ TEST_F(PictureCommands, UploadNeedsTheFreeSpaceOfAllChosenFiles)
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Files);
     EXPECT_EQ(dialogs.requests[0].text, "Picture files (*.bmp; *.gif; *.png; *.jpg)|*.bmp;*.gif;*.png;*.jpg");
-    EXPECT_TRUE(dialogs.requests[0].style & wxFD_MULTIPLE);
+    EXPECT_TRUE(dialogs.requests[0].style & kChooseMultipleFiles);
     EXPECT_EQ(dialogs.requests[1].text, "No free space. Available: 100.0 KB, need: 120.0 KB");
     EXPECT_EQ(dialogs.requests[1].caption, "Error");
     EXPECT_EQ(dialogs.requests[1].style, wxOK | wxICON_WARNING);
@@ -115,7 +112,7 @@ TEST_F(PictureCommands, DownloadOnePictureToTheChosenFile)
     DownloadSelectedPictures(context, rows);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].caption, "Save As");
-    EXPECT_TRUE(dialogs.requests[0].style & wxFD_SAVE);
+    EXPECT_TRUE(dialogs.requests[0].style & kChooseToSave);
     EXPECT_EQ(LocalText("mine.jpg"), "sea");
     EXPECT_EQ(LastLog(), "Ready");
 

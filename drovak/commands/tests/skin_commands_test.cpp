@@ -2,8 +2,6 @@
 
 #include "phone_command_fixture.h"
 
-#include <wx/msgdlg.h>
-
 #include <cstring>
 
 namespace fs = std::filesystem;
