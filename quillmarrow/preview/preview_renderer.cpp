@@ -1,10 +1,12 @@
 #include "preview_renderer.h"
 
 #include "preview_text_mask.h"
+#include "preview_text_mask_cache.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,47 +30,74 @@ bool DashOn(int64_t index) {
     return on;
 }
 
-bool Inside(const wxImage& picture, int x, int y) {
-    return x >= 0 && y >= 0 && x < picture.GetWidth() && y < picture.GetHeight();
-}
-
-unsigned char* PixelAt(wxImage& picture, int x, int y) {
-    return picture.GetData() + (static_cast<size_t>(y) * picture.GetWidth() + x) * 3;
-}
-
-void PutPixel(wxImage& picture, int x, int y, RgbColour colour) {
-    if (!Inside(picture, x, y))
-        return;
-    unsigned char* p = PixelAt(picture, x, y);
+void SetColour(unsigned char* p, RgbColour colour) {
     p[0] = colour.red;
     p[1] = colour.green;
     p[2] = colour.blue;
 }
 
+// A picture's pixels with its size taken once, so that the drawing loops ask
+// the image nothing per pixel.
+struct Canvas {
+    explicit Canvas(wxImage& picture)
+        : data(picture.GetData()), width(picture.GetWidth()), height(picture.GetHeight()) {}
+
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    unsigned char* At(int x, int y) const { return data + (static_cast<size_t>(y) * width + x) * 3; }
+    void Put(int x, int y, RgbColour colour) const {
+        if (Inside(x, y))
+            SetColour(At(x, y), colour);
+    }
+
+    unsigned char* data;
+    int width;
+    int height;
+};
+
 // Background filled with a one-pixel black frame, as a rectangle drawn with
 // the drawing context's initial pen.
 void FillBackground(wxImage& picture, RgbColour background) {
-    const int w = picture.GetWidth();
-    const int h = picture.GetHeight();
-    const size_t rowBytes = static_cast<size_t>(w) * 3;
-    unsigned char* data = picture.GetData();
-    for (int x = 0; x < w; ++x) {
-        unsigned char* p = data + static_cast<size_t>(x) * 3;
-        p[0] = background.red;
-        p[1] = background.green;
-        p[2] = background.blue;
-    }
-    for (int y = 1; y < h; ++y)
-        std::memcpy(data + rowBytes * static_cast<size_t>(y), data, rowBytes);
-    for (int x = 0; x < w; ++x) {
-        PutPixel(picture, x, 0, RgbColour{});
-        PutPixel(picture, x, h - 1, RgbColour{});
-    }
-    for (int y = 0; y < h; ++y) {
-        PutPixel(picture, 0, y, RgbColour{});
-        PutPixel(picture, w - 1, y, RgbColour{});
-    }
+    const Canvas canvas(picture);
+    const size_t rowBytes = static_cast<size_t>(canvas.width) * 3;
+    std::memset(canvas.At(0, 0), 0, rowBytes);
+    std::memset(canvas.At(0, canvas.height - 1), 0, rowBytes);
+    if (canvas.height < 3)
+        return;
+    unsigned char* inner = canvas.At(0, 1);
+    for (int x = 1; x < canvas.width - 1; ++x)
+        SetColour(canvas.At(x, 1), background);
+    SetColour(inner, RgbColour{});
+    SetColour(canvas.At(canvas.width - 1, 1), RgbColour{});
+    for (int y = 2; y < canvas.height - 1; ++y)
+        std::memcpy(canvas.At(0, y), inner, rowBytes);
 }
+
+// BlendChannel of ink over every background value, for each channel of one
+// colour at one transparency: a lookup per pixel instead of the arithmetic.
+// Opaque ink (transparency 0) is the colour itself over any background.
+class InkBlend {
+public:
+    InkBlend(int t, RgbColour c) {
+        const unsigned char colour[] = {c.red, c.green, c.blue};
+        for (size_t k = 0; k < 3; ++k) {
+            if (t == 0) {
+                table_[k].fill(colour[k]);
+                continue;
+            }
+            for (int b = 0; b < 256; ++b)
+                table_[k][static_cast<size_t>(b)] = static_cast<unsigned char>(BlendChannel(0, b, t, colour[k]));
+        }
+    }
+
+    void Apply(unsigned char* p) const {
+        p[0] = table_[0][p[0]];
+        p[1] = table_[1][p[1]];
+        p[2] = table_[2][p[2]];
+    }
+
+private:
+    std::array<std::array<unsigned char, 256>, 3> table_{};
+};
 
 // Horizontal position of a text of width tw in r by the placement rules of
 // the softkeys (0 centred, 16 right, 32 and anything else left).
@@ -95,26 +124,28 @@ bool LineTextX(const PreviewRect& r, int alignment, int tw, bool layout, int& x)
     return true;
 }
 
-void DrawLineText(wxImage& picture, const TextMask& mask, const TextPlacement& placement, const TextStyle& style,
+void DrawLineText(wxImage& picture, OutlinedTextMask& masks, const TextPlacement& placement, const TextStyle& style,
                   bool layout) {
+    const TextMask& mask = masks.Mask();
     if (mask.IsEmpty())
         return;
     int x = 0;
     if (!LineTextX(placement.rect, placement.alignment, mask.width, layout, x))
         return;
-    DrawOutlinedText(picture, mask, x, Half(placement.rect.height - mask.height) + placement.rect.y, style);
+    DrawOutlinedText(picture, masks, x, Half(placement.rect.height - mask.height) + placement.rect.y, style);
 }
 
-void DrawDigitalClock(wxImage& picture, const PreviewScene& scene, const TextMaskFont& font) {
+void DrawDigitalClock(wxImage& picture, const PreviewScene& scene, const TextMaskFont& font, TextMaskCache& cache) {
     const TextPlacement& clock = scene.state.digitalClock;
     if (clock.alignment == kAlignLeft)
         return;
     const std::string text = std::to_string(scene.options.hours) + ":" + std::to_string(scene.options.minutes);
-    const TextMask mask = RenderTextMask(font, text, scene.texts.textFontSize);
+    OutlinedTextMask& masks = cache.Masks(font, text, scene.texts.textFontSize);
+    const TextMask& mask = masks.Mask();
     if (mask.IsEmpty())
         return;
     const PreviewRect& r = clock.rect;
-    DrawOutlinedText(picture, mask, (r.x + r.width - 1) - mask.width - 2, Half(r.height - mask.height) + r.y,
+    DrawOutlinedText(picture, masks, (r.x + r.width - 1) - mask.width - 2, Half(r.height - mask.height) + r.y,
                      scene.state.digitalClockStyle);
 }
 
@@ -146,11 +177,13 @@ void DrawAnalogClock(wxImage& picture, const PreviewScene& scene) {
     DrawLine(picture, cx, cy, h.x, h.y, s.hourColour);
 }
 
-void DrawSoftkeyText(wxImage& picture, const TextMask& mask, const TextPlacement& placement, const TextStyle& style) {
+void DrawSoftkeyText(wxImage& picture, OutlinedTextMask& masks, const TextPlacement& placement,
+                     const TextStyle& style) {
+    const TextMask& mask = masks.Mask();
     if (mask.IsEmpty())
         return;
     const PreviewRect& r = placement.rect;
-    DrawOutlinedText(picture, mask, SoftkeyTextX(r, placement.alignment, mask.width),
+    DrawOutlinedText(picture, masks, SoftkeyTextX(r, placement.alignment, mask.width),
                      Half(r.height - mask.height) + r.y, style);
 }
 
@@ -212,32 +245,34 @@ int BlendChannel(int m, int b, int t, int c) {
     return static_cast<int>(c + ((b - c) / 255.0) * t);
 }
 
+// Only ink pixels change (BlendChannel leaves the background for the rest),
+// so each visible mask row is walked beside its picture row.
 void BlendTextIntoBitmap(wxImage& picture, int x, int y, const TextMask& mask, int t, RgbColour c) {
+    const Canvas canvas(picture);
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + mask.width, picture.GetWidth());
-    const int y1 = std::min(y + mask.height, picture.GetHeight());
+    const int x1 = std::min(x + mask.width, canvas.width);
+    const int y1 = std::min(y + mask.height, canvas.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const InkBlend blend(t, c);
     for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) {
-            const int m = mask.IsInk(px - x, py - y) ? 0 : 255;
-            unsigned char* p = PixelAt(picture, px, py);
-            p[0] = static_cast<unsigned char>(BlendChannel(m, p[0], t, c.red));
-            p[1] = static_cast<unsigned char>(BlendChannel(m, p[1], t, c.green));
-            p[2] = static_cast<unsigned char>(BlendChannel(m, p[2], t, c.blue));
-        }
+        const uint8_t* ink = mask.ink.data() + static_cast<size_t>(py - y) * mask.width + (x0 - x);
+        unsigned char* p = canvas.At(x0, py);
+        for (int n = x1 - x0; n > 0; --n, ++ink, p += 3)
+            if (*ink)
+                blend.Apply(p);
     }
 }
 
-void DrawOutlinedText(wxImage& picture, const TextMask& mask, int x, int y, const TextStyle& style) {
-    BlendTextIntoBitmap(picture, x, y, mask, style.transparencies[0], style.colours[0]);
+void DrawOutlinedText(wxImage& picture, OutlinedTextMask& masks, int x, int y, const TextStyle& style) {
+    BlendTextIntoBitmap(picture, x, y, masks.Mask(), style.transparencies[0], style.colours[0]);
     if (!style.outlineOn || style.outlineCount <= 0)
         return;
-    const TextMask ring1 = OutlineMask(mask);
-    BlendTextIntoBitmap(picture, x - 1, y - 1, ring1, style.transparencies[1], style.colours[1]);
+    BlendTextIntoBitmap(picture, x - 1, y - 1, masks.Ring1(), style.transparencies[1], style.colours[1]);
     if (style.outlineCount <= 1)
         return;
-    BlendTextIntoBitmap(picture, x - 2, y - 2, OutlineMaskSecond(mask, ring1), style.transparencies[2],
-                        style.colours[2]);
+    BlendTextIntoBitmap(picture, x - 2, y - 2, masks.Ring2(), style.transparencies[2], style.colours[2]);
 }
 
 void DrawPicture(wxImage& picture, const wxImage* source, int x, int y) {
@@ -250,14 +285,15 @@ void DrawPicture(wxImage& picture, const wxImage* source, int x, int y) {
     const unsigned char* alpha = source->HasAlpha() ? source->GetAlpha() : nullptr;
     const unsigned char* data = source->GetData();
     const int sw = source->GetWidth();
+    const Canvas canvas(picture);
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + sw, picture.GetWidth());
-    const int y1 = std::min(y + source->GetHeight(), picture.GetHeight());
+    const int x1 = std::min(x + sw, canvas.width);
+    const int y1 = std::min(y + source->GetHeight(), canvas.height);
     for (int py = y0; py < y1; ++py) {
         const size_t rowStart = static_cast<size_t>(py - y) * sw;
         const unsigned char* s = data + (rowStart + (x0 - x)) * 3;
-        unsigned char* p = PixelAt(picture, x0, py);
+        unsigned char* p = canvas.At(x0, py);
         if (!masked && !alpha) {
             std::memcpy(p, s, static_cast<size_t>(x1 - x0) * 3);
             continue;
@@ -286,11 +322,12 @@ void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour
     const int dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1;
     const int sy = y0 < y1 ? 1 : -1;
-    const int w = picture.GetWidth();
-    const int h = picture.GetHeight();
+    const Canvas canvas(picture);
+    const int w = canvas.width;
+    const int h = canvas.height;
     int error = dx + dy;
     for (;;) {
-        PutPixel(picture, x0, y0, colour);
+        canvas.Put(x0, y0, colour);
         if ((x0 == x1 && y0 == y1) || (sx > 0 ? x0 >= w : x0 < 0) || (sy > 0 ? y0 >= h : y0 < 0))
             return;
         const int twice = 2 * error;
@@ -310,15 +347,16 @@ void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour
 void DrawDotDashRect(wxImage& picture, const PreviewRect& rect, RgbColour colour) {
     if (rect.width <= 0 || rect.height <= 0)
         return;
-    const int64_t w = picture.GetWidth();
-    const int64_t h = picture.GetHeight();
+    const Canvas canvas(picture);
+    const int64_t w = canvas.width;
+    const int64_t h = canvas.height;
     const int64_t left = rect.x;
     const int64_t top = rect.y;
     const int64_t right = left + rect.width - 1;
     const int64_t bottom = top + rect.height - 1;
     const auto plot = [&](int64_t index, int64_t x, int64_t y) {
         if (DashOn(index))
-            PutPixel(picture, static_cast<int>(x), static_cast<int>(y), colour);
+            canvas.Put(static_cast<int>(x), static_cast<int>(y), colour);
     };
     // Clockwise from the top-left corner; index counts the ring's pixels.
     if (top >= 0 && top < h)
@@ -342,7 +380,7 @@ void DrawDotDashRect(wxImage& picture, const PreviewRect& rect, RgbColour colour
             plot(base + bottom - 1 - y, left, y);
 }
 
-wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font) {
+wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font, TextMaskCache& masks) {
     const PreviewState& s = scene.state;
     const PreviewOptions& o = scene.options;
     const PreviewPictures& p = scene.pictures;
@@ -359,26 +397,27 @@ wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font) {
     DrawPicture(picture, p.symbols, 0, 0);
 
     const int textSize = scene.texts.textFontSize;
-    DrawLineText(picture, RenderTextMask(font, scene.texts.title, textSize), s.title, s.titleStyle, o.layout);
-    DrawLineText(picture, RenderTextMask(font, scene.texts.secondText, textSize), s.secondText, s.secondTextStyle,
+    DrawLineText(picture, masks.Masks(font, scene.texts.title, textSize), s.title, s.titleStyle, o.layout);
+    DrawLineText(picture, masks.Masks(font, scene.texts.secondText, textSize), s.secondText, s.secondTextStyle,
                  o.layout);
     if (o.analogClock)
         DrawAnalogClock(picture, scene);
     else
-        DrawDigitalClock(picture, scene, font);
+        DrawDigitalClock(picture, scene, font, masks);
 
     const int softkeySize = scene.texts.softkeyFontSize;
     const size_t leftVariant = static_cast<size_t>(Variant(o.softLeft));
     const size_t rightVariant = static_cast<size_t>(Variant(o.softRight));
-    DrawSoftkeyText(picture, RenderTextMask(font, scene.texts.leftSoftkey, softkeySize),
+    DrawSoftkeyText(picture, masks.Masks(font, scene.texts.leftSoftkey, softkeySize),
                     s.leftSoftkeyText[leftVariant], s.softkeyStyle[leftVariant]);
-    DrawSoftkeyText(picture, RenderTextMask(font, scene.texts.rightSoftkey, softkeySize),
+    DrawSoftkeyText(picture, masks.Masks(font, scene.texts.rightSoftkey, softkeySize),
                     s.rightSoftkeyText[rightVariant], s.softkeyStyle[rightVariant]);
 
     if (o.showSoftkeys)
         DrawJoystickArrows(picture, scene);
     if (o.borders)
         DrawBorders(picture, scene);
+    masks.EndFrame();
     return picture;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class OutlinedTextMask;
+class TextMaskCache;
 class TextMaskFont;
 struct TextMask;
 
@@ -73,7 +75,7 @@ void BlendTextIntoBitmap(wxImage& picture, int x, int y, const TextMask& mask, i
 
 // The text in its style: ink first, then ring 1 at (x - 1, y - 1) and ring 2
 // at (x - 2, y - 2) when the outline is on and has that many rings.
-void DrawOutlinedText(wxImage& picture, const TextMask& mask, int x, int y, const TextStyle& style);
+void DrawOutlinedText(wxImage& picture, OutlinedTextMask& masks, int x, int y, const TextStyle& style);
 
 // Draws a picture with its top-left corner at (x, y), leaving out the pixels
 // of its mask colour and blending by its alpha channel; clipped.
@@ -87,8 +89,9 @@ void DrawLine(wxImage& picture, int x0, int y0, int x1, int y1, RgbColour colour
 // empty rectangle.
 void DrawDotDashRect(wxImage& picture, const PreviewRect& rect, RgbColour colour);
 
-// The whole preview picture, width x height, RGB.
-wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font);
+// The whole preview picture, width x height, RGB. The texts' masks come
+// from the cache, which then keeps those of this frame only.
+wxImage ComposePreview(const PreviewScene& scene, const TextMaskFont& font, TextMaskCache& masks);
 
 // The first free screenshot file for base (folder and skin name): base +
 // ".jpg", else base + "1.jpg", base + "2.jpg", ...

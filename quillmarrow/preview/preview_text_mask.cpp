@@ -183,3 +183,15 @@ TextMask OutlineMaskSecond(const TextMask& mask, const TextMask& ring1) {
                 grown.SetInk(x, y);
     return OutlineMask(grown);
 }
+
+const TextMask& OutlinedTextMask::Ring1() {
+    if (!ring1_)
+        ring1_ = OutlineMask(mask_);
+    return *ring1_;
+}
+
+const TextMask& OutlinedTextMask::Ring2() {
+    if (!ring2_)
+        ring2_ = OutlineMaskSecond(mask_, Ring1());
+    return *ring2_;
+}

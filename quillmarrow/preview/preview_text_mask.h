@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A monochrome picture of a text: ink pixels and the rest. An outline ring
@@ -50,3 +52,19 @@ TextMask OutlineMask(const TextMask& mask);
 
 // The pixels at distance 2 from the ink, on a mask four pixels larger.
 TextMask OutlineMaskSecond(const TextMask& mask, const TextMask& ring1);
+
+// A text mask with its outline rings, each ring grown from the mask the
+// first time it is asked for and kept with it.
+class OutlinedTextMask {
+public:
+    explicit OutlinedTextMask(TextMask mask) : mask_(std::move(mask)) {}
+
+    const TextMask& Mask() const { return mask_; }
+    const TextMask& Ring1();
+    const TextMask& Ring2();
+
+private:
+    TextMask mask_;
+    std::optional<TextMask> ring1_;
+    std::optional<TextMask> ring2_;
+};

@@ -1,11 +1,13 @@
 #include "preview_renderer.h"
 
 #include "preview_text_mask.h"
+#include "preview_text_mask_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,50 @@ TEST(BlendTextIntoBitmap, OnlyInkChangesAndTheTransparencyMixesWithWhatIsThere) 
     EXPECT_EQ(Pixel(picture, 2, 0), (RgbColour{160, 180, 120}));
 }
 
+// The blend as the definition reads: every visible mask pixel, each
+// channel through BlendChannel.
+wxImage BlendPixelByPixel(const wxImage& picture, int x, int y, const TextMask& mask, int t, RgbColour c) {
+    wxImage result = picture.Copy();
+    for (int j = 0; j < mask.height; ++j)
+        for (int i = 0; i < mask.width; ++i) {
+            const int px = x + i;
+            const int py = y + j;
+            if (px < 0 || py < 0 || px >= result.GetWidth() || py >= result.GetHeight())
+                continue;
+            const int m = mask.IsInk(i, j) ? 0 : 255;
+            result.SetRGB(px, py, static_cast<unsigned char>(BlendChannel(m, result.GetRed(px, py), t, c.red)),
+                          static_cast<unsigned char>(BlendChannel(m, result.GetGreen(px, py), t, c.green)),
+                          static_cast<unsigned char>(BlendChannel(m, result.GetBlue(px, py), t, c.blue)));
+        }
+    return result;
+}
+
+TEST(BlendTextIntoBitmap, EqualsTheBlendOfEachPixelForEveryTransparency) {
+    std::mt19937 random(11);
+    const auto next = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    wxImage background(23, 17, false);
+    for (int i = 0; i < 23 * 17 * 3; ++i)
+        background.GetData()[i] = static_cast<unsigned char>(next(256));
+    for (int t : {0, 1, 60, 128, 254, 255, 256, 300, -1, -40}) {
+        for (int round = 0; round < 20; ++round) {
+            TextMask mask = TextMask::Blank(1 + next(30), 1 + next(20));
+            for (uint8_t& ink : mask.ink)
+                ink = next(3) == 0;
+            const int x = next(40) - 20;
+            const int y = next(30) - 15;
+            const RgbColour c{static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
+                              static_cast<uint8_t>(next(256))};
+            wxImage picture = background.Copy();
+            BlendTextIntoBitmap(picture, x, y, mask, t, c);
+            const wxImage expected = BlendPixelByPixel(background, x, y, mask, t, c);
+            for (int py = 0; py < picture.GetHeight(); ++py)
+                for (int px = 0; px < picture.GetWidth(); ++px)
+                    ASSERT_EQ(Pixel(picture, px, py), Pixel(expected, px, py))
+                        << "t " << t << " round " << round << " at " << px << "," << py;
+        }
+    }
+}
+
 TEST(BlendTextIntoBitmap, EmptyMaskChangesNothing) {
     wxImage picture = Filled(2, 2, kGrey);
     BlendTextIntoBitmap(picture, 0, 0, TextMask{}, 0, kRed);
@@ -219,7 +265,8 @@ class OutlinedText : public testing::TestWithParam<OutlineCase> {};
 TEST_P(OutlinedText, RingsFollowCountAndSwitch) {
     const OutlineCase& c = GetParam();
     wxImage picture = Filled(7, 7, kWhite);
-    DrawOutlinedText(picture, MaskOf({"#"}), 3, 3, c.style);
+    OutlinedTextMask masks(MaskOf({"#"}));
+    DrawOutlinedText(picture, masks, 3, 3, c.style);
     EXPECT_EQ(Picture(picture, {{'.', kWhite}, {'R', kRed}, {'G', kGreen}, {'B', kBlue}}), c.expected) << c.what;
 }
 
@@ -357,8 +404,11 @@ TEST(DrawPicture, BlendsByAlpha) {
     EXPECT_EQ(Pixel(picture, 1, 0), (RgbColour{153, 153, 153}));
 }
 
-TextMaskFont UnusableFont() {
-    return TextMaskFont("/nonexistent/font.ttf");
+// A picture without texts, from an empty mask cache.
+wxImage Compose(const PreviewScene& scene) {
+    const TextMaskFont unusable("/nonexistent/font.ttf");
+    TextMaskCache masks;
+    return ComposePreview(scene, unusable, masks);
 }
 
 // A scene without texts: background, pictures, clock and borders only.
@@ -371,7 +421,7 @@ PreviewScene PlainScene() {
 }
 
 TEST(ComposePreview, BackgroundWithABlackFrame) {
-    const wxImage picture = ComposePreview(PlainScene(), UnusableFont());
+    const wxImage picture = Compose(PlainScene());
     ASSERT_EQ(picture.GetWidth(), 40);
     ASSERT_EQ(picture.GetHeight(), 30);
     EXPECT_FALSE(picture.HasAlpha());
@@ -395,7 +445,7 @@ TEST(ComposePreview, AnalogClockAtThreeHasTheHourHandRightAndTheMinuteHandUp) {
     s.minuteColour = kBlue;
     s.hourShadowColour = kGreen;
     s.minuteShadowColour = kWhite;
-    const wxImage picture = ComposePreview(scene, UnusableFont());
+    const wxImage picture = Compose(scene);
     // The hour hand is drawn last, so it covers the centre.
     for (int x = 19; x <= 24; ++x)
         EXPECT_EQ(Pixel(picture, x, 14), kRed) << x;
@@ -422,7 +472,7 @@ TEST(ComposePreview, AbsurdHandLengthsAndRectanglesFromADamagedSkinAreClipped) {
     scene.options.analogClock = true;
     scene.options.borders = true;
     scene.options.hours = 3;
-    const wxImage picture = ComposePreview(scene, UnusableFont());
+    const wxImage picture = Compose(scene);
     // The hour hand at 3 runs right from the centre (19, 14) off the picture
     // (the clock's border, black by default, lies on column 39).
     for (int x = 20; x < 39; ++x)
@@ -438,7 +488,7 @@ TEST(ComposePreview, ClockFaceAtTheClockRectangleOnlyForTheAnalogClock) {
         scene.state.clockRect = MakeRect(30, 20, 33, 22);
         scene.state.hourColour = scene.state.minuteColour = kRed;
         scene.state.hourShadowColour = scene.state.minuteShadowColour = kRed;
-        const wxImage picture = ComposePreview(scene, UnusableFont());
+        const wxImage picture = Compose(scene);
         EXPECT_EQ(Pixel(picture, 30, 20), analog ? kRed : kGrey);
         EXPECT_EQ(Pixel(picture, 32, 21), analog ? kRed : kGrey);
         EXPECT_EQ(Pixel(picture, 33, 20), kGrey);
@@ -464,7 +514,7 @@ TEST_P(PicturePlacement, PictureAtTheTopLeftOfItsRectangle) {
                        &s.joyLeft, &s.joyRight})
         *pair = rects;
     c.configure(scene, &marker);
-    const wxImage picture = ComposePreview(scene, UnusableFont());
+    const wxImage picture = Compose(scene);
     int count = 0;
     for (int y = 0; y < picture.GetHeight(); ++y)
         for (int x = 0; x < picture.GetWidth(); ++x)
@@ -562,14 +612,14 @@ TEST(ComposePreview, BordersOutlineTextAndArrowRectanglesByTheirBoxes) {
     s.leftSoftkeyPicture = {PreviewRect{100, 2, 30, 10}, PreviewRect{100, 20, 30, 10}};
     scene.options.borderColour = kRed;
 
-    const wxImage none = ComposePreview(scene, UnusableFont());
+    const wxImage none = Compose(scene);
     EXPECT_FALSE(TopLeftBorderPixel(none, s.title.rect, kRed));
 
     scene.options.borders = true;
     scene.options.softRight = true;
     scene.options.joyDown = true;
     scene.options.joyRight = true;
-    const wxImage picture = ComposePreview(scene, UnusableFont());
+    const wxImage picture = Compose(scene);
     const struct {
         PreviewRect rect;
         bool outlined;
@@ -585,7 +635,7 @@ TEST(ComposePreview, BordersOutlineTextAndArrowRectanglesByTheirBoxes) {
         EXPECT_EQ(TopLeftBorderPixel(picture, expected[i].rect, kRed), expected[i].outlined) << i;
 
     scene.options.analogClock = true;
-    const wxImage analog = ComposePreview(scene, UnusableFont());
+    const wxImage analog = Compose(scene);
     EXPECT_TRUE(TopLeftBorderPixel(analog, s.clockRect, kRed));
     EXPECT_FALSE(TopLeftBorderPixel(analog, s.digitalClock.rect, kRed));
 }
@@ -644,7 +694,7 @@ TEST(ComposePreview, LayeredSceneMatchesTheGoldenPicture) {
     scene.options.joyRight = true;
     scene.options.borders = true;
     scene.options.borderColour = {255, 255, 255};
-    const wxImage picture = ComposePreview(scene, UnusableFont());
+    const wxImage picture = Compose(scene);
 
     const char* source = std::getenv("P2K_SOURCE_DIR");
     ASSERT_NE(source, nullptr);

@@ -1,5 +1,6 @@
 #include "preview_renderer.h"
 #include "preview_text_mask.h"
+#include "preview_text_mask_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ std::string FontFile() {
 const TextMaskFont& Font() {
     static const TextMaskFont font(FontFile());
     return font;
+}
+
+wxImage Compose(const PreviewScene& scene) {
+    TextMaskCache masks;
+    return ComposePreview(scene, Font(), masks);
 }
 
 struct InkBox {
@@ -186,7 +192,7 @@ TEST_P(TitlePlacement, TitleAndSecondTextFollowLayoutAndAlignment) {
         placement = {r, c.alignment};
         (second ? scene.texts.secondText : scene.texts.title) = "Lacquer";
         scene.options.layout = c.layout;
-        const wxImage picture = ComposePreview(scene, Font());
+        const wxImage picture = Compose(scene);
         const InkBox ink = InkIn(picture, kWhole);
         const TextMask mask = RenderTextMask(Font(), "Lacquer", 12);
         if (c.placement < 0) {
@@ -235,7 +241,7 @@ TEST_P(SoftkeyPlacement, SoftkeyTextsFollowTheirAlignment) {
             texts[pressed ? 0 : 1] = {other, c.alignment};
             (right ? scene.texts.rightSoftkey : scene.texts.leftSoftkey) = "Menu";
             (right ? scene.options.softRight : scene.options.softLeft) = pressed;
-            const wxImage picture = ComposePreview(scene, Font());
+            const wxImage picture = Compose(scene);
             const InkBox ink = InkIn(picture, kWhole);
             ASSERT_FALSE(ink.Empty()) << c.what;
             int x = r.x + 2;
@@ -260,7 +266,7 @@ TEST(DigitalClock, ShowsHoursAndMinutesWithoutLeadingZerosRightAligned) {
         scene.state.digitalClock = {r, alignment};
         scene.options.hours = 9;
         scene.options.minutes = 5;
-        const wxImage picture = ComposePreview(scene, Font());
+        const wxImage picture = Compose(scene);
         const TextMask expected = RenderTextMask(Font(), "9:5", 12);
         const InkBox ink = InkIn(picture, kWhole);
         ASSERT_FALSE(ink.Empty());
@@ -274,10 +280,10 @@ TEST(DigitalClock, LeftAlignmentHidesItAndTheAnalogClockReplacesIt) {
     PreviewScene scene = TextScene();
     scene.state.digitalClock = {PreviewRect{20, 100, 200, 30}, 32};
     scene.options.hours = 10;
-    EXPECT_TRUE(InkIn(ComposePreview(scene, Font()), kWhole).Empty());
+    EXPECT_TRUE(InkIn(Compose(scene), kWhole).Empty());
     scene.state.digitalClock.alignment = 0;
     scene.options.analogClock = true;
-    EXPECT_TRUE(InkIn(ComposePreview(scene, Font()), kWhole).Empty());
+    EXPECT_TRUE(InkIn(Compose(scene), kWhole).Empty());
 }
 
 TEST(ComposePreview, TextsOutsideThePictureAreClipped) {
@@ -288,7 +294,7 @@ TEST(ComposePreview, TextsOutsideThePictureAreClipped) {
     scene.state.leftSoftkeyText[0] = {PreviewRect{230, 315, 40, 20}, 32};
     scene.texts.secondText = "Far away";
     scene.state.secondText = {PreviewRect{5000, 5000, 10, 10}, 0};
-    const wxImage picture = ComposePreview(scene, Font());
+    const wxImage picture = Compose(scene);
     // The title starts 58 pixels left of the picture and its baseline lies a
     // few rows below the top edge; the left softkey runs off the bottom
     // right corner.
@@ -311,7 +317,7 @@ TEST(ComposePreview, OutlineRingsSurroundTheText) {
     scene.state.title = {PreviewRect{20, 30, 200, 40}, 0};
     scene.state.titleStyle.outlineOn = true;
     scene.state.titleStyle.outlineCount = 2;
-    const wxImage picture = ComposePreview(scene, Font());
+    const wxImage picture = Compose(scene);
     const InkBox ink = InkIn(picture, kWhole);
     ASSERT_FALSE(ink.Empty());
     // Ring 2 (blue) reaches two pixels beyond the ink on the left.

@@ -6,6 +6,7 @@
 #include "editor_program_directory.h"
 #include "gui_translator.h"
 #include "preview_text_mask.h"
+#include "preview_text_mask_cache.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -29,6 +30,12 @@ const TextMaskFont& PreviewFont() {
         programFolder = ProgramDirectory;
     }
     return *font;
+}
+
+// The masks of the texts the last refresh drew, for the next one.
+TextMaskCache& PreviewTextMasks() {
+    static TextMaskCache masks;
+    return masks;
 }
 
 RgbColour ToRgb(const wxColour& colour) {
@@ -104,7 +111,7 @@ void SkinEditorFrame::RenderPreview() {
     scene.texts.textFontSize = textFontSize;
     scene.texts.softkeyFontSize = softkeyFontSize;
 
-    wxImage picture = ComposePreview(scene, PreviewFont());
+    wxImage picture = ComposePreview(scene, PreviewFont(), PreviewTextMasks());
     previewBitmap = wxBitmap(picture);
 
     if (!screenshotRequest)
