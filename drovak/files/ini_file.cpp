@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "fixed_text.h"
+#include "local_file_replace.h"
 
 #include <climits>
 #include <cstdarg>
@@ -170,19 +171,24 @@ bool INIFILE::Open(INIFILE** place, const char* name, bool create)
         }
         ini->readOnly = true;
     }
+    ini->name = name;
     *place = ini;
     return ini->Load();
 }
 
-void INIFILE::Close(INIFILE** place)
+bool INIFILE::Close(INIFILE** place, std::string* whyNotWritten)
 {
     INIFILE* ini = *place;
     if (!ini)
-        return;
+        return true;
+    std::string failure;
     if (!ini->clean && ini->loaded)
-        ini->WriteBack();
+        failure = ini->WriteBack();
     delete ini;
     *place = nullptr;
+    if (whyNotWritten)
+        *whyNotWritten = failure;
+    return failure.empty();
 }
 
 INIFILE::~INIFILE()
@@ -325,8 +331,22 @@ int INIFILE::FindSection(int from, const char* section)
     return -1;
 }
 
+bool INIFILE::ReadsBackAs(const std::string& line, const char* section, const char* key, const char* value)
+{
+    std::string state = currentSection;
+    currentSection = Normalise(section);
+    ParsedLine parsed = ParseLine(line.c_str(), -1);
+    currentSection = state;
+    std::string expected = ShortenBlankRuns(Trim(value), 1).substr(0, kNameMax);
+    return Matches(parsed, Normalise(section), Normalise(key)) && expected == parsed.value;
+}
+
 int INIFILE::SetValue(const char* section, const char* key, const char* value, const char* comment, int quoted)
 {
+    // The reader ends a line at either byte: what follows would be read as
+    // a line of its own, even as a section header.
+    if (std::strpbrk(key, "\r\n") || std::strpbrk(value, "\r\n"))
+        return 0;
     std::string shown = quoted ? "\"" + std::string(value) + "\"" : std::string(value);
     bool newComment = comment && *comment;
 
@@ -354,7 +374,7 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
         }
         if (!EndsWithLineFeed(built))
             built += '\n';
-        if (!FitsOnePiece(built) || !ReplaceLine(i, built))
+        if (!FitsOnePiece(built) || !ReadsBackAs(built, section, key, value) || !ReplaceLine(i, built))
             return 0;
         // The rest of a line too long for one piece goes with its start, so
         // that the new line is the whole line.
@@ -368,7 +388,7 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
 
     std::string keyLine = std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + "\n";
     std::string headerLine = "[" + std::string(section) + "]\n";
-    if (!FitsOnePiece(keyLine) || !FitsOnePiece(headerLine))
+    if (!FitsOnePiece(keyLine) || !FitsOnePiece(headerLine) || !ReadsBackAs(keyLine, section, key, value))
         return 0;
     currentSection.clear();
     int header = FindSection(0, section);
@@ -396,21 +416,17 @@ void INIFILE::RemoveContinuation(int from)
     }
 }
 
-bool INIFILE::WriteBack()
+std::string INIFILE::WriteBack()
 {
     if (!loaded)
-        return false;
-    file.Truncate(0);
-    file.Seek(0, 0);
-    bool ok = true;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const char* text = lines.Item(i)->text;
-        int n = static_cast<int>(std::strlen(text));
-        if (file.Write(text, n) != n)
-            ok = false;
-    }
-    clean = true;
-    return ok;
+        return "the file was not read";
+    std::string text;
+    for (int i = 0; i < lines.Count(); ++i)
+        text += lines.Item(i)->text;
+    std::string failure = ReplaceLocalFile(name, text);
+    if (failure.empty())
+        clean = true;
+    return failure;
 }
 
 char* INIFILE::GetString(INIFILE* ini, const char* section, const char* key, char* output, size_t outputSize,

@@ -26,7 +26,10 @@ public:
     // no open succeeded; false with *place set when the lines could not be read.
     static bool Open(INIFILE** place, const char* name, bool create);
     // Writes the lines back when something changed, then frees the object.
-    static void Close(INIFILE** place);
+    // The new file is written beside the old one and renamed over it, so the
+    // file holds the old lines or all the new ones. False, with the reason
+    // when one is asked for, when the changes could not be written.
+    static bool Close(INIFILE** place, std::string* whyNotWritten = nullptr);
 
     // raw = 0: the normalised value (blanks removed, lower case); otherwise the
     // value as written with runs of blanks cut to |raw|, lower-cased when raw > 0.
@@ -37,8 +40,9 @@ public:
     static int GetBool(INIFILE* ini, const char* section, const char* key, int defaultValue);
 
     // 1 when written, 0 when the object is missing, not loaded or read-only,
-    // or when the line would be longer than the reader takes in one piece
-    // (the file then stays as it was).
+    // or when the line would not read back as written: longer than the
+    // reader takes in one piece, or a line end, ";" or quote in the key or
+    // the value (the file then stays as it was).
     static int SetString(INIFILE* ini, const char* section, const char* key, const char* format,
                          int quoted, const char* comment, ...) __attribute__((format(printf, 4, 7)));
     static int SetBool(INIFILE* ini, const char* section, const char* key, int flag, const char* comment);
@@ -72,7 +76,11 @@ private:
     // Removes the pieces that continue an over-long line, up to and including
     // the one that ends it.
     void RemoveContinuation(int from);
-    bool WriteBack();
+    // Empty when the lines are in the file; else why not.
+    std::string WriteBack();
+    // The built line parses back to the key and the value a lookup of them
+    // would find.
+    bool ReadsBackAs(const std::string& line, const char* section, const char* key, const char* value);
     bool Matches(const ParsedLine& parsed, const std::string& section, const std::string& key) const;
 
     TZ_List3<MEMSTR> lines;
@@ -80,5 +88,6 @@ private:
     bool clean = true;
     bool readOnly = false;
     bool loaded = false;
+    std::string name;
     VF_DOS file;
 };

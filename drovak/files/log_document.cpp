@@ -1,6 +1,6 @@
 #include "log_document.h"
 
-#include "vf_win32.h"
+#include "local_file_replace.h"
 
 #include <cstdio>
 
@@ -64,11 +64,7 @@ std::string LogDocument::ToRtf() const
     return rtf;
 }
 
-bool LogDocument::SaveRtf(const std::string& path) const
+std::string LogDocument::SaveRtf(const std::string& path) const
 {
-    VF_WIN32 file;
-    if (file.Open(path.c_str(), VFO_REPLACE) != 0)
-        return false;
-    std::string rtf = ToRtf();
-    return file.Write(rtf.data(), static_cast<int>(rtf.size())) == static_cast<int>(rtf.size());
+    return ReplaceLocalFile(path, ToRtf());
 }

@@ -16,7 +16,8 @@ public:
 
     // RTF in code page 1251 with the log's font, one paragraph per line.
     std::string ToRtf() const;
-    bool SaveRtf(const std::string& path) const;
+    // Empty when saved; else why the file was left as it was.
+    std::string SaveRtf(const std::string& path) const;
 
 private:
     std::vector<Entry> entries;

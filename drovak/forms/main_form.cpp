@@ -469,9 +469,10 @@ void TForm1::Savelog1Click(wxCommandEvent&)
     if (!name.HasExt())
         name.SetExt(SLog.defaultExt);
     std::string path(name.GetFullPath().fn_str());
-    if (!logDocument.SaveRtf(path))
-        CurrentDialogs().Message(wxString::Format("Cannot create file \"%s\".", name.GetFullPath()), "Error",
-                                 wxOK | wxICON_ERROR, this);
+    std::string failure = logDocument.SaveRtf(path);
+    if (!failure.empty())
+        CurrentDialogs().Message(wxString::Format("Cannot create file \"%s\": %s.", name.GetFullPath(), failure),
+                                 "Error", wxOK | wxICON_ERROR, this);
 }
 
 void TForm1::FormCloseQuery(wxCloseEvent& event)
@@ -543,11 +544,11 @@ void TForm1::FormClose()
 {
     Timer1.Stop();
     INIFILE* ini = OpenSettings(true);
-    // A value too long for a settings line is refused rather than written to
-    // be read back cut.
+    // A value the file would read back as something else (too long, or with
+    // a line end, ";" or quote in it) is refused rather than written.
     auto saved = [ini](int written, const char* section, const char* key) {
         if (!written && ini && !ini->IsReadOnly())
-            LogLine(LogRed, "Setting not saved, too long for drovak.ini: [%s] %s", section, key);
+            LogLine(LogRed, "Setting not saved, drovak.ini cannot hold it as it is: [%s] %s", section, key);
     };
     for (int i = 0; i < ScriptList.Count(); ++i) {
         SCRIPT* script = ScriptList.Item(i);
@@ -558,7 +559,14 @@ void TForm1::FormClose()
     saved(INIFILE::SetString(ini, kSettings, "Skins path", "%s", 0, "", ManualSkinsPath), kSettings, "Skins path");
     saved(INIFILE::SetBool(ini, kSettings, "Autodetect skins path", AutodetectSkinsPath, ""), kSettings,
           "Autodetect skins path");
-    INIFILE::Close(&ini);
+    std::string failure;
+    if (!INIFILE::Close(&ini, &failure)) {
+        // The window is going away: its log would not show the line for long.
+        LogLine(LogRed, "Cannot write %s (%s); the settings are not saved", kIniName, failure.c_str());
+        CurrentDialogs().Message(wxString::Format("Cannot write %s (%s).\nThe settings are not saved.", kIniName,
+                                                  failure),
+                                 "Error", wxOK | wxICON_ERROR, this);
+    }
 }
 
 void TForm1::LogText(int colour, const std::string& text)

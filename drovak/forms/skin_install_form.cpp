@@ -322,12 +322,12 @@ void TForm1::PatchSkinOnDisk(const std::string& path)
     if (!ReadSkinFile(path, content))
         return;
     // The backup comes first: without it the skin file is not touched.
-    if (!ReplaceLocalFile(path + ".backup", content))
+    if (!WriteLocalFile(path + ".backup", std::vector<char>(content.begin(), content.end())))
         return;
     ChosenSkin skin = SkinAt(path);
     JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, false);
     if (joined.complete)
-        ReplaceLocalFile(path, joined.text);
+        WriteLocalFile(path, std::vector<char>(joined.text.begin(), joined.text.end()));
 }
 
 void TForm1::sm7Click(wxCommandEvent&)

@@ -2,6 +2,7 @@
 
 #include "cp1251.h"
 #include "folder_utils.h"
+#include "local_file_replace.h"
 #include "manager_globals.h"
 #include "phone_view.h"
 #include "vf_win32.h"
@@ -121,18 +122,10 @@ bool ReadLocalFile(const std::string& path, std::vector<char>& data)
 
 bool WriteLocalFile(const std::string& path, const std::vector<char>& data)
 {
-    VF_WIN32 file;
-    bool written = file.Open(path.c_str(), VFO_REPLACE) == 0;
-    for (size_t done = 0; written && done < data.size();) {
-        int n = file.Write(data.data() + done, int(data.size() - done));
-        written = n > 0;
-        done += written ? size_t(n) : 0;
-    }
-    if (written)
+    std::string failure = ReplaceLocalFile(path, std::string(data.begin(), data.end()));
+    if (failure.empty())
         return true;
-    if (file.IsOpen())
-        file.Delete();
-    LogLine(LogRed, "Can't write file %s", PhoneFileName(path).c_str());
+    LogLine(LogRed, "Cannot write %s (%s); it is left as it was", PhoneFileName(path).c_str(), failure.c_str());
     return false;
 }
 

@@ -22,8 +22,9 @@ bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& 
                    const std::vector<char>& data, int attributes);
 
 bool ReadLocalFile(const std::string& path, std::vector<char>& data);
-// Writes the file whole, created or emptied first. A write that fails is
-// logged in red and leaves no file behind.
+// Replaces the file whole (ReplaceLocalFile): it holds its old content or
+// the new one. A write that fails or a target that is no regular file is
+// logged in red.
 bool WriteLocalFile(const std::string& path, const std::vector<char>& data);
 // Writes into a folder under a name from the phone, which may name sub-folders
 // (made as needed) but never leaves the folder: a name that would is logged

@@ -2,10 +2,7 @@
 
 #include "file_transfer.h"
 #include "manager_globals.h"
-#include "vf_win32.h"
 
-#include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 bool ReadSkinFile(const std::string& path, std::string& content)
@@ -16,21 +13,6 @@ bool ReadSkinFile(const std::string& path, std::string& content)
         return false;
     }
     content.assign(data.begin(), data.end());
-    return true;
-}
-
-bool ReplaceLocalFile(const std::string& path, const std::string& content)
-{
-    std::string temporary = path + ".drovak-new";
-    VF_WIN32 file;
-    bool written = file.Open(temporary.c_str(), VFO_REPLACE) == 0 &&
-                   file.Write(content.data(), int(content.size())) == int(content.size()) && file.Flush() == 0;
-    file.Close();
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        LogLine(LogRed, "Cannot write %s; it is left as it was", PhoneFileName(path).c_str());
-        return false;
-    }
     return true;
 }
 

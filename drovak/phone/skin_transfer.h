@@ -9,10 +9,6 @@ class CP2KApi;
 // The whole content of a regular local file; false and a red line when it
 // cannot be read.
 bool ReadSkinFile(const std::string& path, std::string& content);
-// Writes the content to a temporary file beside the path and renames it over
-// the path, so the path holds either its old content or the whole new one.
-// False (and a red line) when that did not happen.
-bool ReplaceLocalFile(const std::string& path, const std::string& content);
 
 // Creates (or opens) the phone file, writes the bytes, closes it; false and
 // a red line saying the phone file is not whole when a step failed.

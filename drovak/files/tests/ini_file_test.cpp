@@ -1,7 +1,10 @@
 #include "ini_file.h"
+#include "local_file_replace.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -308,6 +312,115 @@ TEST_F(IniFile, NoLineIsWrittenThatReadsBackCut)
     EXPECT_EQ(INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1), std::string(498, 'p'))
         << "the longest line that fits reads back whole";
     INIFILE::Close(&ini);
+}
+
+// A line end in a value would start a line of its own (even a section
+// header, which takes the settings after it); ";" would start a comment, a
+// leading quote a quoted text, "=" in a key would end the key early.
+TEST_F(IniFile, NoValueIsWrittenThatReadsBackAsSomethingElse)
+{
+    const std::string before = "[Settings]\nSkins path = /a/\nAutodetect skins path = No\n";
+    struct Case {
+        std::string key;
+        std::string value;
+    };
+    const Case refused[] = {
+        {"Skins path", "/c/\r[Other]"},
+        {"Skins path", "/c/\n[Other]"},
+        {"Skins path", "/c/\r"},
+        {"SkinName", "Blue ; mine"},
+        {"SkinName", "\"Blue"},
+        {"./scripts/a\rb.c", "Yes"},
+        {"./scripts/a;b.c", "Yes"},
+        {"./scripts/a=b.c", "Yes"},
+        {"[Other]", "Yes"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.key + " = " + c.value);
+        INIFILE* ini = OpenWith(before);
+        EXPECT_EQ(INIFILE::SetString(ini, "Settings", c.key.c_str(), "%s", 0, "", c.value.c_str()), 0);
+        EXPECT_TRUE(INIFILE::Close(&ini));
+        EXPECT_EQ(Read(), before) << "the file stays as it was";
+        ini = OpenWith(Read());
+        EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "Autodetect skins path", 1), 0) << "the next setting still reads";
+        INIFILE::Close(&ini);
+    }
+    // Blanks are no such change: the reader shortens their runs anyway.
+    INIFILE* ini = OpenWith(before);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "My  Look"), 1);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "./scripts/my script.c", "%s", 0, "", "Yes"), 1);
+    INIFILE::Close(&ini);
+    ini = OpenWith(Read());
+    char out[64];
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1), "My Look");
+    EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "./scripts/my script.c", 0), 1);
+    INIFILE::Close(&ini);
+}
+
+int FailWrites(ReplaceStep step)
+{
+    return step == ReplaceStep::Write ? ENOSPC : 0;
+}
+
+// The changes go into a new file renamed over the old one: a full disk
+// leaves the old file whole and says why.
+TEST_F(IniFile, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    const std::string before = "[Settings]\r\nSkinName = Old\r\n; the rest stays\r\n";
+    INIFILE* ini = OpenWith(before);
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "New"), 1);
+    SetReplaceStepHook(FailWrites);
+    std::string why;
+    EXPECT_FALSE(INIFILE::Close(&ini, &why));
+    SetReplaceStepHook(nullptr);
+    EXPECT_EQ(ini, nullptr);
+    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file";
+
+    ini = OpenWith(before);
+    EXPECT_TRUE(INIFILE::Close(&ini, &why)) << "nothing changed, nothing to write";
+    EXPECT_EQ(why, "");
+}
+
+int killAt = 0;
+int stepsDone = 0;
+
+int KillAtPlannedStep(ReplaceStep)
+{
+    if (++stepsDone == killAt)
+        raise(SIGKILL);
+    return 0;
+}
+
+// Killed at any step of writing the changes, the settings file holds the old
+// lines or all the new ones.
+TEST_F(IniFile, AKillAtAnyWriteLeavesTheOldOrTheNewFile)
+{
+    const std::string before = "; mine\r\n[Settings]\r\nSkinName = Old\r\n" + std::string(70, 'x') + "\r\n";
+    const std::string after = "; mine\r\n[Settings]\r\nSkinName = New\n" + std::string(70, 'x') +
+                              "\r\n\n[Scripts]\n./scripts/a.c = Yes\n";
+    bool finished = false;
+    for (killAt = 1; !finished && killAt < 50; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        Write(before);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            stepsDone = 0;
+            SetReplaceStepHook(KillAtPlannedStep);
+            INIFILE* ini = nullptr;
+            INIFILE::Open(&ini, path.c_str(), true);
+            INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "New");
+            INIFILE::SetBool(ini, "Scripts", "./scripts/a.c", 1, "");
+            _exit(INIFILE::Close(&ini) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_EQ(Read(), finished ? after : before);
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(IniFile, RewritingAnOverLongLineReplacesItWholeAndSettles)

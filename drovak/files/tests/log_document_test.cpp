@@ -92,11 +92,11 @@ TEST(LogDocument, SaveRtf)
     std::string path = std::filesystem::temp_directory_path() / ("log_" + std::to_string(::getpid()) + ".rtf");
     LogDocument log;
     log.Add(0, "Ready");
-    ASSERT_TRUE(log.SaveRtf(path));
+    ASSERT_EQ(log.SaveRtf(path), "");
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), log.ToRtf());
     std::filesystem::remove(path);
-    EXPECT_FALSE(log.SaveRtf("/no/such/folder/log.rtf"));
+    EXPECT_EQ(log.SaveRtf("/no/such/folder/log.rtf"), "No such file or directory");
 }
 
 }  // namespace

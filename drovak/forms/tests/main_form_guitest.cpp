@@ -1,4 +1,5 @@
 #include "folder_utils.h"
+#include "local_file_replace.h"
 #include "main_form.h"
 #include "manager_globals.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -464,16 +466,37 @@ TEST_F(MainForm, SaveLogAsRtf)
     EXPECT_FALSE(fs::exists(target + ".rtf"));
 }
 
-TEST_F(MainForm, SaveLogIntoMissingFolderReportsTheFailure)
+// A FIFO or a link to one is neither opened (the write would hang) nor
+// replaced by the new file.
+TEST_F(MainForm, SaveLogWhereNoFileCanBeReportsTheFailure)
 {
     Open();
-    std::string target = GetProgramFolder() + "missing/dir/log.rtf";
-    dialogs.fileAnswers.push_back({wxString(target)});
-    wxCommandEvent click;
-    form->Savelog1Click(click);
-    ASSERT_EQ(dialogs.requests.size(), 3u);
-    EXPECT_EQ(dialogs.requests[2].caption, "Error");
-    EXPECT_TRUE(dialogs.requests[2].text.Contains(target));
+    const std::string folder = GetProgramFolder();
+    fs::remove_all(folder + "pipes");
+    fs::create_directories(folder + "pipes");
+    ASSERT_EQ(mkfifo((folder + "pipes/log.rtf").c_str(), 0600), 0);
+    fs::create_symlink(folder + "pipes/log.rtf", folder + "pipes/link.rtf");
+    const struct {
+        std::string target;
+        const char* reason;
+    } cases[] = {
+        {folder + "missing/dir/log.rtf", "No such file or directory"},
+        {folder + "pipes/log.rtf", "it is not a regular file"},
+        {folder + "pipes/link.rtf", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        dialogs.requests.clear();
+        dialogs.fileAnswers.push_back({wxString(c.target)});
+        wxCommandEvent click;
+        form->Savelog1Click(click);
+        ASSERT_EQ(dialogs.requests.size(), 2u);
+        EXPECT_EQ(dialogs.requests[1].caption, "Error");
+        EXPECT_EQ(dialogs.requests[1].text, "Cannot create file \"" + c.target + "\": " + c.reason + ".");
+    }
+    EXPECT_TRUE(fs::is_fifo(folder + "pipes/log.rtf"));
+    EXPECT_TRUE(fs::is_symlink(folder + "pipes/link.rtf"));
+    fs::remove_all(folder + "pipes");
 }
 
 TEST_F(MainForm, FirstStartCreatesEmptySettingsAndCloseFillsThem)
@@ -531,6 +554,48 @@ TEST_F(MainForm, SettingsAreReadRawAndWrittenBackInPlace)
     EXPECT_EQ(ReadFile(iniPath),
               "; my settings\r\n[Settings]\r\nSkinName =  Deep Blue    ; chosen look\r\nUse skins = off\r\n"
               "Skins path = /a/x/\nAutodetect skins path = Yes\n[Other]\r\nkeep = me\r\n");
+}
+
+int FailWrites(ReplaceStep step)
+{
+    return step == ReplaceStep::Write ? ENOSPC : 0;
+}
+
+TEST_F(MainForm, SettingsThatCannotBeWrittenKeepTheOldFileAndSaySo)
+{
+    const std::string before = "[Settings]\r\nSkins path = /a/x/\r\n";
+    std::ofstream(iniPath, std::ios::binary) << before;
+    Open();
+    AddScript("./scripts/a.c", true);
+    SetReplaceStepHook(FailWrites);
+    form->FormClose();
+    SetReplaceStepHook(nullptr);
+    EXPECT_EQ(ReadFile(iniPath), before);
+    ASSERT_FALSE(form->LogLines().Entries().empty());
+    const LogDocument::Entry& last = form->LogLines().Entries().back();
+    EXPECT_EQ(last.text, "Cannot write drovak.ini (No space left on device); the settings are not saved");
+    EXPECT_EQ(last.colour, LogRed);
+    ASSERT_EQ(dialogs.requests.size(), 2u) << "the window goes: a box says it too";
+    EXPECT_EQ(dialogs.requests[1].text, "Cannot write drovak.ini (No space left on device).\nThe settings are not saved.");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error");
+}
+
+// A path typed or pasted with a line end would be read back as two lines,
+// the second taken for whatever it looks like.
+TEST_F(MainForm, ASkinsPathWithALineEndIsNotSaved)
+{
+    std::ofstream(iniPath, std::ios::binary) << "[Settings]\nSkins path = /a/x/\n";
+    Open();
+    form->sRadioGroup1->SetSelection(1);
+    wxCommandEvent click(wxEVT_RADIOBOX);
+    form->sRadioGroup1Click(click);
+    form->sEdit1->SetValue("/c/y/\r[Other]");
+    form->FormClose();
+    const LogDocument::Entry& last = form->LogLines().Entries().back();
+    EXPECT_EQ(last.text, "Setting not saved, drovak.ini cannot hold it as it is: [Settings] Skins path");
+    EXPECT_EQ(last.colour, LogRed);
+    EXPECT_EQ(ReadFile(iniPath), "[Settings]\nAutodetect skins path = No\nSkinName = MacMetal (internal)\n"
+                                 "Skins path = /a/x/\n");
 }
 
 TEST_F(MainForm, CloseQuery)

@@ -10,6 +10,7 @@
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
@@ -282,13 +283,21 @@ TEST_F(SkinInstallScripted, PatchOnDiskKeepsABackupAndReplacesTheFileWhole)
     EXPECT_FALSE(fs::exists(skin + ".drovak-new"));
     EXPECT_STREQ(CurrentSkinName, "Green");
 
-    // A folder where the backup should go: no backup, so the skin stays.
-    fs::remove(skin + ".backup");
-    fs::create_directories(skin + ".backup");
-    dialogs.fileAnswers.push_back({wxString(skin)});
-    Click(&TForm1::sm6Click);
-    EXPECT_EQ(ReadFile(skin), "a 1\nb 2\npatched\n");
-    EXPECT_TRUE(LoggedRed("Cannot write " + skin + ".backup; it is left as it was"));
+    // A folder or a FIFO where the backup should go: no backup, so the skin
+    // stays; the FIFO is neither opened (no hang) nor replaced.
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        fs::remove_all(skin + ".backup");
+        if (fifo)
+            ASSERT_EQ(mkfifo((skin + ".backup").c_str(), 0600), 0);
+        else
+            fs::create_directories(skin + ".backup");
+        dialogs.fileAnswers.push_back({wxString(skin)});
+        Click(&TForm1::sm6Click);
+        EXPECT_EQ(ReadFile(skin), "a 1\nb 2\npatched\n");
+        EXPECT_TRUE(LoggedRed("Cannot write " + skin + ".backup (it is not a regular file); it is left as it was"));
+        EXPECT_EQ(fs::is_fifo(skin + ".backup"), fifo);
+    }
 }
 
 // A softkey fix whose loop never ends (the line it looks for is never

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -83,13 +84,53 @@ TEST_F(FileTransfer, AFullDiskLeavesNoShortFile)
         EXPECT_FALSE(WriteLocalFile(path, data));
     }
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(log.Has(LogRed, "Can't write file " + path));
+    EXPECT_TRUE(log.Has(LogRed, "Cannot write " + path + " (File too large); it is left as it was"));
 
     EXPECT_FALSE(WriteLocalFile(local + "no/such/folder/x", data));
     EXPECT_TRUE(WriteLocalFile(path, data));
     EXPECT_EQ(fs::file_size(path), 5000u);
+    {
+        FullDisk full(1000);
+        EXPECT_FALSE(WriteLocalFile(path, std::vector<char>(3000, 'n')));
+    }
+    EXPECT_EQ(LocalText("big.bin"), std::string(5000, 'b')) << "the old file is kept whole";
     EXPECT_TRUE(WriteLocalFile(path, {}));
-    EXPECT_EQ(fs::file_size(path), 0u) << "an existing file is emptied first";
+    EXPECT_EQ(fs::file_size(path), 0u) << "an existing file is replaced";
+    EXPECT_EQ(std::vector<std::string>{"big.bin"}, [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(local))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }()) << "no temporary file is left";
+}
+
+// A download onto a FIFO, a link to one or a folder is refused; none is
+// opened (a FIFO would hang the write) or replaced.
+TEST_F(FileTransfer, OnlyRegularFilesAreReplaced)
+{
+    ASSERT_EQ(mkfifo((local + "fifo").c_str(), 0600), 0);
+    fs::create_symlink(local + "fifo", local + "to_fifo");
+    fs::create_directories(local + "folder");
+    fs::create_symlink(local + "gone", local + "dangling");
+    const char* refused[] = {"fifo", "to_fifo", "folder", "dangling"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        log.lines.clear();
+        EXPECT_FALSE(WriteLocalFile(local + name, {'x'}));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].colour, LogRed);
+        EXPECT_NE(log.lines[0].text.find(local + name), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_fifo(local + "fifo"));
+    EXPECT_TRUE(fs::is_symlink(local + "to_fifo"));
+    EXPECT_TRUE(fs::is_directory(local + "folder"));
+    EXPECT_FALSE(fs::exists(local + "gone"));
+
+    std::ofstream(local + "real.gif") << "old";
+    fs::create_symlink(local + "real.gif", local + "link.gif");
+    EXPECT_TRUE(WriteLocalFile(local + "link.gif", {'n', 'e', 'w'}));
+    EXPECT_TRUE(fs::is_symlink(local + "link.gif")) << "the link stays";
+    EXPECT_EQ(LocalText("real.gif"), "new") << "the file it leads to is replaced";
 }
 
 TEST_F(FileTransfer, PhoneFilesReadWholeOrNotAtAll)
