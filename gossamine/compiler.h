@@ -28,15 +28,17 @@ constexpr int kMaxCharEscapeLength = 3;  // characters after a character constan
 constexpr int kUnknownDimension = -1;
 constexpr int kUnlimitedItems = 2147483647;
 constexpr int kInitialNesting = 2;     // statement depth of a function body
-// Deepest nesting of expressions, blocks, statements and dimensions that
-// the recursive-descent parser follows before it gives up on the source.
-constexpr int kMaxParseDepth = 160;
-// Deepest nesting of instructions in a function's byte code, statements and
-// expression operators alike, the body's own instructions counting as 1.
-// The interpreter recurses once per level and relies on this bound; else-if
-// chains and operator chains, which the parser reads without recursing,
-// count here too.
-constexpr int kMaxCodeDepth = 256;
+// Deepest nesting the recursive-descent parser follows before it gives up
+// on the source, one level for each parenthesis, operand of a unary
+// operator, branch of a conditional, subscript, call argument, statement
+// in a statement, block, initialiser brace, dimension and local function:
+// 256 levels of any of them fit in a function body. Operator chains and
+// else-if chains are read in loops and cost no level.
+constexpr int kMaxParseDepth = 300;
+// Code nests at most three instructions deeper per level (an element of a
+// two-dimensional array: element size, row stride, subscript), so what the
+// compiler accepts never reaches the translator's own limit.
+static_assert(3 * kMaxParseDepth < kMaxTranslationDepth, "compiled code stays translatable");
 
 // The interface version tzc_GetClassVersion answers and the banner names.
 constexpr int kClassVersion = 100;
@@ -214,7 +216,6 @@ struct ExprInfo {
   int type = kTypeDouble;
   unsigned char exprClass = 0;
   int size = 0;
-  int depth = 0;  // levels of nested instructions in its code
 };
 
 // The records declared in one scope, in order, with the first record of
@@ -274,7 +275,6 @@ struct ScriptCompiler {
 
   // Front-end bookkeeping with no counterpart in the host's view.
   int parseDepth = 0;              // recursion guard, see kMaxParseDepth
-  int codeDepth = 0;               // statement instructions around the code being compiled
   // The variable scope of the parameters of the function whose body is
   // being compiled; automatic variables of scopes below it belong to an
   // enclosing function.
@@ -302,27 +302,6 @@ class ParseDepthGuard {
  private:
   ScriptCompiler* c_;
 };
-
-// Raises codeDepth for the parts of one statement instruction; code nested
-// deeper than kMaxCodeDepth ends the compile with kFatalNestingTooDeep.
-// Deeper() adds a level for an instruction nested in the last one (an
-// else-if) until the guard ends.
-class NestedCode {
- public:
-  explicit NestedCode(ScriptCompiler* c);
-  ~NestedCode();
-  NestedCode(const NestedCode&) = delete;
-  NestedCode& operator=(const NestedCode&) = delete;
-  void Deeper();
-
- private:
-  ScriptCompiler* c_;
-  int saved_;
-};
-
-// The depth of an expression whose code nests depth instructions, checked
-// against kMaxCodeDepth at the current statement depth.
-int ExpressionDepth(ScriptCompiler* c, int depth);
 
 // A mistake in an array dimension, reported where the declarator is read;
 // fatal codes are thrown as ints and end the compile.

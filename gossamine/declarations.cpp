@@ -124,7 +124,6 @@ void DeclareLocalScalar(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function,
     ExprInfo target;
     target.exprClass = kExprLvalue;
     target.type = type;
-    ExpressionDepth(c, 1 + std::max(1, source.depth));
     if (value.Length() == 0) {
       ReportError(c, 33);
     } else if (!IsAssignable(target, source)) {
@@ -304,16 +303,13 @@ void CompileParameterList(ScriptCompiler* c, FuncDesc* fn) {
 // A function defined inside another one has statement state of its own;
 // the other's is back afterwards.
 void CompileBodyWithOwnState(ScriptCompiler* c, FuncDesc* fn) {
-  auto outer = std::make_tuple(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->codeDepth,
-                               c->functionScopeBase);
+  auto outer = std::make_tuple(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->functionScopeBase);
   c->inLoop = false;
   c->nesting = kInitialNesting;
   c->labelTarget = nullptr;
-  c->codeDepth = 0;
   c->functionScopeBase = c->VariableScopes.Count() - 1;
   CompileFunctionBody(c, fn);
-  std::tie(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->codeDepth,
-           c->functionScopeBase) = outer;
+  std::tie(c->returnSeen, c->inLoop, c->nesting, c->labelTarget, c->functionScopeBase) = outer;
 }
 
 bool IsDefined(const FuncDesc& fn) { return fn.isHost || fn.defined != 0; }
@@ -419,7 +415,6 @@ int ParseTypeSpecifier(ScriptCompiler* c) {
 // translation-unit: { ";" | declaration ";" }
 void CompileTranslationUnit(ScriptCompiler* c) {
   c->parseDepth = 0;
-  c->codeDepth = 0;
   c->functionScopeBase = 0;
   c->labelTarget = nullptr;
   c->peeking = false;

@@ -1,8 +1,9 @@
 // Expressions to byte code by recursive descent, operators in prefix order,
 // with the operand checks of each level; and the compile-time evaluator of
 // constant expressions.
-#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "compiler.h"
 #include "diagnostics.h"
@@ -74,12 +75,6 @@ void EmitPlaceholderValue(CodeBuffer* code, ExprInfo* info) {
   *info = ExprInfo();
   info->exprClass = kExprValue;
   info->size = 8;
-  info->depth = 1;
-}
-
-// The depth of an operator instruction over operands of these depths.
-int OperatorDepth(ScriptCompiler* c, std::initializer_list<int> operands) {
-  return ExpressionDepth(c, 1 + std::max(operands));
 }
 
 // The result of "?:" and of "," is a value even when its last part names a
@@ -97,43 +92,81 @@ bool IsOneOf(const ScriptCompiler* c, std::initializer_list<int> kinds) {
   return false;
 }
 
-// Operators of a left-associative chain a op1 b op2 c come out as
+// Operators of a left-nested chain a op1 b op2 c come out as
 // [op2][op1] a b c: the headers last first, then the operands in order.
 // Collecting them keeps long chains linear in their length.
-struct OperatorChain {
-  EngineList<int> operators;
-  EngineList<CodeBuffer> operands;
+class OperatorChain {
+ public:
+  bool Empty() const { return headers_.empty(); }
 
-  CodeBuffer* Add(int op) {
-    operators.Append(op);
-    int position = operands.Append(CodeBuffer());
+  // The buffer for the operand right of the operator.
+  CodeBuffer* Add(HeaderMaker make, int tokenKind) {
+    headers_.emplace_back();
+    make(headers_.back().data(), tokenKind);
+    int position = operands_.Append(CodeBuffer());
     if (position < 0) throw kFatalOutOfMemory;
-    return operands.GetAt(position);
+    return operands_.GetAt(position);
   }
 
-  void Emit(CodeBuffer* code, CodeBuffer* first, HeaderMaker make) {
-    for (int i = operators.Count() - 1; i >= 0; --i) EmitHeader(code, make, *operators.GetAt(i));
-    code->AppendBuffer(first);
-    for (int i = 0; i < operands.Count(); ++i) code->AppendBuffer(operands.GetAt(i));
+  // code, the chain's first operand, becomes the whole chain.
+  void Wrap(CodeBuffer* code) {
+    if (Empty()) return;
+    CodeBuffer result;
+    for (auto header = headers_.rbegin(); header != headers_.rend(); ++header)
+      Emit(&result, header->data(), kHeaderSize);
+    result.AppendBuffer(code);
+    for (int i = 0; i < operands_.Count(); ++i) result.AppendBuffer(operands_.GetAt(i));
+    code->Assign(&result);
   }
+
+ private:
+  std::vector<std::array<unsigned char, kHeaderSize>> headers_;
+  EngineList<CodeBuffer> operands_;
 };
 
-// A left-associative binary level: operand { op operand }.
-void CompileBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info, Level next,
-                   std::initializer_list<int> operators, HeaderMaker make) {
-  CodeBuffer first;
-  next(c, &first, info);
+// Precedence of a binary operator, from || (0) to * and / (5); -1 for a
+// token that is none.
+int BinaryLevel(int tokenKind) {
+  switch (tokenKind) {
+    case kTokenOrOr: return 0;
+    case kTokenAndAnd: return 1;
+    case kTokenEqualEqual: case kTokenNotEqual: return 2;
+    case kTokenLess: case kTokenGreater: case kTokenLessEqual: case kTokenGreaterEqual: return 3;
+    case kTokenPlus: case kTokenMinus: return 4;
+    case kTokenStar: case kTokenSlash: return 5;
+    default: return -1;
+  }
+}
+
+const HeaderMaker kBinaryHeaders[] = {MakeOrHeader,         MakeAndHeader,      MakeEqualityHeader,
+                                      MakeRelationalHeader, MakeAdditiveHeader, MakeMultiplicativeHeader};
+
+void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
+
+// The binary operators of level lowest and tighter after the operand in
+// code, every level in one loop: a right operand is followed one level in
+// only when a tighter operator comes after it. So a chain costs no native
+// stack, and mixed levels at most one call per level; the code is the same
+// as one rule per level gives.
+void ContinueBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info, int lowest) {
   OperatorChain chain;
-  while (IsOneOf(c, operators)) {
-    CodeBuffer* right = chain.Add(c->tokenKind);
+  for (int level = BinaryLevel(c->tokenKind); level >= lowest; level = BinaryLevel(c->tokenKind)) {
+    CodeBuffer* right = chain.Add(kBinaryHeaders[level], c->tokenKind);
     NextSignificantToken(c);
     ExprInfo rightInfo;
-    next(c, right, &rightInfo);
+    CompileUnary(c, right, &rightInfo);
+    if (BinaryLevel(c->tokenKind) > level) ContinueBinary(c, right, &rightInfo, level + 1);
     if (!AreArithmetic(*info, rightInfo)) ReportError(c, 35);
     info->exprClass = kExprValue;
-    info->depth = OperatorDepth(c, {info->depth, rightInfo.depth});
   }
-  chain.Emit(code, &first, make);
+  chain.Wrap(code);
+}
+
+// logical-or: logical-and { "||" logical-and }, and so on down to
+// multiplicative: unary { ("*" | "/") unary }
+void CompileBinary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileUnary(c, code, info);
+  ContinueBinary(c, code, info, 0);
 }
 
 void CompileExpressionItem(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
@@ -141,51 +174,11 @@ void CompileExpressionItem(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) 
   if (code->Length() == 0) ReportError(c, 33);
 }
 
-void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info);
-
-// multiplicative: unary { ("*" | "/") unary }
-void CompileMultiplicative(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileUnary, {kTokenStar, kTokenSlash}, MakeMultiplicativeHeader);
-}
-
-// additive: multiplicative { ("+" | "-") multiplicative }
-void CompileAdditive(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileMultiplicative, {kTokenPlus, kTokenMinus},
-                MakeAdditiveHeader);
-}
-
-// relational: additive { ("<" | ">" | "<=" | ">=") additive }
-void CompileRelational(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileAdditive,
-                {kTokenLess, kTokenGreater, kTokenLessEqual, kTokenGreaterEqual},
-                MakeRelationalHeader);
-}
-
-// equality: relational { ("==" | "!=") relational }
-void CompileEquality(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileRelational, {kTokenEqualEqual, kTokenNotEqual},
-                MakeEqualityHeader);
-}
-
-// logical-and: equality { "&&" equality }
-void CompileLogicalAnd(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileEquality, {kTokenAndAnd}, MakeAndHeader);
-}
-
-// logical-or: logical-and { "||" logical-and }
-void CompileLogicalOr(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CompileBinary(c, code, info, CompileLogicalAnd, {kTokenOrOr}, MakeOrHeader);
-}
-
-// conditional: logical-or [ "?" expression ":" expression ]
-void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CodeBuffer condition;
-  CompileLogicalOr(c, &condition, info);
-  if (!TokenIs(c, kTokenQuestion)) {
-    code->AppendBuffer(&condition);
-    return;
-  }
-  int conditionDepth = info->depth;
+// The branches of a conditional whose condition is in code: code becomes
+// the whole conditional. Apart from CompileConditional, so that operands
+// without "?" take no room for the branches on the native stack.
+void CompileBranches(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  ParseDepthGuard guard(c);
   if (!IsArithmeticValue(*info)) ReportError(c, 35);
   NextSignificantToken(c);
   CodeBuffer thenBranch, elseBranch;
@@ -198,19 +191,26 @@ void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   }
   CompileExpression(c, &elseBranch, &elseInfo);
   if (!AreCompatible(thenInfo, elseInfo)) ReportError(c, 39);
+  CodeBuffer result;
   unsigned char header[kHeaderSize];
   MakeConditionalHeader(header);
-  Emit(code, header, kHeaderSize);
-  int elseOffset = condition.Length() + thenBranch.Length();
-  code->WriteInt(elseOffset + elseBranch.Length());
-  code->WriteInt(elseOffset);
-  code->AppendBuffer(&condition);
-  code->AppendBuffer(&thenBranch);
-  code->AppendBuffer(&elseBranch);
+  Emit(&result, header, kHeaderSize);
+  int elseOffset = code->Length() + thenBranch.Length();
+  result.WriteInt(elseOffset + elseBranch.Length());
+  result.WriteInt(elseOffset);
+  result.AppendBuffer(code);
+  result.AppendBuffer(&thenBranch);
+  result.AppendBuffer(&elseBranch);
+  code->Assign(&result);
   *info = elseInfo;
   if (info->exprClass == kExprConstant) info->exprClass = kExprValue;
   MakeValue(info);
-  info->depth = OperatorDepth(c, {conditionDepth, thenInfo.depth, elseInfo.depth});
+}
+
+// conditional: logical-or [ "?" expression ":" expression ]
+void CompileConditional(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CompileBinary(c, code, info);
+  if (TokenIs(c, kTokenQuestion)) CompileBranches(c, code, info);
 }
 
 void CompileStringLiteral(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
@@ -234,7 +234,6 @@ void CompileStringLiteral(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   info->type = kTypeChar;
   info->size = length + 1;
   info->qualifier = kQualifierConst;
-  info->depth = 1;
 }
 
 // A function defined inside another one cannot reach the other's automatic
@@ -270,13 +269,20 @@ void CompileVariableReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* inf
     info->type = var->type;
     EmitVariable(code, MakeLoadVariable, var->type, index);
   }
-  info->depth = 1;
   NextSignificantToken(c);
 }
 
+// A byte offset scaled by an element size or a row stride.
+void Multiply(CodeBuffer* index, int factor) {
+  CodeBuffer result;
+  EmitHeader(&result, MakeMultiplicativeHeader, kTokenStar);
+  WriteConstant(&result, factor);
+  result.AppendBuffer(index);
+  index->Assign(&result);
+}
+
 // subscripts: "[" expression "]" { "[" expression "]" }, as a byte offset
-// whose code nests *depth instructions.
-int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index, int* depth) {
+int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index) {
   int count = 0;
   while (TokenIs(c, kTokenLeftBracket)) {
     bool tooMany = count >= type.dimCount();
@@ -290,21 +296,11 @@ int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index
     if (!IsIndexValue(info)) ReportError(c, 41);
     if (!tooMany) {
       int stride = ElementStride(type, count);
-      int termDepth = info.depth;
-      if (stride > 1) {
-        CodeBuffer term;
-        EmitHeader(&term, MakeMultiplicativeHeader, kTokenStar);
-        WriteConstant(&term, stride);
-        term.AppendBuffer(&subscript);
-        subscript.Assign(&term);
-        termDepth = OperatorDepth(c, {1, termDepth});
-      }
+      if (stride > 1) Multiply(&subscript, stride);
       if (index->Length() == 0) {
         index->AppendBuffer(&subscript);
-        *depth = termDepth;
       } else {
         Prefix(index, MakeAdditiveHeader, kTokenPlus, &subscript);
-        *depth = OperatorDepth(c, {*depth, termDepth});
       }
       ++count;
     }
@@ -312,14 +308,6 @@ int CompileSubscripts(ScriptCompiler* c, const TypeDesc& type, CodeBuffer* index
     NextSignificantToken(c);
   }
   return count;
-}
-
-void Multiply(CodeBuffer* index, int factor) {
-  CodeBuffer result;
-  EmitHeader(&result, MakeMultiplicativeHeader, kTokenStar);
-  WriteConstant(&result, factor);
-  result.AppendBuffer(index);
-  index->Assign(&result);
 }
 
 // element: identifier subscripts
@@ -334,22 +322,16 @@ void CompileElementReference(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info
     TypeDesc none;
     none.dims.Append(kUnlimitedItems);
     CodeBuffer discarded;
-    int discardedDepth = 0;
-    while (TokenIs(c, kTokenLeftBracket)) CompileSubscripts(c, none, &discarded, &discardedDepth);
+    while (TokenIs(c, kTokenLeftBracket)) CompileSubscripts(c, none, &discarded);
     return;
   }
   int index = VariableIndex(c, *var);
   TypeDesc array = *type;
   NextSignificantToken(c);
   CodeBuffer offset;
-  int offsetDepth = 0;
-  int count = CompileSubscripts(c, array, &offset, &offsetDepth);
+  int count = CompileSubscripts(c, array, &offset);
   int elementSize = TypeSize(c, array.base);
-  if (elementSize > 1) {
-    Multiply(&offset, elementSize);
-    offsetDepth = OperatorDepth(c, {1, offsetDepth});
-  }
-  info->depth = OperatorDepth(c, {offsetDepth});
+  if (elementSize > 1) Multiply(&offset, elementSize);
   info->qualifier = static_cast<unsigned char>(var->qualifier);
   info->type = array.base;
   if (count == array.dimCount()) {
@@ -400,7 +382,6 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   NextSignificantToken(c);
   EngineList<CodeBuffer> arguments;
   int count = 0;
-  int argumentDepth = 0;
   for (;;) {
     NextSignificantToken(c);
     if (TokenIs(c, kTokenRightParen)) break;
@@ -409,7 +390,6 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     CodeBuffer* argument = arguments.GetAt(position);
     ExprInfo argumentInfo;
     CompileAssignment(c, argument, &argumentInfo);
-    argumentDepth = std::max(argumentDepth, argumentInfo.depth);
     if (argument->Length() == 0) ReportError(c, 33);
     if (count < paramCount && !ArgumentMatches(c, *paramTypes.GetAt(count), argumentInfo))
       ReportError(c, 45);
@@ -432,7 +412,6 @@ void CompileCall(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
   info->exprClass = kExprCall;
   info->type = ValueTypeOfResult(*fn);
   info->size = TypeSize(c, info->type);
-  info->depth = OperatorDepth(c, {argumentDepth});
 }
 
 // primary: number | character | string | identifier [ call | subscripts ]
@@ -449,7 +428,6 @@ void CompilePrimary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
       WriteConstant(code, value);
       info->exprClass = kExprConstant;
       info->size = 8;
-      info->depth = 1;
       NextSignificantToken(c);
       return;
     }
@@ -497,7 +475,6 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     *info = ExprInfo();
     info->exprClass = kExprConstant;
     info->size = 8;
-    info->depth = 1;
     NextSignificantToken(c);
     return;
   }
@@ -514,7 +491,6 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     }
     Prefix(code, increment ? MakePrefixHeader : MakeUnaryHeader, op);
     info->exprClass = kExprValue;
-    info->depth = OperatorDepth(c, {info->depth});
     return;
   }
   CompileParenthesised(c, code, info);
@@ -523,7 +499,6 @@ void CompileUnary(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
     CheckIncrementTarget(c, *info);
     Prefix(code, MakePostfixHeader, op);
     info->exprClass = kExprValue;
-    info->depth = OperatorDepth(c, {info->depth});
     NextSignificantToken(c);
   }
 }
@@ -570,54 +545,41 @@ double EvalUnary(ScriptCompiler* c) {
   return EvalPrimary(c);
 }
 
-using EvalLevel = double (*)(ScriptCompiler*);
+double Apply(int op, double left, double right) {
+  switch (op) {
+    case kTokenStar: return left * right;
+    case kTokenSlash: return left / right;
+    case kTokenPlus: return left + right;
+    case kTokenMinus: return left - right;
+    case kTokenLess: return left < right;
+    case kTokenGreater: return left > right;
+    case kTokenLessEqual: return left <= right;
+    case kTokenGreaterEqual: return left >= right;
+    case kTokenEqualEqual: return left == right;
+    case kTokenNotEqual: return left != right;
+    case kTokenAndAnd: return left != 0.0 && right != 0.0;
+    default: return left != 0.0 || right != 0.0;
+  }
+}
 
-double EvalBinary(ScriptCompiler* c, EvalLevel next, std::initializer_list<int> operators) {
-  double left = next(c);
-  while (IsOneOf(c, operators)) {
+// The binary operators of level lowest and tighter after the value left,
+// read as ContinueBinary reads them.
+double EvalBinary(ScriptCompiler* c, double left, int lowest) {
+  for (int level = BinaryLevel(c->tokenKind); level >= lowest; level = BinaryLevel(c->tokenKind)) {
     int op = c->tokenKind;
     NextSignificantToken(c);
-    double right = next(c);
-    switch (op) {
-      case kTokenStar: left = left * right; break;
-      case kTokenSlash: left = left / right; break;
-      case kTokenPlus: left = left + right; break;
-      case kTokenMinus: left = left - right; break;
-      case kTokenLess: left = left < right; break;
-      case kTokenGreater: left = left > right; break;
-      case kTokenLessEqual: left = left <= right; break;
-      case kTokenGreaterEqual: left = left >= right; break;
-      case kTokenEqualEqual: left = left == right; break;
-      case kTokenNotEqual: left = left != right; break;
-      case kTokenAndAnd: left = left != 0.0 && right != 0.0; break;
-      case kTokenOrOr: left = left != 0.0 || right != 0.0; break;
-      default: break;
-    }
+    double right = EvalUnary(c);
+    if (BinaryLevel(c->tokenKind) > level) right = EvalBinary(c, right, level + 1);
+    left = Apply(op, left, right);
   }
   return left;
 }
 
-double EvalMultiplicative(ScriptCompiler* c) {
-  return EvalBinary(c, EvalUnary, {kTokenStar, kTokenSlash});
-}
-double EvalAdditive(ScriptCompiler* c) {
-  return EvalBinary(c, EvalMultiplicative, {kTokenPlus, kTokenMinus});
-}
-double EvalRelational(ScriptCompiler* c) {
-  return EvalBinary(c, EvalAdditive,
-                    {kTokenLess, kTokenGreater, kTokenLessEqual, kTokenGreaterEqual});
-}
-double EvalEquality(ScriptCompiler* c) {
-  return EvalBinary(c, EvalRelational, {kTokenEqualEqual, kTokenNotEqual});
-}
-double EvalLogicalAnd(ScriptCompiler* c) { return EvalBinary(c, EvalEquality, {kTokenAndAnd}); }
-double EvalLogicalOr(ScriptCompiler* c) { return EvalBinary(c, EvalLogicalAnd, {kTokenOrOr}); }
-
 // constant-conditional: logical-or [ "?" conditional ":" conditional ]
 double EvalConditional(ScriptCompiler* c) {
-  ParseDepthGuard guard(c);
-  double condition = EvalLogicalOr(c);
+  double condition = EvalBinary(c, EvalUnary(c), 0);
   if (!TokenIs(c, kTokenQuestion)) return condition;
+  ParseDepthGuard guard(c);
   NextSignificantToken(c);
   double whenTrue = EvalConditional(c);
   double whenFalse = 0.0;
@@ -628,6 +590,30 @@ double EvalConditional(ScriptCompiler* c) {
     ReportError(c, 4);
   }
   return condition != 0.0 ? whenTrue : whenFalse;
+}
+
+// The items after the first of a comma expression; code, holding the
+// first, becomes the whole list. Apart from CompileExpression, so that
+// expressions without "," take no room for the list on the native stack.
+void CompileCommaItems(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
+  CodeBuffer items;
+  int count = 1;
+  while (TokenIs(c, kTokenComma)) {
+    NextSignificantToken(c);
+    CodeBuffer item;
+    CompileExpressionItem(c, &item, info);
+    items.AppendBuffer(&item);
+    ++count;
+  }
+  MakeValue(info);
+  CodeBuffer list;
+  unsigned char header[kHeaderSize];
+  MakeCommaHeader(header);
+  Emit(&list, header, kHeaderSize);
+  list.WriteInt(count);
+  list.AppendBuffer(code);
+  list.AppendBuffer(&items);
+  code->Assign(&list);
 }
 
 }  // namespace
@@ -656,43 +642,20 @@ bool ReturnCompatible(const ExprInfo& value, const ExprInfo& function) {
 
 // expression: assignment { "," assignment }
 void CompileExpression(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  ParseDepthGuard guard(c);
   CodeBuffer first;
   CompileExpressionItem(c, &first, info);
-  if (!TokenIs(c, kTokenComma)) {
-    code->AppendBuffer(&first);
-    return;
-  }
-  CodeBuffer items;
-  items.AppendBuffer(&first);
-  int count = 1;
-  int depth = info->depth;
-  while (TokenIs(c, kTokenComma)) {
-    NextSignificantToken(c);
-    CodeBuffer item;
-    CompileExpressionItem(c, &item, info);
-    items.AppendBuffer(&item);
-    ++count;
-    depth = std::max(depth, info->depth);
-  }
-  MakeValue(info);
-  info->depth = OperatorDepth(c, {depth});
-  unsigned char header[kHeaderSize];
-  MakeCommaHeader(header);
-  Emit(code, header, kHeaderSize);
-  code->WriteInt(count);
-  code->AppendBuffer(&items);
+  if (TokenIs(c, kTokenComma)) CompileCommaItems(c, &first, info);
+  code->AppendBuffer(&first);
 }
 
 // assignment: conditional { ("=" | "+=" | "-=" | "*=" | "/=") conditional }
 void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
-  CodeBuffer target;
-  CompileConditional(c, &target, info);
+  CompileConditional(c, code, info);
   OperatorChain chain;
   while (IsOneOf(c, {kTokenAssign, kTokenPlusAssign, kTokenMinusAssign, kTokenStarAssign,
                      kTokenSlashAssign})) {
     if (info->exprClass != kExprLvalue) ReportError(c, 34);
-    CodeBuffer* value = chain.Add(c->tokenKind);
+    CodeBuffer* value = chain.Add(MakeAssignHeader, c->tokenKind);
     NextSignificantToken(c);
     ExprInfo valueInfo;
     CompileConditional(c, value, &valueInfo);
@@ -702,9 +665,8 @@ void CompileAssignment(ScriptCompiler* c, CodeBuffer* code, ExprInfo* info) {
       ReportError(c, 34);
     }
     info->exprClass = kExprValue;
-    info->depth = OperatorDepth(c, {info->depth, valueInfo.depth});
   }
-  chain.Emit(code, &target, MakeAssignHeader);
+  chain.Wrap(code);
 }
 
 double EvalConstExpression(ScriptCompiler* c) { return EvalConditional(c); }

@@ -67,6 +67,15 @@ class FunctionTranslator {
     double value = 0.0;
   };
 
+  // An if statement's condition node and the extent of its branches.
+  struct IfParts {
+    int condition = 0;
+    int64_t thenStart = 0;
+    int32_t thenLength = 0;
+    int32_t elseLength = 0;
+    int64_t End() const { return thenStart + thenLength + elseLength; }
+  };
+
   // Breaks and continues waiting for the place they jump to.
   struct JumpScope {
     bool isLoop;
@@ -82,6 +91,8 @@ class FunctionTranslator {
   int64_t DoWhile(int64_t pos);
   int64_t For(int64_t pos);
   int64_t If(int64_t pos);
+  bool ReadIf(int64_t pos, IfParts* parts);
+  bool LoneIf(int64_t start, int64_t length, IfParts* parts);
   int64_t Switch(int64_t pos);
   bool ReadPair(int64_t pos, int32_t* first, int32_t* second);
   void Unlabelled(int64_t start, int64_t length);

@@ -17,9 +17,10 @@ constexpr int kRegisterCount = 1 << 19;
 // functions may call back in), for host functions and the C library.
 constexpr uintptr_t kStackReserve = 256 * 1024;
 
-// Nesting the translator follows before it gives up on an expression (the
-// compiler's own limit keeps real scripts far below it). Chains of binary
-// operators nest to the left and are read without recursion.
+// Nesting the translator follows before it gives up on an expression or a
+// statement (the compiler's own limit keeps what it accepts below it).
+// Chains of binary operators nest to the left and else-if chains in the
+// else-part; both are followed without recursion.
 constexpr int kMaxTranslationDepth = 1000;
 
 // What one call from the host may run, calls the host makes back into the

@@ -336,23 +336,55 @@ int64_t FunctionTranslator::For(int64_t pos) {
   return conditionStart + length;
 }
 
-int64_t FunctionTranslator::If(int64_t pos) {
-  int32_t thenLength, elseLength;
-  if (!ReadPair(pos, &thenLength, &elseLength)) return Dead();
-  int condition = tree_.Parse(pos + kHeaderSize + 8, 0);
-  if (tree_.Node(condition).failed) {
-    Value(condition, 0);
-    return Dead();
+// The parts of the if statement at pos; false, with the failure emitted,
+// when they cannot be decoded.
+bool FunctionTranslator::ReadIf(int64_t pos, IfParts* parts) {
+  if (!ReadPair(pos, &parts->thenLength, &parts->elseLength)) return false;
+  parts->condition = tree_.Parse(pos + kHeaderSize + 8, 0);
+  if (tree_.Node(parts->condition).failed) {
+    Value(parts->condition, 0);
+    return false;
   }
-  int64_t thenStart = tree_.Node(condition).end;
-  std::vector<int> toElse;
-  Branch(condition, 0, false, &toElse);
-  Unlabelled(thenStart, thenLength);
-  int toEnd = elseLength > 1 ? EmitJump(kRunJump) : -1;
-  PatchAll(toElse, Here());
-  Unlabelled(thenStart + thenLength, elseLength);
-  if (toEnd >= 0) Patch(toEnd, Here());
-  return thenStart + thenLength + elseLength;
+  parts->thenStart = tree_.Node(parts->condition).end;
+  return true;
+}
+
+// Whether the list of length bytes at start runs one if statement and
+// nothing else, and its parts when it does.
+bool FunctionTranslator::LoneIf(int64_t start, int64_t length, IfParts* parts) {
+  unsigned char cls, code;
+  if (length < 2 || !tree_.ReadByte(start, &cls) || !tree_.ReadByte(start + 1, &code) ||
+      cls != kClassStatement || code != kStmtIf || !tree_.ReadInt(start + kHeaderSize, &parts->thenLength) ||
+      !tree_.ReadInt(start + kHeaderSize + 4, &parts->elseLength))
+    return false;
+  parts->condition = tree_.Parse(start + kHeaderSize + 8, 0);
+  if (tree_.Node(parts->condition).failed) return false;
+  parts->thenStart = tree_.Node(parts->condition).end;
+  return parts->End() >= start + length - 1;
+}
+
+// An else-if chain is followed in a loop, an if whose else-part is a lone
+// if going on with that one, so that a long chain is no deeper than one if.
+int64_t FunctionTranslator::If(int64_t pos) {
+  IfParts link;
+  if (!ReadIf(pos, &link)) return Dead();
+  const int64_t end = link.End();
+  std::vector<int> toEnd;
+  for (;;) {
+    std::vector<int> toElse;
+    Branch(link.condition, 0, false, &toElse);
+    Unlabelled(link.thenStart, link.thenLength);
+    int64_t elseStart = link.thenStart + link.thenLength;
+    int32_t elseLength = link.elseLength;
+    if (elseLength > 1) toEnd.push_back(EmitJump(kRunJump));
+    PatchAll(toElse, Here());
+    if (!LoneIf(elseStart, elseLength, &link)) {
+      Unlabelled(elseStart, elseLength);
+      break;
+    }
+  }
+  PatchAll(toEnd, Here());
+  return end;
 }
 
 // The selector picks an entry of a table sorted by value (the first pair of

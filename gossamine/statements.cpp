@@ -2,6 +2,7 @@
 // statements and the keyword statements, with the placement rules of
 // labels, break and continue.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "compiler.h"
@@ -33,7 +34,7 @@ void ExpectAndNext(ScriptCompiler* c, int kind, int code) {
   }
 }
 
-bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function);
+bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function, bool isBody = false);
 
 // full-expression: expression
 ExprInfo CompileFullExpression(ScriptCompiler* c, CodeBuffer* code) {
@@ -44,7 +45,7 @@ ExprInfo CompileFullExpression(ScriptCompiler* c, CodeBuffer* code) {
 
 // body: ";" | statement; no code becomes the empty statement.
 void CompileBody(ScriptCompiler* c, CodeBuffer* body, FuncDesc* function) {
-  if (!TokenIs(c, kTokenSemicolon) && CompileStatement(c, body, function)) ReportError(c, 8);
+  if (!TokenIs(c, kTokenSemicolon) && CompileStatement(c, body, function, true)) ReportError(c, 8);
   if (body->Length() == 0) EmitStatementHeader(body, kStmtEmpty);
 }
 
@@ -78,7 +79,6 @@ int CompileBlockContents(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function
 // body of a loop or an if inside the switch is compiled apart and is not.
 void CompileBlock(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
   if (!PushScopes(c, true)) throw kFatalNoScopeMemory;
-  NestedCode nested(c);
   bool formsSwitchBody = code == c->labelTarget && c->nesting == 1;
   CodeBuffer contents;
   int length = CompileBlockContents(c, &contents, function, formsSwitchBody);
@@ -102,7 +102,6 @@ void CompileCondition(ScriptCompiler* c, CodeBuffer* condition) {
 
 // while: "while" condition body
 void CompileWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   CodeBuffer condition, body;
   CompileCondition(c, &condition);
   bool inLoop = c->inLoop;
@@ -117,7 +116,6 @@ void CompileWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
 
 // do: "do" body "while" condition ";"
 void CompileDoWhile(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   bool inLoop = c->inLoop;
   c->inLoop = true;
   NextSignificantToken(c);
@@ -147,7 +145,6 @@ void CompileForPart(ScriptCompiler* c, CodeBuffer* part, int end, int missingCod
 
 // for: "for" "(" [expr] ";" [expr] ";" [expr] ")" body
 void CompileFor(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   NextSignificantToken(c);
   ExpectAndNext(c, kTokenLeftParen, 36);
   bool inLoop = c->inLoop;
@@ -177,10 +174,10 @@ struct IfBranch {
 
 // if: "if" condition body [ "else" body ]
 // An else-if chain is read in a loop, so that a long chain is no deeper to
-// the parser than one if; its code still nests each if in the else-part of
-// the one before.
+// the parser than one if; its code nests each if in the else-part of the
+// one before, and is written front to back once the chain's lengths are
+// known.
 void CompileIf(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   std::vector<IfBranch> branches;
   CodeBuffer elsePart;
   for (;;) {
@@ -197,24 +194,26 @@ void CompileIf(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
       CompileBody(c, &elsePart, function);
       break;
     }
-    nested.Deeper();
   }
-  for (auto branch = branches.rbegin(); branch != branches.rend(); ++branch) {
-    CodeBuffer statement;
-    EmitStatementHeader(&statement, kStmtIf);
-    statement.WriteInt(branch->thenPart.Length());
-    statement.WriteInt(elsePart.Length());
-    statement.AppendBuffer(&branch->condition);
-    statement.AppendBuffer(&branch->thenPart);
-    statement.AppendBuffer(&elsePart);
-    elsePart.Assign(&statement);
+  // The else-part of each if: every later if, then the final else-part.
+  std::vector<int> elseLengths(branches.size());
+  int rest = elsePart.Length();
+  for (size_t i = branches.size(); i-- > 0;) {
+    elseLengths[i] = rest;
+    rest += kHeaderSize + 8 + branches[i].condition.Length() + branches[i].thenPart.Length();
+  }
+  for (size_t i = 0; i < branches.size(); ++i) {
+    EmitStatementHeader(code, kStmtIf);
+    code->WriteInt(branches[i].thenPart.Length());
+    code->WriteInt(elseLengths[i]);
+    code->AppendBuffer(&branches[i].condition);
+    code->AppendBuffer(&branches[i].thenPart);
   }
   code->AppendBuffer(&elsePart);
 }
 
 // return: "return" [ expression ] ";"
 void CompileReturn(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   CodeBuffer value;
   ExprInfo info;
   NextSignificantToken(c);
@@ -245,7 +244,6 @@ void CompileJump(ScriptCompiler* c, CodeBuffer* code, bool isBreak) {
 
 // switch: "switch" condition body, with the labels of its case list
 void CompileSwitch(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  NestedCode nested(c);
   CodeBuffer selector, body;
   CompileCondition(c, &selector);
   auto* cases = new CaseList;
@@ -347,9 +345,11 @@ bool StartsExpression(int kind) {
 }
 
 // statement: expression ";" | keyword-statement | "{" block "}" | ";"
-// True when the current token starts no statement.
-bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function) {
-  ParseDepthGuard guard(c);
+// True when the current token starts no statement. A block that is the body
+// of a statement nests no deeper than that statement.
+bool CompileStatement(ScriptCompiler* c, CodeBuffer* code, FuncDesc* function, bool isBody) {
+  std::optional<ParseDepthGuard> guard;
+  if (!isBody || !TokenIs(c, kTokenLeftBrace)) guard.emplace(c);
   if (StartsExpression(c->tokenKind)) {
     ExprInfo info = CompileFullExpression(c, code);
     ExpectToken(c, kTokenSemicolon, 8);

@@ -201,16 +201,3 @@ ParseDepthGuard::ParseDepthGuard(ScriptCompiler* c) : c_(c) {
 }
 
 ParseDepthGuard::~ParseDepthGuard() { --c_->parseDepth; }
-
-NestedCode::NestedCode(ScriptCompiler* c) : c_(c), saved_(c->codeDepth) { Deeper(); }
-
-NestedCode::~NestedCode() { c_->codeDepth = saved_; }
-
-void NestedCode::Deeper() {
-  if (++c_->codeDepth >= kMaxCodeDepth) throw kFatalNestingTooDeep;
-}
-
-int ExpressionDepth(ScriptCompiler* c, int depth) {
-  if (c->codeDepth + depth > kMaxCodeDepth) throw kFatalNestingTooDeep;
-  return depth;
-}

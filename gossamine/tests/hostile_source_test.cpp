@@ -35,23 +35,6 @@ const HostileCase kHostileCases[] = {
      "Error! E0031: line(1) Too many initializers\n"},
     {"DeepLocalFunctions", "int f() { " + Repeat("static int g() { ", 10000), kTooDeep},
     {"DeepSizeof", "int k = " + Repeat("sizeof(", 100000), kTooDeep},
-    // Operator and else-if chains are read without recursing, but their
-    // code nests one level per link and is run recursively.
-    {"LongSum", "int f() { return 1" + Repeat(" + 1", 200000) + "; }", kTooDeep},
-    {"LongLogicalAnd", "int f(int x) { return x" + Repeat(" && x", 200000) + "; }", kTooDeep},
-    {"LongComparison", "int f(int x) { return x" + Repeat(" < x", 200000) + "; }", kTooDeep},
-    {"LongAssignmentValue", "int f() { int x; x = 1" + Repeat(" - 1", 200000) + "; return x; }",
-     kTooDeep},
-    {"LongInitialiserValue", "int f() { int x = 1" + Repeat(" * 1", 200000) + "; return x; }",
-     kTooDeep},
-    {"LongArgument", "int g(int a) { return a; } int f() { return g(1" + Repeat(" / 1", 200000) + "); }",
-     kTooDeep},
-    {"LongSubscript", "int a[2]; int f() { return a[0" + Repeat(" + 0", 200000) + "]; }", kTooDeep},
-    {"LongElseIfChain", "int f(int x) { " + Repeat("if (x) x = 1; else ", 100000) + "x = 2; }",
-     kTooDeep},
-    {"ElseIfChainDeepensItsExpressions",
-     "int f(int x) { " + Repeat("if (x) x = 1; else ", 200) + "return x" + Repeat(" + 1", 60) + "; }",
-     kTooDeep},
     {"HugeArray", "int a[100000][100000];", kOutOfMemory},
     {"ArrayBeyondIntRange", "double a[2147483647][2147483647][2147483647];", kOutOfMemory},
     {"HugeDimensionConstant", "char a[1e300];", kOutOfMemory},
@@ -154,6 +137,17 @@ const HostileCase kLongCases[] = {
     {"ManyCases", NumberedCases(50000), ""},
     {"ManyStatements", "int f() { int x; " + Repeat("x = x + 1; ", 50000) + "return x; }", ""},
     {"LongInitialiser", "int a[] = {" + Repeat("1, ", 50000) + "1};", ""},
+    // Operator and else-if chains are read, translated and run in loops.
+    {"LongSum", "int f() { return 1" + Repeat(" + 1", 200000) + "; }", ""},
+    {"LongLogicalAnd", "int f(int x) { return x" + Repeat(" && x", 200000) + "; }", ""},
+    {"LongComparison", "int f(int x) { return x" + Repeat(" < x", 200000) + "; }", ""},
+    {"LongAssignmentValue", "int f() { int x; x = 1" + Repeat(" - 1", 200000) + "; return x; }", ""},
+    {"LongInitialiserValue", "int f() { int x = 1" + Repeat(" * 1", 200000) + "; return x; }", ""},
+    {"LongArgument", "int g(int a) { return a; } int f() { return g(1" + Repeat(" / 1", 200000) + "); }", ""},
+    {"LongSubscript", "int a[2]; int f() { return a[0" + Repeat(" + 0", 200000) + "]; }", ""},
+    {"LongElseIfChain", "int f(int x) { " + Repeat("if (x) x = 1; else ", 100000) + "x = 2; return x; }", ""},
+    {"ElseIfChainWithLongExpressions",
+     "int f(int x) { " + Repeat("if (x) x = 1; else ", 200) + "return x" + Repeat(" + 1", 60) + "; }", ""},
 };
 
 TEST_P(LongSourceTest, Compiles) {

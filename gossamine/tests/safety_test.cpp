@@ -1,8 +1,6 @@
 // Sources that compiled into code which crashed its host or read outside
 // the engine's memory, and the compiler deviations mended with them: each
 // now ends in a diagnostic, or compiles and runs right.
-#include <algorithm>
-
 #include "case_name.h"
 #include "compile_fixture.h"
 
@@ -59,19 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SafeResultTest, ::testing::ValuesIn(kRunCases)
 
 const char kTooDeep[] = "Error! E-004: Source nested too deeply\n";
 
-class CodeDepthTest : public CompileFixture {};
-
-// return 1 + 1 + ... : the return at depth 1, the sum below it.
-std::string SumOf(int terms) { return "int f(int x) { return 1" + Repeat(" + 1", terms - 1) + "; }"; }
-
-TEST_F(CodeDepthTest, SumAtTheBoundRunsAndOneTermMoreIsRefused) {
-  ASSERT_NE(Build(SumOf(kMaxCodeDepth - 1)), nullptr) << CapturedMessages();
-  EXPECT_EQ(Call("f", 0), kMaxCodeDepth - 1);
-  TearDown();
-  SetUp();
-  EXPECT_EQ(Build(SumOf(kMaxCodeDepth)), nullptr);
-  EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
-}
+// Chains read in loops: however long, they compile, cost no nesting and
+// run right.
+struct ChainCase {
+  const char* name;
+  std::string source;
+  int argument;
+  double result;
+};
 
 // if (x == 0) return 0; else if (x == 1) return 10; ... else return -1;
 std::string ElseIfChain(int branches) {
@@ -82,205 +75,108 @@ std::string ElseIfChain(int branches) {
   return text + "return -1; }";
 }
 
-TEST_F(CodeDepthTest, ElseIfChainsAreNoNestingForTheParser) {
-  ASSERT_NE(Build(ElseIfChain(157)), nullptr) << CapturedMessages();
-  for (int x : {0, 1, 100, 156}) EXPECT_EQ(Call("f", x), x * 10) << x;
-  EXPECT_EQ(Call("f", 157), -1);
-}
-
-// Each if of a chain lies in the else-part of the one before: with the
-// final return -1 below it, a chain of n ifs reaches depth n + 3.
-TEST_F(CodeDepthTest, ElseIfChainAtTheBoundRunsAndOneLinkMoreIsRefused) {
-  int longest = kMaxCodeDepth - 3;
-  ASSERT_NE(Build(ElseIfChain(longest)), nullptr) << CapturedMessages();
-  EXPECT_EQ(Call("f", longest - 1), (longest - 1) * 10);
-  EXPECT_EQ(Call("f", longest), -1);
-  TearDown();
-  SetUp();
-  EXPECT_EQ(Build(ElseIfChain(longest + 1)), nullptr);
-  EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
-}
-
-// The nesting depth of compiled code as the interpreter walks it: the
-// instruction at pc is depth 1, its operands and parts one deeper.
-class CodeWalker {
- public:
-  CodeWalker(ScriptCompiler* c, const unsigned char* code) : c_(c), pc_(code) {}
-
-  // The deepest instruction of a run of length bytes of instructions.
-  int Sequence(int length) {
-    const unsigned char* end = pc_ + length;
-    int deepest = 0;
-    while (pc_ < end) deepest = std::max(deepest, Instruction());
-    return deepest;
-  }
-
-  int Instruction() {
-    int cls = pc_[0];
-    int sub = pc_[1];
-    pc_ += 2;
-    switch (cls) {
-      case kClassOperator: return 1 + Operands(sub);
-      case kClassLoadVariable:
-      case kClassAddressOfVariable: pc_ += 4; return 1;
-      case kClassLoadElement:
-      case kClassAddressOfElement: pc_ += 4; return 1 + Instruction();
-      case kClassCall: {
-        const FuncDesc* fn = c_->FunctionTable.GetAt(ReadInt());
-        int deepest = 0;
-        for (int i = 0; i < fn->paramCount; ++i) deepest = std::max(deepest, Instruction());
-        return 1 + deepest;
-      }
-      case kClassConstant: pc_ += 8; return 1;
-      default: return 1 + Statement(sub);
-    }
-  }
-
- private:
-  int ReadInt() {
-    int value = LoadInt32(pc_);
-    pc_ += 4;
-    return value;
-  }
-
-  int Many(int count) {
-    int deepest = 0;
-    for (int i = 0; i < count; ++i) deepest = std::max(deepest, Instruction());
-    return deepest;
-  }
-
-  int Operands(int op) {
-    switch (op) {
-      case kOpOne: return 0;
-      case kOpPreIncrement: case kOpPostIncrement: case kOpNegate: case kOpPlus: case kOpNot:
-      case kOpPreDecrement: case kOpPostDecrement:
-        return Many(1);
-      case kOpComma: return Many(ReadInt());
-      case kOpConditional: pc_ += 8; return Many(3);
-      default: return Many(2);
-    }
-  }
-
-  // The deepest part of a statement, 0 for one without parts.
-  int Statement(int code) {
-    switch (code) {
-      case kStmtBlockCopy: pc_ += 12; return 0;
-      case kStmtBlock: return Sequence(ReadInt());
-      case kStmtWhile: {
-        int length = ReadInt();
-        const unsigned char* start = pc_;
-        int condition = Instruction();
-        return std::max(condition, Sequence(length - static_cast<int>(pc_ - start)));
-      }
-      case kStmtDoWhile: {
-        int bodyLength = ReadInt();
-        pc_ += 4;
-        int body = Sequence(bodyLength);
-        return std::max(body, Instruction());
-      }
-      case kStmtFor: {
-        int bodyLength = ReadInt();
-        pc_ += 4;
-        int deepest = Many(2);
-        deepest = std::max(deepest, Sequence(bodyLength));
-        return std::max(deepest, Instruction());
-      }
-      case kStmtIf: {
-        int thenLength = ReadInt();
-        int elseLength = ReadInt();
-        int deepest = Instruction();
-        deepest = std::max(deepest, Sequence(thenLength));
-        return std::max(deepest, Sequence(elseLength));
-      }
-      case kStmtReturn: return Instruction();
-      case kStmtSwitch: {
-        int selector = Instruction();
-        int bodyLength = ReadInt();
-        pc_ += 4;
-        pc_ += 8 * ReadInt();
-        return std::max(selector, Sequence(bodyLength));
-      }
-      default: return 0;
-    }
-  }
-
-  ScriptCompiler* c_;
-  const unsigned char* pc_;
+const ChainCase kChainCases[] = {
+    {"Sum300", "int f(int x) { return 1" + Repeat(" + 1", 299) + "; }", 0, 300},
+    {"Sum20000", "int f(int x) { return x" + Repeat(" + 1", 20000) + "; }", 5, 20005},
+    {"Differences", "int f(int x) { x = x" + Repeat(" - 2", 5000) + "; return x; }", 10000, 0},
+    {"Products", "int f(int x) { return x" + Repeat(" * 1", 5000) + "; }", 7, 7},
+    {"LogicalAnd", "int f(int x) { return x" + Repeat(" && x", 5000) + "; }", 3, 1},
+    {"Comparisons", "int f(int x) { return x" + Repeat(" < 2", 5000) + "; }", 3, 1},
+    {"MixedLevels", "int f(int x) { return 1" + Repeat(" + x * 2 - 1 < 100 || 0", 2000) + "; }", 1, 1},
+    {"Initialiser", "int f(int x) { int y = x" + Repeat(" + 1", 5000) + "; return y; }", 1, 5001},
+    {"Argument", "int g(int a) { return a; } int f(int x) { return g(x" + Repeat(" + 1", 5000) + "); }", 0,
+     5000},
+    {"Subscript", "int a[3]; int f(int x) { a[2] = 9; return a[x" + Repeat(" + 0", 5000) + "]; }", 2, 9},
+    {"ConstantSum", "int k = 1" + Repeat(" + 1", 5000) + "; int f(int x) { return k; }", 0, 5001},
+    {"ElseIf300First", ElseIfChain(300), 0, 0},
+    {"ElseIf300Last", ElseIfChain(300), 299, 2990},
+    {"ElseIf300None", ElseIfChain(300), 300, -1},
+    {"ElseIf5000", ElseIfChain(5000), 4321, 43210},
+    {"ElseIfsInALoop",
+     "int f(int x) { int i; int s; s = 0; for (i = 0; i < x; i++) { " + Repeat("if (i == -1) s = 0; else ", 2000) +
+         "s = s + 1; } return s; }",
+     50, 50},
+    {"EightyParentheses", "int f(int x) { return " + Repeat("(x + ", 80) + "1" + Repeat(")", 80) + "; }", 2,
+     161},
 };
 
-struct DepthCase {
+class ChainTest : public CompileFixture, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ChainTest, CompilesAndRuns) {
+  ASSERT_NE(Build(GetParam().source), nullptr) << CapturedMessages().substr(0, 2000);
+  EXPECT_EQ(Call("f", GetParam().argument), GetParam().result);
+  EXPECT_EQ(CapturedMessages().find("Runtime error"), std::string::npos) << CapturedMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainTest, ::testing::ValuesIn(kChainCases), CaseName());
+
+struct NestingCase {
   const char* name;
-  // The last statement of an else-if chain of 200 links (so that the bound
-  // comes before the parser's own nesting limit), with levels levels of the
-  // construct.
+  // A statement of f with levels levels of the construct.
   std::string (*statement)(int levels);
 };
 
-class CodeDepthBoundTest : public CompileFixture,
-                           public ::testing::WithParamInterface<DepthCase> {
+class NestingBoundTest : public CompileFixture, public ::testing::WithParamInterface<NestingCase> {
  protected:
-  std::string Source(int levels) {
-    return "int a[2]; int g(int v) { return v; }\r\nint f(int x) { " +
-           Repeat("if (x) x = 1; else ", 200) + GetParam().statement(levels) + " return x; }\r\n";
-  }
-
   bool Compiles(int levels) {
     TearDown();
     SetUp();
-    return Build(Source(levels)) != nullptr;
-  }
-
-  int DepthOfF() {
-    const FuncDesc* fn = compiler_->FunctionTable.GetAt(
-        compiler_->methods->FindFunction(compiler_, "f"));
-    CodeBuffer code = fn->code;
-    std::vector<unsigned char> bytes(static_cast<size_t>(code.Length()));
-    code.Seek(0);
-    code.ReadBlock(bytes.data(), code.Length());
-    return CodeWalker(compiler_, bytes.data()).Sequence(code.Length());
+    return Build("int a[2]; int b[2][2]; int g(int v) { return v; }\r\nint f(int x) { " +
+                 GetParam().statement(levels) + " return x; }\r\n") != nullptr;
   }
 };
 
-// The most levels the compiler takes reach the bound exactly; one more is
-// refused as too deep.
-TEST_P(CodeDepthBoundTest, TheDeepestCodeAcceptedLiesAtTheBound) {
-  int low = 0, high = kMaxCodeDepth;
+// Each construct nests at least 256 levels deep, what is deeper ends the
+// compile with the fatal error, and the deepest code accepted runs.
+TEST_P(NestingBoundTest, AtLeast256LevelsAndTheFatalErrorBeyond) {
+  int low = 0, high = kMaxParseDepth + 1;
   ASSERT_TRUE(Compiles(low)) << CapturedMessages();
+  ASSERT_FALSE(Compiles(high));
+  EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
   while (high - low > 1) {
     int middle = (low + high) / 2;
     (Compiles(middle) ? low : high) = middle;
   }
+  EXPECT_GE(low, 256);
   ASSERT_FALSE(Compiles(low + 1));
   EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << CapturedMessages();
   ASSERT_TRUE(Compiles(low)) << CapturedMessages();
-  EXPECT_EQ(DepthOfF(), kMaxCodeDepth);
   Call("f", 0);
   EXPECT_EQ(CapturedMessages().find("Runtime error"), std::string::npos) << CapturedMessages();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Constructs, CodeDepthBoundTest,
+    Constructs, NestingBoundTest,
     ::testing::Values(
-        DepthCase{"Sum", [](int n) { return "x = x" + Repeat(" + 1", n) + ";"; }},
-        DepthCase{"LogicalAndReturn", [](int n) { return "return x" + Repeat(" && x", n) + ";"; }},
-        DepthCase{"Negations", [](int n) { return "x = " + Repeat("- ", n) + "x;"; }},
-        DepthCase{"Parentheses",
-                  [](int n) { return "x = " + Repeat("(x + ", n) + "x" + Repeat(")", n) + ";"; }},
-        DepthCase{"Conditionals", [](int n) { return "x = " + Repeat("x ? x : ", n) + "x;"; }},
-        DepthCase{"Commas", [](int n) { return "x = (" + Repeat("x, (", n) + "x" + Repeat(")", n) + ");"; }},
-        DepthCase{"CallArguments",
-                  [](int n) { return "x = " + Repeat("g(", n) + "x" + Repeat(")", n) + ";"; }},
-        DepthCase{"Subscripts",
-                  [](int n) { return "x = " + Repeat("a[", n) + "0" + Repeat("]", n) + ";"; }},
-        DepthCase{"Increments", [](int n) { return "x = " + Repeat("x - ", n) + "a[0]++;"; }},
-        DepthCase{"Initialiser", [](int n) { return "{ int y = x" + Repeat(" * 1", n) + "; }"; }},
-        DepthCase{"Blocks", [](int n) { return Repeat("{ ", n) + "x = 0;" + Repeat(" }", n); }},
-        DepthCase{"Loops", [](int n) { return Repeat("while (x) ", n) + "x = 0;"; }},
-        DepthCase{"ForLoops", [](int n) { return Repeat("for (; x; ) ", n) + "x = 0;"; }},
-        DepthCase{"DoLoops", [](int n) { return Repeat("do ", n) + "x = 0;" + Repeat(" while (x);", n); }},
-        DepthCase{"Switches", [](int n) { return Repeat("switch (x) ", n) + "x = 0;"; }},
-        DepthCase{"ElseIfs", [](int n) { return Repeat("if (x) x = 1; else ", n) + "x = 0;"; }},
-        DepthCase{"NestedIfs", [](int n) { return Repeat("if (x) ", n) + "x = 0;"; }}),
+        NestingCase{"Negations", [](int n) { return "x = " + Repeat("- ", n) + "x;"; }},
+        NestingCase{"Parentheses", [](int n) { return "x = " + Repeat("(x + ", n) + "x" + Repeat(")", n) + ";"; }},
+        NestingCase{"LeftParentheses", [](int n) { return "x = " + Repeat("(", n) + "x" + Repeat(" + 1)", n) + ";"; }},
+        NestingCase{"Conditionals", [](int n) { return "x = " + Repeat("x ? x : ", n) + "x;"; }},
+        NestingCase{"Commas", [](int n) { return "x = (" + Repeat("x, (", n) + "x" + Repeat(")", n) + ");"; }},
+        NestingCase{"Assignments", [](int n) { return "x = " + Repeat("(x = ", n) + "1" + Repeat(")", n) + ";"; }},
+        NestingCase{"CallArguments", [](int n) { return "x = " + Repeat("g(", n) + "x" + Repeat(")", n) + ";"; }},
+        NestingCase{"Subscripts", [](int n) { return "x = " + Repeat("a[", n) + "0" + Repeat("]", n) + ";"; }},
+        NestingCase{"RowSubscripts", [](int n) { return "x = " + Repeat("b[0][", n) + "0" + Repeat("]", n) + ";"; }},
+        NestingCase{"Initialiser", [](int n) { return "{ int y = " + Repeat("(x * ", n) + "1" + Repeat(")", n) + "; }"; }},
+        NestingCase{"Blocks", [](int n) { return Repeat("{ ", n) + "x = 0;" + Repeat(" }", n); }},
+        NestingCase{"Loops", [](int n) { return Repeat("while (x) ", n) + "x = 0;"; }},
+        NestingCase{"ForLoops", [](int n) { return Repeat("for (; x; ) ", n) + "x = 0;"; }},
+        NestingCase{"DoLoops", [](int n) { return Repeat("do ", n) + "x = 0;" + Repeat(" while (x);", n); }},
+        NestingCase{"Switches", [](int n) { return Repeat("switch (x) ", n) + "x = 0;"; }},
+        NestingCase{"NestedIfs", [](int n) { return Repeat("if (x) ", n) + "x = 0;"; }},
+        NestingCase{"ElseBlocks", [](int n) { return Repeat("if (x) x = 1; else { ", n) + "x = 0;" + Repeat(" }", n); }},
+        NestingCase{"ConstantParentheses",
+                    [](int n) { return "{ static int k = " + Repeat("(1 + ", n) + "1" + Repeat(")", n) + "; }"; }},
+        NestingCase{"ConstantConditionals", [](int n) { return "{ static int k = " + Repeat("1 ? ", n) + "1" + Repeat(" : 0", n) + "; }"; }},
+        NestingCase{"Dimensions", [](int n) { return "{ static char d" + Repeat("[1]", n) + "; }"; }},
+        NestingCase{"InitialiserBraces",
+                    [](int n) { return "{ static char d" + Repeat("[1]", n) + " = " + Repeat("{", n) + "1" + Repeat("}", n) + "; }"; }},
+        NestingCase{"LocalFunctions",
+                    [](int n) {
+                      std::string text = "{ ";
+                      for (int i = 0; i < n; ++i) text += "static int h" + std::to_string(i) + "() { ";
+                      return text + Repeat(" return 1; }", n) + " }";
+                    }}),
     CaseName());
 
 class DimensionFatalTest : public CompileFixture {};

@@ -73,6 +73,63 @@ TEST(Translation, StatementsNestedBeyondTheLimitAreARunTimeError) {
   EXPECT_EQ(a.Read(g), 4.0);
 }
 
+// if (g == 0) return 0; else if (g == 1) return 10; ... else return -1,
+// written front to back: each if's else-part is the rest of the chain.
+Bytes ElseIfChain(int g, int links) {
+  std::vector<Bytes> heads;
+  int rest = Len(Return(Const(-1)));
+  std::vector<int> elseLengths(static_cast<size_t>(links));
+  for (int i = links; i-- > 0;) {
+    Bytes cond = Op(kOpEqual, Var(kTypeInt, g), Const(i));
+    Bytes then = Return(Const(i * 10));
+    elseLengths[static_cast<size_t>(i)] = rest;
+    rest += Len(Stmt(kStmtIf)) + 8 + Len(cond) + Len(then);
+  }
+  Bytes out;
+  for (int i = 0; i < links; ++i) {
+    Bytes then = Return(Const(i * 10));
+    Bytes link = Stmt(kStmtIf) + Int(Len(then)) + Int(elseLengths[static_cast<size_t>(i)]) +
+                 Op(kOpEqual, Var(kTypeInt, g), Const(i)) + then;
+    out.insert(out.end(), link.begin(), link.end());
+  }
+  return out + Return(Const(-1));
+}
+
+TEST(Translation, ElseIfChainsRunWithoutRecursion) {
+  Assembly a;
+  int g = a.Global(kTypeInt);
+  int f = a.Function(kTypeInt, {}, {}, ElseIfChain(g, 20000));
+  a.Link();
+  for (int value : {0, 1, 12345, 19999, 20000}) {
+    TypedStore(a.program->VarRecords[g].address, kTypeInt, value);
+    EXPECT_EQ(a.Run(f), value < 20000 ? value * 10.0 : -1.0) << value;
+  }
+  EXPECT_EQ(Assembly::messages(), "");
+}
+
+// An else-part that holds an if and more runs all of it; a lone if in it
+// that cannot be decoded ends the run there, and the statements after the
+// whole if still run when a branch before it is taken.
+TEST(Translation, ElsePartsThatAreNoLoneIf) {
+  Assembly a;
+  int g = a.Global(kTypeInt), s = a.Global(kTypeInt);
+  auto set = [&](int var, double v) { return Op(kOpAssign, Var(kTypeInt, var), Const(v)); };
+  int more = a.Function(kTypeInt, {}, {},
+                        Block({If(Const(0), set(s, 1), If(Var(kTypeInt, g), set(s, 2)) + set(g, 7)),
+                               Return(Op(kOpAdd, Var(kTypeInt, s), Var(kTypeInt, g)))}));
+  Bytes broken = Stmt(kStmtIf) + Int(4) + Int(0) + Op(kOpAdd, Const(1));
+  int failing = a.Function(kTypeInt, {}, {},
+                           Block({If(Var(kTypeInt, g), set(s, 3), broken), Return(Op(kOpAdd, Var(kTypeInt, s), Const(100)))}));
+  a.Link();
+  TypedStore(a.program->VarRecords[g].address, kTypeInt, 1);
+  EXPECT_EQ(a.Run(more), 9.0);
+  EXPECT_EQ(a.Run(failing), 103.0);
+  EXPECT_EQ(Assembly::messages(), "");
+  TypedStore(a.program->VarRecords[g].address, kTypeInt, 0);
+  EXPECT_EQ(a.Run(failing), 0.0);
+  EXPECT_TRUE(Reported("Runtime error: invalid instruction")) << Assembly::messages();
+}
+
 struct BrokenCase {
   const char* name;
   Bytes body;
