@@ -6,6 +6,7 @@
 #include "package_contents.h"
 #include "picture_extraction.h"
 #include "skin_editor_frame.h"
+#include "whole_picture.h"
 #include "windows1252.h"
 #include "zip_package.h"
 
@@ -79,7 +80,7 @@ void PackageDialog::ShowPackageInfo() {
     if (!contents.preview.empty()) {
         wxImage preview;
         wxLogNull quiet;  // a damaged preview leaves the panel grey
-        if (preview.LoadFile(Shown(contents.preview), wxBITMAP_TYPE_JPEG)) {
+        if (LoadBoundedPicture(Shown(contents.preview), preview, wxBITMAP_TYPE_JPEG).loaded) {
             preview.Rescale(kPreviewWidth, kPreviewHeight, wxIMAGE_QUALITY_HIGH);
             staticBitmap = new wxStaticBitmap(panel, ID_STATICBITMAP, wxBitmap(preview), wxPoint(5, 5),
                                               wxSize(kPreviewWidth, kPreviewHeight), 0, "staticBitmap");

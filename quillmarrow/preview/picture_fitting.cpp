@@ -3,6 +3,7 @@
 #include "gd_image.h"
 #include "gif_animation_fitting.h"
 #include "gif_layout.h"
+#include "picture_check.h"
 #include "picture_extraction.h"
 
 #include <wx/gifdecod.h>
@@ -29,6 +30,19 @@ FitStatus WriteUnchanged(const std::string& destination, size_t length, const un
 // libgd reads sizes as int.
 bool FitsGdLength(size_t length) {
     return length > 0 && length <= static_cast<size_t>(INT_MAX);
+}
+
+// Whether the data may be handed to a decoder: its length fits libgd and
+// its header claims no more than the bounds.
+FitStatus CheckSource(size_t length, const unsigned char* bytes) {
+    if (!FitsGdLength(length))
+        return FitStatus::Damaged;
+    switch (CheckPictureBounds(std::string_view(reinterpret_cast<const char*>(bytes), length))) {
+    case PictureBounds::Within: return FitStatus::Ok;
+    case PictureBounds::Unreadable: return FitStatus::Damaged;
+    case PictureBounds::TooLarge: return FitStatus::TooLarge;
+    }
+    return FitStatus::Damaged;
 }
 
 void* GdData(const unsigned char* bytes) {
@@ -116,8 +130,8 @@ FitStatus FitGifData(size_t length, const unsigned char* bytes, const std::strin
                      int height, bool resample, bool keepPalette) {
     if (!IsFitSize(width, height))
         return FitStatus::BadSize;
-    if (!FitsGdLength(length))
-        return FitStatus::Damaged;
+    if (const FitStatus checked = CheckSource(length, bytes); checked != FitStatus::Ok)
+        return checked;
     // libgd reads a truncated GIF as far as it goes and makes up the rest,
     // so the block layout is checked first; it also tells an animation.
     const GifLayout layout = ReadGifLayout(bytes, length);
@@ -143,8 +157,8 @@ FitStatus FitJpegData(size_t length, const unsigned char* bytes, const std::stri
                       int height, int quality) {
     if (!IsFitSize(width, height))
         return FitStatus::BadSize;
-    if (!FitsGdLength(length))
-        return FitStatus::Damaged;
+    if (const FitStatus checked = CheckSource(length, bytes); checked != FitStatus::Ok)
+        return checked;
     GdImage source(gdImageCreateFromJpegPtr(static_cast<int>(length), GdData(bytes)));
     if (!source)
         return FitStatus::Damaged;
@@ -206,6 +220,7 @@ const char* FitStatusText(FitStatus status) {
     case FitStatus::NotAPicture: return "Only GIF and JPG pictures can be fitted.";
     case FitStatus::Unreadable: return "The picture file cannot be read.";
     case FitStatus::Damaged: return "The picture is damaged or truncated.";
+    case FitStatus::TooLarge: return "The picture claims more pixels or frames than a skin's picture may have.";
     case FitStatus::OddFrames: return "A frame of the animation lies outside the animation.";
     case FitStatus::WriteFailed: return "The fitted picture cannot be written.";
     }

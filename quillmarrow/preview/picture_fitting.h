@@ -19,6 +19,7 @@ enum class FitStatus {
     NotAPicture,  // FitPictureFile: the extension is neither gif nor jpg
     Unreadable,   // the source file cannot be read
     Damaged,      // the data does not decode as its kind (also a truncated GIF)
+    TooLarge,     // the header claims more pixels or frames than CheckPictureBounds allows
     OddFrames,    // an animation frame lies outside the animation's screen
     WriteFailed,  // the destination cannot be written
 };

@@ -41,7 +41,8 @@ std::string PictureFileBase(int id) {
 
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+    if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
+        CheckPictureBounds(bytes) != PictureBounds::Within)
         return false;
     const int size = static_cast<int>(bytes.size());
     void* data = &bytes[0];

@@ -76,5 +76,6 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
                                     int quality, std::array<std::string, kElementIdCount>& pictureType,
                                     DatArchiveSet& archives, HeldPictures* held = nullptr);
 
-// Width and height of a GIF or JPEG file; false when it cannot be read.
+// Width and height of a GIF or JPEG file; false when it cannot be read or
+// its header claims more than CheckPictureBounds allows.
 bool ReadPictureSize(const std::string& path, int& width, int& height);

@@ -1,5 +1,7 @@
 #include "picture_extraction.h"
 #include "crc32.h"
+#include "hostile_pictures.h"
+#include "memory_bounded_child.h"
 #include "skin_test_support.h"
 
 #include "temp_program_folder.h"
@@ -399,6 +401,31 @@ TEST(PictureExtraction, PictureSizeOfBadFilesIsUnknown) {
     int h = 0;
     for (const char* name : {"a.gif", "b.jpg", "c.png", "d.gif", "none.gif"})
         EXPECT_FALSE(ReadPictureSize(folder.File(name), w, h)) << name;
+}
+
+// A size read decodes the picture, so a header claiming more than the
+// bounds is refused first; a child reading them never grows by the claim.
+TEST(PictureExtraction, PictureSizeOfAPictureClaimingTooMuchIsUnknown) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("a.gif"), ClaimingGif(26000, 26000));
+    WriteFileBytes(folder.File("b.gif"), ClaimingGif(46340, 46340));
+    WriteFileBytes(folder.File("c.jpg"), ClaimingJpeg(60000, 60000));
+    WriteFileBytes(folder.File("d.jpg"), WithStrayBytes(ClaimingJpeg(60000, 60000)));
+    for (const char* name : {"a.gif", "b.gif", "c.jpg", "d.jpg"}) {
+        const ChildRun run = RunWithMemoryBudget(4ull << 30, [&] {
+            int w = 0;
+            int h = 0;
+            return !ReadPictureSize(folder.File(name), w, h);
+        });
+        EXPECT_TRUE(run.returnedTrue) << name << ": " << run.how;
+        EXPECT_LT(run.peakGrowth, 64u << 20) << name;
+    }
+    // Stray bytes before a segment do not hide a picture of a good size.
+    WriteFileBytes(folder.File("e.jpg"), WithStrayBytes(MakePicture(false, 30, 20)));
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(ReadPictureSize(folder.File("e.jpg"), w, h));
+    EXPECT_EQ(w * 100 + h, 3020);
 }
 
 TEST(PictureExtraction, ReplacingWriteLeavesNoTemporaryFile) {

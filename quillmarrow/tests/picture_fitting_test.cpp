@@ -2,6 +2,8 @@
 
 #include "gif_layout.h"
 #include "gif_pictures.h"
+#include "hostile_pictures.h"
+#include "memory_bounded_child.h"
 #include "picture_extraction.h"
 #include "skin_test_support.h"
 #include "temp_program_folder.h"
@@ -398,6 +400,38 @@ TEST(PictureFitting, BadInputLeavesTheDestinationAsItWas) {
         EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"keep.gif"});
         EXPECT_STRNE(FitStatusText(c.expected), "");
     }
+}
+
+// The header is read before any decoder: a few bytes claiming gigabytes of
+// pixels or 300,000 frames are refused, and the child fitting them never
+// grows by what they claim.
+TEST(PictureFitting, PicturesClaimingMoreThanTheBoundsAreNotDecoded) {
+    ScratchFolder folder;
+    const std::string destination = folder.File("keep.gif");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool gif;
+    } cases[] = {
+        {"gif 26000 x 26000", ClaimingGif(26000, 26000), true},
+        {"gif 46340 x 46340", ClaimingGif(46340, 46340), true},
+        {"gif of 300000 frames", ClaimingGif(1, 1, 300000), true},
+        {"gif frames of too many pixels together", ClaimingGif(4096, 4096, 5), true},
+        {"jpeg 60000 x 60000", ClaimingJpeg(60000, 60000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(destination, "the picture it replaces");
+        const ChildRun run = RunWithMemoryBudget(4ull << 30, [&] {
+            const FitStatus status = c.gif ? FitGif(c.bytes, destination, 2, 2) : FitJpeg(c.bytes, destination, 2, 2);
+            return status == FitStatus::TooLarge;
+        });
+        EXPECT_TRUE(run.returnedTrue) << run.how;
+        EXPECT_LT(run.peakGrowth, 64u << 20);
+        EXPECT_EQ(ReadFileBytes(destination), "the picture it replaces");
+        EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"keep.gif"});
+    }
+    EXPECT_STRNE(FitStatusText(FitStatus::TooLarge), "");
 }
 
 TEST(PictureFitting, TheImportsFitterFitsGifsAndJpegsAndRefusesOthers) {

@@ -1,5 +1,6 @@
 #include "compact_spin_ctrl.h"
 #include "editor_controls.h"
+#include "hostile_pictures.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
 #include "shown_pixels.h"
@@ -366,6 +367,18 @@ TEST_F(ValueEditors, WithoutAReadablePictureThereIsNoSizeToFitTo) {
     EXPECT_EQ(Captions(), std::vector<wxString>{"Select Picture"});
     EXPECT_EQ(ReadFileBytes(WorkingFile("632.gif")), picture);
     EXPECT_EQ(frame->txtWidth->GetLabel(), "8");
+}
+
+// A picture whose header claims 26000 x 26000 pixels is refused unread,
+// with a box that names it and what it claims.
+TEST_F(ValueEditors, APictureClaimingTooManyPixelsIsRefusedNamed) {
+    WriteFileBytes(WorkingFile("632.gif"), ClaimingGif(26000, 26000));
+    SelectElement(frame->Bilder, frame->grdGif, RowOf(632));
+    ASSERT_EQ(Captions(), std::vector<wxString>{"Error"});
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("The picture 632.gif is not read: it is 26000 x 26000 pixels"))
+        << dialogs.requests[0].text;
+    EXPECT_EQ(frame->txtWidth->GetLabel(), "0");
+    EXPECT_EQ(frame->pictureViewBitmap, nullptr);
 }
 
 // The rectangle page draws the edited rectangle in its own panel.

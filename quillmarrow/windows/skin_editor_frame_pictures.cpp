@@ -40,7 +40,7 @@ void SkinEditorFrame::LoadPreviewPictures() {
     // Missing, unreadable or damaged pictures leave their preview picture empty.
     for (const auto& picture : pictures) {
         wxImage image;
-        *picture.bitmap = LoadWholePicture(workingFolder + picture.name, image) ? wxBitmap(image) : wxNullBitmap;
+        *picture.bitmap = LoadWholePicture(workingFolder + picture.name, image).loaded ? wxBitmap(image) : wxNullBitmap;
     }
 }
 
@@ -64,9 +64,11 @@ void SkinEditorFrame::ShowPictureRow(int row) {
     picturePath = file.GetFullPath();
 
     wxImage image;
-    const bool shown = LoadWholePicture(picturePath, image);
+    const PictureRead read = LoadWholePicture(picturePath, image);
+    const bool shown = read.loaded;
     if (!shown && file.FileExists())
-        ShowInformation(this, "Error", "The picture " + name + " is damaged and cannot be shown!");
+        ShowInformation(this, "Error",
+                        read.tooLarge.empty() ? "The picture " + name + " is damaged and cannot be shown!" : read.tooLarge);
     txtWidth->SetLabel(wxString::Format("%d", shown ? image.GetWidth() : 0));
     txtHeight->SetLabel(wxString::Format("%d", shown ? image.GetHeight() : 0));
     if (pictureViewBitmap)

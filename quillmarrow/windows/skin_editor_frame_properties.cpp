@@ -5,6 +5,7 @@
 #include "message_boxes.h"
 #include "picture_editor.h"
 #include "picture_fitting.h"
+#include "whole_picture.h"
 #include "windows1252.h"
 
 #include <wx/bmpbuttn.h>
@@ -145,7 +146,7 @@ void SkinEditorFrame::OnChooseWallpaper(wxCommandEvent& event) {
     wxImage picture;
     {
         wxLogNull quiet;
-        picture.LoadFile(answer, wxBITMAP_TYPE_ANY);
+        LoadBoundedPicture(answer, picture, wxBITMAP_TYPE_ANY);
     }
     if (!picture.IsOk()) {
         ShowInformation(this, "Not a picture!", answer + "\r\nis no picture the editor can read.");
@@ -260,7 +261,7 @@ void SkinEditorFrame::OnSoftkeyCheck(wxCommandEvent& event) {
         const wxString file = workingFolder + (event.IsChecked() ? softkey.alternate : softkey.normal);
         wxLogNull quiet;
         wxImage picture;
-        *pictures[i] = wxFileExists(file) && picture.LoadFile(file, wxBITMAP_TYPE_GIF) ? wxBitmap(picture)
+        *pictures[i] = LoadBoundedPicture(file, picture, wxBITMAP_TYPE_GIF).loaded ? wxBitmap(picture)
                                                                                       : wxNullBitmap;
     }
     RefreshPreview();

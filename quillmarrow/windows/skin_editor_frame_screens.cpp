@@ -4,6 +4,7 @@
 #include "data_tables.h"
 #include "label_fit.h"
 #include "object_list_ctrl.h"
+#include "whole_picture.h"
 #include "windows1252.h"
 
 #include <wx/bmpbuttn.h>
@@ -206,7 +207,7 @@ void SkinEditorFrame::LoadWallpaperSettings(bool loadControls, bool applyToPrevi
     wxLogNull quiet;
     wxImage picture;
     wallpaperFile = local;
-    wallpaperLoaded = picture.LoadFile(local.GetFullPath(), wxBITMAP_TYPE_ANY);
+    wallpaperLoaded = LoadBoundedPicture(local.GetFullPath(), picture, wxBITMAP_TYPE_ANY).loaded;
     wallpaperPicture = wallpaperLoaded ? wxBitmap(picture) : wxNullBitmap;
 }
 

@@ -13,6 +13,7 @@
 #include "object_list_ctrl.h"
 #include "program_directory.h"
 #include "shared_colour_data.h"
+#include "whole_picture.h"
 #include "windows1252.h"
 
 #include <wx/confbase.h>
@@ -167,9 +168,8 @@ bool SkinEditorFrame::SelectMobileModel(int index, bool checkOpen)
     LoadModelTable(folder, modelSkinTable);
     {
         wxString symbols = FindFileIgnoringCase(folder, "symbols.gif");
-        wxLogNull quiet;
-        if (!wxFileName::FileExists(symbols) || !symbolsPicture.LoadFile(symbols, wxBITMAP_TYPE_GIF))
-            symbolsPicture = wxNullBitmap;
+        wxImage picture;
+        symbolsPicture = LoadBoundedPicture(symbols, picture, wxBITMAP_TYPE_GIF).loaded ? wxBitmap(picture) : wxNullBitmap;
     }
 
     ModelScreen screen = ReadModelScreen(modelSkinTable);
