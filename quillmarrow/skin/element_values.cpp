@@ -82,17 +82,34 @@ StructureItemEdit DeleteStructureItem(SkinDocument& document, SkinElementTables&
     return StructureItemEdit::Done;
 }
 
-StructureItemEdit AddStructureItem(SkinDocument& document, SkinElementTables& tables, int headerRow) {
+StructureItemEdit AddStructureItem(SkinDocument& document, SkinElementTables& tables, int headerRow,
+                                   const SkinDocument::Row* firstItem) {
     int count = 0;
     if (!StructureItemCount(document, headerRow, count))
         return StructureItemEdit::NoStructure;
-    if (count == 0)
+    if (count == 0 && !firstItem)
         return StructureItemEdit::NoItem;
     const int last = headerRow + count;
     document.InsertRows(last + 1, 1);
-    for (int col = 0; col < 8; ++col)
-        document.SetCell(last + 1, col, document.GetCell(last, col));
+    if (count == 0) {
+        document.SetRow(last + 1, *firstItem);
+    } else {
+        for (int col = 0; col < 8; ++col)
+            document.SetCell(last + 1, col, document.GetCell(last, col));
+    }
     WriteDecimal(document, headerRow, 2, count + 1);
     tables.ShiftRowsAfter(headerRow, 1);
     return StructureItemEdit::Done;
+}
+
+bool FindFirstStructureItem(const SkinDocument& document, const SkinElementTables& tables, int id,
+                            SkinDocument::Row& item) {
+    if (id <= 0 || id >= kElementIdCount)
+        return false;
+    const int header = tables.elementRow[static_cast<size_t>(id)];
+    int count = 0;
+    if (!StructureItemCount(document, header, count) || count == 0)
+        return false;
+    item = document.GetRow(header + 1);
+    return true;
 }

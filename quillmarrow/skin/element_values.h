@@ -48,6 +48,13 @@ enum class StructureItemEdit {
 // count goes down by one and the element rows after the structure move up.
 StructureItemEdit DeleteStructureItem(SkinDocument& document, SkinElementTables& tables, int headerRow, int itemRow);
 // Appends a copy of the structure's last item (its type, values and name,
-// no item name) after it; the count goes up by one and the element rows
-// after the structure move down.
-StructureItemEdit AddStructureItem(SkinDocument& document, SkinElementTables& tables, int headerRow);
+// no item name) after it, or firstItem whole when the structure has none
+// left (null: refused); the count goes up by one and the element rows after
+// the structure move down.
+StructureItemEdit AddStructureItem(SkinDocument& document, SkinElementTables& tables, int headerRow,
+                                   const SkinDocument::Row* firstItem = nullptr);
+
+// The first item of the structure with this id, as another document of the
+// same model (its stock skin) holds it; false when it has none.
+bool FindFirstStructureItem(const SkinDocument& document, const SkinElementTables& tables, int id,
+                            SkinDocument::Row& item);

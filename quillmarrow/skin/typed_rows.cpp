@@ -65,7 +65,10 @@ TypedRow SingleValueRow(const RowValues& v, const std::string& line, bool isSwit
 
 TypedRow StructureRow(const SkinDocument& document, int row, const std::string& line) {
     const SkinDocument::Row& header = document.GetRow(row);
-    return {{header[1], line, header[2], document.GetCell(row + 1, 0), document.GetCell(row + 1, 6), header[7]},
+    // An emptied structure is followed by the next element, not by an item:
+    // it has no item type to show.
+    const int itemRow = ParseDecimal(header[2]) > 0 ? row + 1 : -1;
+    return {{header[1], line, header[2], document.GetCell(itemRow, 0), document.GetCell(itemRow, 6), header[7]},
             std::nullopt};
 }
 

@@ -22,11 +22,8 @@ SkinDocument DocumentOf(const std::vector<std::string>& lines) {
 
 std::vector<std::string> Lines(const SkinDocument& document) {
     std::vector<std::string> lines;
-    for (int r = 0; r < document.GetRowCount(); ++r) {
-        std::string line = FormatSkiLine(document.GetRow(r));
-        line.pop_back();
-        lines.push_back(line);
-    }
+    for (int r = 0; r < document.GetRowCount(); ++r)
+        lines.push_back(SkiLineOf(document, r));
     return lines;
 }
 
@@ -128,6 +125,31 @@ TEST(ElementValues, ItemEditsOutsideTheStructureAreRefused) {
     // A count claiming more rows than follow is no sound structure.
     s.document.SetCell(2, 2, "9");
     EXPECT_EQ(AddStructureItem(s.document, s.tables, 2), StructureItemEdit::NoStructure);
+}
+
+TEST(ElementValues, AnEmptiedStructureTakesTheFirstItemItIsGiven) {
+    StructureSkin stock;
+    SkinDocument::Row first;
+    ASSERT_TRUE(FindFirstStructureItem(stock.document, stock.tables, 20, first));
+    EXPECT_EQ(first, stock.document.GetRow(3));
+    for (int id : {12, 30, 0, -1, 2048})
+        EXPECT_FALSE(FindFirstStructureItem(stock.document, stock.tables, id, first)) << id;
+
+    StructureSkin s;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(DeleteStructureItem(s.document, s.tables, 2, 3), StructureItemEdit::Done);
+    SkinDocument::Row none;
+    EXPECT_FALSE(FindFirstStructureItem(s.document, s.tables, 20, none));
+    ASSERT_TRUE(FindFirstStructureItem(stock.document, stock.tables, 20, first));
+    ASSERT_EQ(AddStructureItem(s.document, s.tables, 2, &first), StructureItemEdit::Done);
+    EXPECT_EQ(Lines(s.document),
+              (std::vector<std::string>{"SKIN 1 X", "4 12 1 2 3 40", "0 20 1", "4 1 1 1 1", "1 30 0 0 9 9"}));
+    EXPECT_EQ(s.document.GetRow(3), first);  // its names too
+    EXPECT_EQ(s.tables.elementRow[30], 4);
+    // A structure with items copies its last one, whatever it is given.
+    ASSERT_EQ(AddStructureItem(s.document, s.tables, 2, &stock.document.GetRow(5)), StructureItemEdit::Done);
+    EXPECT_EQ(Lines(s.document), (std::vector<std::string>{"SKIN 1 X", "4 12 1 2 3 40", "0 20 2", "4 1 1 1 1",
+                                                          "4 1 1 1 1", "1 30 0 0 9 9"}));
 }
 
 TEST(RectangleSpins, EachSpinMovesTheOthersByTheLock) {

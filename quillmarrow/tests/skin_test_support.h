@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the skin file and loading tests.
+#include "ski_file.h"
 #include "text_table.h"
 
 #include <gd.h>
@@ -13,6 +14,13 @@ inline TextTable TableFromText(const std::string& text, char separator = ' ', bo
     TextTable table;
     table.LoadText(text, separator, expectUnix, skipLines);
     return table;
+}
+
+// A document row as its .ski line, without the line end.
+inline std::string SkiLineOf(const SkinDocument& document, int row) {
+    std::string line = FormatSkiLine(document.GetRow(row));
+    line.pop_back();
+    return line;
 }
 
 // A real picture of the given size, so decoders and fitters can read it.

@@ -1,9 +1,11 @@
 #include "compact_spin_ctrl.h"
 #include "gui_translator.h"
 #include "sample_skin_editor.h"
+#include "skin_test_support.h"
 #include "windows1252.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/confbase.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -31,6 +33,17 @@ protected:
     // The typed row showing grdSki row `row`.
     int TypedRowOf(wxGrid* grid, int row) { return frame->FindGridRowByLine(row + 1, 1, grid); }
     std::string Cell(int row, int col) const { return frame->skinDocument.GetCell(row, col); }
+    std::string Line(int row) const { return SkiLineOf(frame->skinDocument, row); }
+    // The panels shown in the editor's upper area and its pages.
+    std::vector<wxString> ShownPanels() const {
+        std::vector<wxString> shown;
+        for (wxWindow* panel : {frame->pnlScreenProperties, frame->pnlStructure, frame->pnlSkiPage,
+                                frame->pnlPicturesPage, frame->pnlColoursPage, frame->pnlRectanglesPage,
+                                frame->pnlSwitchesPage, frame->pnlNumbersPage})
+            if (panel->IsShown())
+                shown.push_back(panel->GetName());
+        return shown;
+    }
 };
 
 TEST_F(TypedGrids, AfterAnOpenEachGridHoldsTheRowsOfItsTypeWithTheirLines) {
@@ -137,16 +150,89 @@ TEST_F(TypedGrids, AStructureShowsExactlyItsItemsUntilItsTypeIsChosenAgain) {
     EXPECT_FALSE(frame->pnlStructure->IsShown());
 }
 
-TEST_F(TypedGrids, StructureOfTextsShowsOnlyItsCountAndTheEditorsStillReact) {
-    // Structure 330 holds numbers, 1019 rectangles; make 1019's items texts.
+TEST_F(TypedGrids, StructureOfTextsOrHeadersShowsOnlyItsCountAndTheEditorsStillReact) {
+    // Structure 330 holds numbers, 1019 rectangles; make 1019's items texts,
+    // then structure headers.
     const int header = RowOf(1019);
-    frame->skinDocument.SetCell(header + 1, 0, "6");
-    frame->DistributeElementsToGrids(-1);
-    Choose(frame->rdStructCtrl);
-    ClickRow(frame->grdStruct, TypedRowOf(frame->grdStruct, header));
-    EXPECT_EQ(frame->edtStructCtrl->GetValue(), "2");
-    EXPECT_EQ(frame->programmaticUpdate, 0);
-    EXPECT_EQ(frame->selectGuard, 0);
+    for (const char* itemType : {"6", "0"}) {
+        SCOPED_TRACE(itemType);
+        Choose(frame->rdColorCtrl);
+        frame->skinDocument.SetCell(header + 1, 0, itemType);
+        frame->DistributeElementsToGrids(-1);
+        Choose(frame->rdStructCtrl);
+        ClickRow(frame->grdStruct, TypedRowOf(frame->grdStruct, header));
+        EXPECT_EQ(frame->edtStructCtrl->GetValue(), "2");
+        EXPECT_EQ(ShownPanels(), std::vector<wxString>{frame->pnlStructure->GetName()});
+        EXPECT_EQ(frame->currentItemGrid, nullptr);
+        EXPECT_EQ(frame->programmaticUpdate, 0);
+        EXPECT_EQ(frame->selectGuard, 0);
+    }
+}
+
+// Every item deleted, then added again, in each shipped language: the
+// structure panel alone while it is empty, its items' page once it has
+// one, and the model's own first item comes back, named.
+TEST_F(TypedGrids, AStructureEmptiedAndFilledAgainKeepsItsGridsAndPanels) {
+    const struct {
+        int id;
+        wxGrid* SkinEditorFrame::*items;
+        wxPanel* SkinEditorFrame::*page;
+        int next;  // the element after its items: a structure header, a picture
+    } structures[] = {
+        {120, &SkinEditorFrame::grdColor, &SkinEditorFrame::pnlColoursPage, 121},
+        {415, &SkinEditorFrame::grdBool, &SkinEditorFrame::pnlSwitchesPage, 630},
+        {1019, &SkinEditorFrame::grdRect, &SkinEditorFrame::pnlRectanglesPage, 1200},
+    };
+    for (int language : {0, 1, 2}) {
+        Close();
+        Settings().Write("Language", static_cast<long>(language));
+        Start();
+        for (const auto& s : structures) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", structure " << s.id);
+            const int header = RowOf(s.id);
+            const int rows = frame->skinDocument.GetRowCount();
+            const int count = ParseDecimal(Cell(header, 2));
+            const SkinDocument::Row first = frame->skinDocument.GetRow(header + 1);
+            const std::string next = Line(RowOf(s.next));
+            Choose(frame->rdStructCtrl);
+            ClickRow(frame->grdStruct, TypedRowOf(frame->grdStruct, header));
+            for (int i = 0; i < count; ++i)
+                Press(frame->btnDelStruItem);
+
+            EXPECT_EQ(Line(header), "0 " + std::to_string(s.id) + " 0");
+            EXPECT_EQ(Line(header + 1), next);
+            EXPECT_EQ(RowOf(s.next), header + 1);
+            EXPECT_EQ(frame->skinDocument.GetRowCount(), rows - count);
+            const int structRow = frame->grdStruct->GetGridCursorRow();
+            EXPECT_EQ(frame->grdStruct->GetCellValue(structRow, 1), wxString::Format("%d", header + 1));
+            EXPECT_EQ(frame->grdStruct->GetCellValue(structRow, 2), "0");
+            EXPECT_EQ(frame->grdStruct->GetCellValue(structRow, 3), "");
+            EXPECT_EQ(frame->edtStructCtrl->GetValue(), "0");
+            EXPECT_EQ(ShownPanels(), std::vector<wxString>{frame->pnlStructure->GetName()});
+            EXPECT_EQ(frame->currentItemGrid, nullptr);
+
+            Press(frame->btnAddStruItem);
+            EXPECT_TRUE(dialogs.TakeCaptions().empty());
+            EXPECT_EQ(Line(header), "0 " + std::to_string(s.id) + " 1");
+            EXPECT_EQ(frame->skinDocument.GetRow(header + 1), first);
+            EXPECT_EQ(RowOf(s.next), header + 2);
+            EXPECT_EQ(frame->grdStruct->GetCellValue(frame->grdStruct->GetGridCursorRow(), 3),
+                      wxString(first[0]));
+            EXPECT_EQ(ShownPanels(),
+                      (std::vector<wxString>{frame->pnlStructure->GetName(), (frame->*s.page)->GetName()}));
+            ASSERT_EQ(frame->currentItemGrid, frame->*s.items);
+            ASSERT_EQ(frame->currentItemGrid->GetNumberRows(), 1);
+            EXPECT_EQ(frame->currentItemGrid->GetCellValue(0, 1), wxString::Format("%d", header + 2));
+            EXPECT_EQ(frame->grdSki->GetGridCursorRow(), header + 1);
+
+            Press(frame->btnAddStruItem);
+            EXPECT_EQ(Line(header), "0 " + std::to_string(s.id) + " 2");
+            EXPECT_EQ(Line(header + 2), Line(header + 1));
+            EXPECT_EQ(frame->currentItemGrid->GetNumberRows(), 2);
+            EXPECT_EQ(RowOf(s.next), header + 3);
+            EXPECT_EQ(frame->programmaticUpdate, 0);
+        }
+    }
 }
 
 TEST_F(TypedGrids, DoubleClicksJumpBetweenTheMasterGridAndTheTypedGrids) {

@@ -129,6 +129,15 @@ TEST(TypedRows, RowTypesAndIdCells) {
     EXPECT_EQ(ValueOffsetOfIdCell("20"), 1);
 }
 
+TEST(TypedRows, AnEmptiedStructureHasNoItemType) {
+    // Its next line is another element, here a structure header.
+    const SkinDocument document = DocumentOf({"SKIN 1 X", "0 20 0", "0 21 1", "4 1 2 3 4"});
+    const auto grids = DistributeElements(document, kStructureElement, SkinElementTables());
+    ASSERT_EQ(grids[kStructureElement].size(), 2u);
+    EXPECT_EQ(grids[kStructureElement][0].cells, (Cells{"20", "2", "0", "", "", "n1"}));
+    EXPECT_EQ(grids[kStructureElement][1].cells, (Cells{"21", "3", "1", "4", "type4", "n2"}));
+}
+
 TEST(TypedRows, RowMadeAgainForAnItemKeepsItsStructure) {
     SkinDocument document = DocumentOf(kSkin);
     document.SetCell(4, 4, "200");

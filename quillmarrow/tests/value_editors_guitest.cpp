@@ -52,11 +52,7 @@ protected:
         spin->SetValue(value);
         Type(spin);
     }
-    std::string Line(int row) const {
-        std::string line = FormatSkiLine(frame->skinDocument.GetRow(row));
-        line.pop_back();
-        return line;
-    }
+    std::string Line(int row) const { return SkiLineOf(frame->skinDocument, row); }
     std::vector<wxString> Captions() const {
         std::vector<wxString> captions;
         for (const auto& request : dialogs.requests)
@@ -285,7 +281,7 @@ TEST_F(ValueEditors, WhatCannotBeStoredIsRefusedAndChangesNothing) {
     EXPECT_EQ(Line(rect), "1 23 142 x 238 318");
     EXPECT_EQ(frame->spnRectRight->GetValue(), 238);
 
-    // No items below 0, no add without an item to copy.
+    // No items below 0.
     const int header = RowOf(415);
     SelectElement(frame->rdStructCtrl, frame->grdStruct, header);
     Press(frame->btnDelStruItem);
@@ -293,10 +289,16 @@ TEST_F(ValueEditors, WhatCannotBeStoredIsRefusedAndChangesNothing) {
     EXPECT_EQ(Line(header), "0 415 0");
     dialogs.requests.clear();
     Press(frame->btnDelStruItem);
-    Press(frame->btnAddStruItem);
-    EXPECT_EQ(Captions(), (std::vector<wxString>{"Structure", "Structure"}));
+    EXPECT_EQ(Captions(), std::vector<wxString>{"Structure"});
     EXPECT_EQ(Line(header), "0 415 0");
     EXPECT_EQ(frame->grdStruct->GetCellValue(frame->grdStruct->GetGridCursorRow(), 2), "0");
+
+    // No add to an emptied structure whose model has no item for it either
+    // (here no stock skin, which its read tells).
+    frame->stockSkinPath = folder.File("missing/Moto.ski");
+    Press(frame->btnAddStruItem);
+    EXPECT_EQ(Captions(), (std::vector<wxString>{"Structure", "Error", "Structure"}));
+    EXPECT_EQ(Line(header), "0 415 0");
 }
 
 TEST_F(ValueEditors, ReplacedPicturesAreCheckedFittedAndNeverLost) {

@@ -28,6 +28,7 @@ class wxCommandEvent;
 class wxComboBox;
 class wxConfigBase;
 class wxGrid;
+struct SkinNameTables;
 class wxGridEvent;
 class wxImage;
 class wxListCtrl;
@@ -273,6 +274,8 @@ public:
     uint32_t ExtractPictureFromDat(const SkiFields& fields, bool takeChecksum, bool fit, PictureLoad& load,
                                    bool hold);
     void StoreHeldPictures();
+    // The first item of a structure in the model's stock skin.
+    bool FindStockStructureItem(int id, SkinDocument::Row& item);
     GridCellQuad ReadGridCellQuad(int row, int offset);
     GridRect ReadGridRect(int row, int offset);
 
@@ -702,6 +705,13 @@ private:
     void SetRectSpins(const RectSpinValues& values, int source);
     void MarkNumberRefused(bool refused);
     void ShowStructureAgain(int structRow);
+    // Types.csv and GroupTypes.csv, read for one naming of the rows.
+    struct RowNameTables {
+        TextTable types;
+        TextTable groupTypes;
+    };
+    // The tables that name rows in the current language, read into read.
+    SkinNameTables NameTables(RowNameTables& read) const;
     // A wallpaper chosen on the wallpaper screen: shown, and fitted to the
     // screen into the skin's folder when the user wants it.
     void ShowChosenWallpaper(const wxFileName& chosen, const wxImage& picture);

@@ -3,6 +3,7 @@
 #include "data_tables.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
+#include "element_values.h"
 #include "error_items_report.h"
 #include "file_name_lookup.h"
 #include "gui_translator.h"
@@ -53,6 +54,13 @@ void ShowDocumentInGrid(SkinEditorFrame& frame) {
     frame.grdSki->SetTable(frame.skinGridTable, true);
 }
 
+// Reads a template without showing progress or copying pictures.
+class QuietLoadObserver : public SkinLoadObserver {
+public:
+    void Progress(int, const std::string&) override {}
+    uint32_t ExtractPicture(const SkiFields&, bool, bool) override { return 0; }
+};
+
 void ShowPictureWriteError(wxWindow* parent, const wxString& id, const wxString& folder) {
     ShowInformation(parent, "Error", "Could not write the picture " + id + " into \"" + folder + "\"!");
 }
@@ -82,11 +90,8 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     PrepareWorkingFolder(workingFolder, [] { wxBell(); });
     heldPictures.Reset(FileSystemPath(workingFolder));
 
-    TextTable types;
-    TextTable groupTypes;
-    LoadDataTable(ProgramDirectory, DataTable::Types, types);
-    LoadDataTable(ProgramDirectory, DataTable::GroupTypes, groupTypes);
-    const SkinNameTables names{types, groupTypes, skiListTable, groupsTable, translator ? translator->GetLanguage() : 1};
+    RowNameTables read;
+    const SkinNameTables names = NameTables(read);
 
     TextTable stockSkin;
     stockSkin.Load(stockSkinPath, ' ', true, 0);
@@ -101,6 +106,24 @@ bool SkinEditorFrame::OpenSkinTemplate(const wxString& path, bool checkInstances
     grdSki->EndBatch();
     programmaticUpdate = 0;
     return true;
+}
+
+SkinNameTables SkinEditorFrame::NameTables(RowNameTables& read) const {
+    LoadDataTable(ProgramDirectory, DataTable::Types, read.types);
+    LoadDataTable(ProgramDirectory, DataTable::GroupTypes, read.groupTypes);
+    return {read.types, read.groupTypes, skiListTable, groupsTable, translator ? translator->GetLanguage() : 1};
+}
+
+bool SkinEditorFrame::FindStockStructureItem(int id, SkinDocument::Row& item) {
+    RowNameTables read;
+    TextTable stockSkin;
+    stockSkin.Load(stockSkinPath, ' ', true, 0);
+    SkinDocument stock;
+    SkinElementTables stockTables;
+    stockTables.skiListRow = elementTables.skiListRow;  // for the item's names
+    QuietLoadObserver quiet;
+    LoadSkinTemplate(stockSkin, NameTables(read), stock, stockTables, quiet);
+    return FindFirstStructureItem(stock, stockTables, id, item);
 }
 
 void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool importMode,

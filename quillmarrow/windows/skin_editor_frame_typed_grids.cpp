@@ -2,9 +2,6 @@
 
 #include "colour_table.h"
 #include "compact_spin_ctrl.h"
-#include "data_tables.h"
-#include "editor_program_directory.h"
-#include "gui_translator.h"
 #include "raised_counter.h"
 #include "skin_loader.h"
 #include "typed_rows.h"
@@ -110,13 +107,9 @@ void SkinEditorFrame::DistributeElementsToGrids(int type) {
 }
 
 void SkinEditorFrame::TranslateSkiGridNames() {
-    TextTable types;
-    TextTable groupTypes;
-    LoadDataTable(ProgramDirectory, DataTable::Types, types);
-    LoadDataTable(ProgramDirectory, DataTable::GroupTypes, groupTypes);
-    const SkinNameTables names{types, groupTypes, skiListTable, groupsTable, translator ? translator->GetLanguage() : 1};
+    RowNameTables read;
     grdSki->BeginBatch();
-    RenameSkinRows(names, elementTables, skinDocument);
+    RenameSkinRows(NameTables(read), elementTables, skinDocument);
     grdSki->ForceRefresh();
     grdSki->EndBatch();
 }
@@ -252,8 +245,13 @@ void SkinEditorFrame::ShowStructRow(int row) {
     RaisedCounter raised(programmaticUpdate);
     const wxString itemType = grdStruct->GetCellValue(row, 3);
     wxGrid* items = itemType.length() == 1 ? TypedGrid(ParseDecimal(ToWindows1252(itemType))) : nullptr;
-    if (!items || items == grdStruct)
+    if (!items || items == grdStruct) {
+        // No item page (no items, or items without a typed grid): the
+        // structure panel alone, never the screen properties under it.
+        currentItemGrid = nullptr;
+        ShowTypePage(kStructureElement, true);
         return;
+    }
     const int type = ParseDecimal(ToWindows1252(itemType));
     ShowTypePage(type, true);
     currentItemGrid = items;

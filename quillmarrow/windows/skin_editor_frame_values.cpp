@@ -308,8 +308,14 @@ void SkinEditorFrame::OnAddStructItem(wxCommandEvent& event) {
     const int structRow = grdStruct->GetGridCursorRow();
     const SelectedElement header = SelectedIn(grdStruct);
     int count = 0;
-    if (!header.present || !StructureItemCount(skinDocument, header.row, count) ||
-        AddStructureItem(skinDocument, elementTables, header.row) != StructureItemEdit::Done) {
+    SkinDocument::Row stockItem;
+    // An emptied structure is filled again with the model's own first item.
+    const bool stockItemFound = header.present && StructureItemCount(skinDocument, header.row, count) &&
+                                count == 0 &&
+                                FindStockStructureItem(ParseDecimal(skinDocument.GetCell(header.row, 1)), stockItem);
+    if (!header.present ||
+        AddStructureItem(skinDocument, elementTables, header.row, stockItemFound ? &stockItem : nullptr) !=
+            StructureItemEdit::Done) {
         ShowInformation(this, "Structure", "This structure has no item to copy!");
         return;
     }
