@@ -6,6 +6,11 @@
 #include "manager_globals.h"
 #include "phone_lists.h"
 
+#include <wx/display.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
 TForm2* Form2 = nullptr;
 
 namespace {
@@ -16,20 +21,50 @@ constexpr int kSmallestShown = 32;
 // Resize method 1, the smooth one.
 constexpr int kSmoothResize = 1;
 
+// The window system keeps sizes in 16-bit signed fields.
+constexpr int kLargestSide = 32767;
+
+constexpr int kScrollStep = 10;
+
+// The size scaled down, proportions kept, until it fits the room; never below one pixel a side.
+wxSize FitWithin(wxSize size, wxSize room)
+{
+    double scale = std::min({1.0, double(room.x) / size.x, double(room.y) / size.y});
+    return wxSize(std::max(1, int(size.x * scale)), std::max(1, int(size.y * scale)));
+}
+
 }  // namespace
 
 TForm2::TForm2(wxWindow* owner)
     : wxDialog(owner, wxID_ANY, "Form2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "Form2")
 {
-    img = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxDefaultSize, 0, "img");
+    pane = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, 0));
+    img = new wxStaticBitmap(pane, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxDefaultSize, 0, "img");
 }
 
 void TForm2::SetPicture(const wxBitmap& picture)
 {
     img->SetBitmap(picture);
     img->SetSize(picture.GetSize());
-    SetClientSize(picture.GetSize());
+    pane->SetVirtualSize(picture.GetSize());
+    pane->SetScrollRate(kScrollStep, kScrollStep);
+    wxSize client = ClientSizeFor(picture.GetSize());
+    pane->SetSize(client);
+    SetClientSize(client);
     CentreOnParent();
+}
+
+wxSize TForm2::ClientSizeFor(wxSize picture) const
+{
+    wxSize room = wxDisplay(GetParent() ? GetParent() : this).GetClientArea().GetSize() - (GetSize() - GetClientSize());
+    wxSize client = picture;
+    // A picture cut one way needs its scroll bar's room the other way.
+    if (picture.y > room.y)
+        client.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    if (picture.x > room.x)
+        client.y += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
+    client.DecTo(room);
+    return client;
 }
 
 wxSize ViewerSize(int width, int height)
@@ -66,7 +101,7 @@ void ViewSelectedPicture(CommandContext& context, const ListRows& rows)
         LogLine(LogBlack, "Ready");
         return;
     }
-    wxSize shown = ViewerSize(bitmap.GetWidth(), bitmap.GetHeight());
+    wxSize shown = FitWithin(ViewerSize(bitmap.GetWidth(), bitmap.GetHeight()), wxSize(kLargestSide, kLargestSide));
     bitmap.Resize(shown.x, shown.y, kSmoothResize, 0);
 
     TForm2 viewer(context.owner);

@@ -3,9 +3,11 @@
 #include "list_rows.h"
 
 #include <wx/dialog.h>
+#include <wx/scrolwin.h>
 #include <wx/statbmp.h>
 
-// The picture viewer ("Form2"): one picture at its own size.
+// The picture viewer ("Form2"): one picture at its own size, in a window no
+// larger than the screen that scrolls over the rest.
 class TForm2 : public wxDialog {
 public:
     explicit TForm2(wxWindow* owner);
@@ -13,7 +15,11 @@ public:
     // Shows the picture and sizes the window to it, centred on the owner.
     void SetPicture(const wxBitmap& picture);
 
+    wxScrolledWindow* pane;
     wxStaticBitmap* img;
+
+private:
+    wxSize ClientSizeFor(wxSize picture) const;
 };
 
 // The viewer while it is shown.

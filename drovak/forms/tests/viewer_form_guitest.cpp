@@ -5,6 +5,7 @@
 #include "picture_samples.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 
 namespace {
 
@@ -28,6 +29,9 @@ struct Shown {
     wxString title;
     wxSize clientSize;
     wxSize pictureSize;
+    // Where the picture's far corner is once scrolled as far as it goes.
+    wxPoint farCorner;
+    wxSize paneSize;
     wxImage picture;
 };
 
@@ -54,6 +58,9 @@ protected:
             shown.title = Form2->GetTitle();
             shown.clientSize = Form2->GetClientSize();
             shown.pictureSize = Form2->img->GetSize();
+            shown.paneSize = Form2->pane->GetClientSize();
+            Form2->pane->Scroll(shown.pictureSize.x, shown.pictureSize.y);
+            shown.farCorner = Form2->pane->CalcScrolledPosition(wxPoint(shown.pictureSize.x, shown.pictureSize.y));
             shown.picture = Form2->img->GetBitmap().ConvertToImage();
             Form2->Close();
         });
@@ -96,6 +103,39 @@ TEST_F(Viewer, ShowsAPhonePictureScaled)
         EXPECT_LT(shown.picture.GetRed(c.shown.x - 3, y), 60);
         ASSERT_GE(log.lines.size(), 2u);
         EXPECT_EQ(log.lines[log.lines.size() - 2].text, "Close window to continue...");
+        EXPECT_EQ(LastLog(), "Ready");
+    }
+}
+
+TEST_F(Viewer, ShowsLongPicturesWithinTheScreenAndTheWindowSystem)
+{
+    // The window system takes no side longer than 32767 pixels; the window
+    // stays on the screen and scrolls over the picture.
+    const wxSize screen = wxDisplay(0u).GetClientArea().GetSize();
+    struct Case {
+        wxSize size, shown;
+    };
+    const Case cases[] = {
+        {{31, 40000}, {25, 32767}},
+        {{40000, 31}, {32767, 25}},
+        {{801, 39000}, {672, 32767}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y);
+        Shown shown = View("long.png", Encode(TwoColours(c.size.x, c.size.y), wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(shown.open);
+        EXPECT_EQ(shown.pictureSize, c.shown);
+        EXPECT_LE(shown.farCorner.x, shown.paneSize.x);
+        EXPECT_LE(shown.farCorner.y, shown.paneSize.y);
+        ASSERT_EQ(shown.picture.GetSize(), c.shown);
+        EXPECT_LE(shown.clientSize.x, screen.x);
+        EXPECT_LE(shown.clientSize.y, screen.y);
+        EXPECT_GT(shown.clientSize.x, 0);
+        EXPECT_GT(shown.clientSize.y, 0);
+        for (int y : {0, c.shown.y - 1}) {
+            EXPECT_GT(shown.picture.GetRed(0, y), 200);
+            EXPECT_GT(shown.picture.GetBlue(c.shown.x - 1, y), 200);
+        }
         EXPECT_EQ(LastLog(), "Ready");
     }
 }
