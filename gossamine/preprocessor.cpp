@@ -10,11 +10,12 @@
 
 #include "compiler.h"
 #include "diagnostics.h"
+#include "library_file.h"
 
 namespace {
 
-const char* const kRegistrationExports[] = {"IncludeLibrary", "_IncludeLibrary",
-                                            "__IncludeLibrary"};
+const std::initializer_list<const char*> kRegistrationExports = {"IncludeLibrary", "_IncludeLibrary",
+                                                                 "__IncludeLibrary"};
 const char kWindowsLibrarySuffix[] = ".dll";
 const char kLibrarySuffix[] = ".so";
 
@@ -25,13 +26,26 @@ bool EndsWithIgnoringCase(const std::string& text, const char* suffix) {
   return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
-void* OpenLibrary(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle && EndsWithIgnoringCase(path, kWindowsLibrarySuffix)) {
-    std::string alternative = path.substr(0, path.size() - std::strlen(kWindowsLibrarySuffix));
-    handle = dlopen((alternative + kLibrarySuffix).c_str(), RTLD_NOW | RTLD_LOCAL);
+// The library a directive names: a name without a folder is found by the
+// system's search order; a path is loaded only when it is a regular file
+// whose dynamic symbols define a registration function, found out before
+// any of its code runs. A Windows name is also tried as a shared object.
+// 0 with the handle, or kLibraryMissing or kLibraryBadFormat.
+int OpenLibrary(const std::string& path, void** handle) {
+  std::string candidates[] = {path, ""};
+  if (EndsWithIgnoringCase(path, kWindowsLibrarySuffix))
+    candidates[1] = path.substr(0, path.size() - std::strlen(kWindowsLibrarySuffix)) + kLibrarySuffix;
+  for (const std::string& candidate : candidates) {
+    if (candidate.empty()) break;
+    if (candidate.find('/') != std::string::npos) {
+      LibraryFile file = InspectLibraryFile(candidate.c_str(), kRegistrationExports);
+      if (file == LibraryFile::kForeign) return kLibraryBadFormat;
+      if (file == LibraryFile::kUnusable) continue;
+    }
+    *handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (*handle) return 0;
   }
-  return handle;
+  return kLibraryMissing;
 }
 
 // Reads a library name straight from the source up to the closing byte;
@@ -112,8 +126,9 @@ void BlankRange(ScriptCompiler* c, char* start) {
 }
 
 int LoadLibraryModule(ScriptCompiler* c, const char* path) {
-  void* handle = OpenLibrary(path);
-  if (!handle) return kLibraryMissing;
+  void* handle = nullptr;
+  int opened = OpenLibrary(path, &handle);
+  if (opened != 0) return opened;
   RegistrationFunction registration = nullptr;
   for (const char* exportName : kRegistrationExports) {
     registration = reinterpret_cast<RegistrationFunction>(dlsym(handle, exportName));

@@ -37,6 +37,12 @@ constexpr int64_t kRunBudget = 2000000000;
 // A host function call takes about as long as this many instructions.
 constexpr int64_t kHostCallSteps = 64;
 
+// A block copy (an automatic array's initialiser run again) takes one
+// instruction of the budget for every this many bytes it copies, about as
+// long as copying them takes: a loop whose round copies a large array ends
+// as soon as any other endless loop.
+constexpr int64_t kCopyBytesPerStep = 64;
+
 // Host functions may do much work in one call (search a long skin file),
 // which no count of the script's own steps sees: a call from the host that
 // has called host functions also ends once it has run this long. The clock

@@ -536,7 +536,9 @@ op_CallHost: {
   NEXT();
 }
 
+  // The copy's bytes take their share of the budget (in n).
 op_BlockCopy: {
+  TAKE_STEPS(ip->n);
   unsigned char* to = regs[ip->a].p;
   unsigned char* from = regs[ip->a + 1].p;
   size_t bytes = static_cast<size_t>(ip->c);

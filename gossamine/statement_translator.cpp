@@ -243,7 +243,7 @@ int64_t FunctionTranslator::BlockCopy(int64_t pos) {
     EmitK(kRunLoadK, 0.0);
     ElementAddress(Resolve(dst, kTypeChar), 1, 0);
     ElementAddress(Resolve(src, kTypeChar), 1, 1);
-    Emit(kRunBlockCopy, 0, 0, bytes);
+    EmitN(kRunBlockCopy, bytes / kCopyBytesPerStep * int64_t{sizeof(Instr)}, 0, 0, bytes);
   }
   return pos + kHeaderSize + 12;
 }

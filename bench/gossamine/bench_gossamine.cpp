@@ -1,6 +1,7 @@
 // Times six kernels in the script engine and in Lua 5.4 within one run and
 // prints the engine's time as a multiple of Lua's; then times the compile
-// of a generated 10000-line script.
+// of a generated 10000-line script, and how long endless loops run before
+// the run budget ends them.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -279,6 +280,27 @@ int main() {
       &ok);
   std::printf("compile of a generated %d-line script: %.2f ms%s\n", kLines, compile * 1e3,
               ok != 0 ? "" : " (compile failed!)");
+
+  // Endless loops end by the run budget: a loop that copies a large array
+  // each round as soon as one that does nothing.
+  const char* const endless[] = {"while (1);", "while (1) { char a[120000] = \"x\"; }"};
+  for (const char* loop : endless) {
+    ScriptCompiler* c = tzc_CreateCompiler();
+    ScriptProgram* p = CompileFile(c, TempFile("bench_gossamine_endless.c"),
+                                   std::string("int spin() { ") + loop + " return 1; }\n");
+    if (!p) {
+      std::fprintf(stderr, "the endless loop does not compile\n");
+      return 1;
+    }
+    int index = c->methods->FindFunction(c, "spin");
+    auto start = Clock::now();
+    p->methods->Call(p, index);
+    std::printf("endless loop %s ends after %.2f s\n", loop,
+                std::chrono::duration<double>(Clock::now() - start).count());
+    c->methods->DeleteProgram(c, p);
+    c->methods->Unload(c);
+    tzc_DestroyCompiler(c);
+  }
 
   lua_close(L);
   return 0;

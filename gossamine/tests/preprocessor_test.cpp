@@ -1,6 +1,7 @@
 // Include directives: loading script libraries, blanking directive lines,
 // and the messages for missing, foreign and malformed includes.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -12,6 +13,7 @@ namespace {
 const std::string kLibrary = SCRIPT_LIBRARY_IncludeLibrary;
 const std::string kUnderscoreLibrary = SCRIPT_LIBRARY___IncludeLibrary;
 const std::string kForeignLibrary = SCRIPT_LIBRARY_NoRegistration;
+const std::string kExitingLibrary = SCRIPT_LIBRARY_ExitsOnLoad;
 
 const char kUseLibrary[] = "int f() { return triple(4) + libraryCounter; }";
 
@@ -101,6 +103,8 @@ TEST_P(IncludeErrorTest, ReportsAndFails) {
     if (at != std::string::npos) line.replace(at, 3, kLibrary);
     at = line.find("FOREIGN");
     if (at != std::string::npos) line.replace(at, 7, kForeignLibrary);
+    at = line.find("EXITING");
+    if (at != std::string::npos) line.replace(at, 7, kExitingLibrary);
     lines.push_back(line);
   }
   EXPECT_EQ(Build(CrLf(lines)), nullptr);
@@ -116,6 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
                          "Error! E0061: line(3) Bad library format\n"},
         IncludeErrorCase{"NotALibraryAtAll", {"#include \"/etc/hostname\""},
                          "Error! E0060: line(1) Cannot open include file: No such file or directory\n"},
+        // Only regular files are opened, and only libraries that register
+        // anything are loaded: nothing waits for a writer or a key, and no
+        // foreign library's code runs in the host.
+        IncludeErrorCase{"Folder", {"#include \"/tmp\""},
+                         "Error! E0060: line(1) Cannot open include file: No such file or directory\n"},
+        IncludeErrorCase{"Terminal", {"#include \"/dev/tty\""},
+                         "Error! E0060: line(1) Cannot open include file: No such file or directory\n"},
+        IncludeErrorCase{"EndlessDevice", {"#include \"/dev/zero\""},
+                         "Error! E0060: line(1) Cannot open include file: No such file or directory\n"},
+        IncludeErrorCase{"ProcessInput", {"#include \"/dev/stdin\""},
+                         "Error! E0060: line(1) Cannot open include file: No such file or directory\n"},
+        IncludeErrorCase{"LibraryThatEndsTheProcess", {"#include \"EXITING\""},
+                         "Error! E0061: line(1) Bad library format\n"},
         IncludeErrorCase{"NoName", {"#include", "int y;"},
                          "Error! E0063: line(1) #library expected a filename\n"},
         IncludeErrorCase{"UnknownDirective", {"#define X 1", "int y"},
@@ -137,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {"#include \"LIB\"", "/* a", " b */ #include \"LIB\"", "int y"},
                          "Error! E0008: line(5) Expected symbol ';'\n"}),
     CaseName());
+
+// A FIFO has no writer: opening it to load it would wait for ever.
+TEST_F(PreprocessorTest, FifoIsRefusedAtOnce) {
+  std::string fifo = path_ + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Build(CrLf({"#include \"" + fifo + "\""})), nullptr);
+  std::remove(fifo.c_str());
+  EXPECT_EQ(Diagnostics(), "Error! E0060: line(1) Cannot open include file: No such file or directory\n");
+}
 
 TEST_F(PreprocessorTest, CommentInStringHidesDirectives) {
   EXPECT_EQ(Build(CrLf({"char s[] = \"/*\";", "#include \"/nonexistent/missing.so\"", "int z; /* */"})),

@@ -94,21 +94,38 @@ INSTANTIATE_TEST_SUITE_P(
                       // No loop at all: a call tree 60 deep never reaches the
                       // depth limit but would make 2^60 calls.
                       EndlessCase{"CallTree", "  tree(60);"},
-                      EndlessCase{"CallTreeInLoop", "  while (1) tree(3);"}),
+                      EndlessCase{"CallTreeInLoop", "  while (1) tree(3);"},
+                      EndlessCase{"ArrayInitialiser", "  while (1) { char a[120000] = \"x\"; }"}),
     CaseName());
 
-// A jump back takes the length of the code it jumps over: a loop whose
-// every round runs a long body ends after as much code as a short one.
-TEST_F(RunBudgetTest, LongLoopBodiesTakeTheirLength) {
-  BuildWithHost("int rounds;\nint g;\nint spin() { while (1) { rounds++;\n" + Repeat("g = g + 1;\n", 500) +
+struct RoundCase {
+  const char* name;
+  std::string round;  // statements of one round of an endless loop
+  double cost;        // at least what the round takes, in instructions
+};
+
+class RoundCostTest : public RunBudgetTest, public ::testing::WithParamInterface<RoundCase> {};
+
+// A jump back takes the length of the code it jumps over, and a local
+// array's initialiser its bytes: a loop whose every round runs a long body
+// or copies a large array ends after as much work as a short one.
+TEST_P(RoundCostTest, EachRoundTakesItsCost) {
+  BuildWithHost("int rounds;\nint g;\nint spin() { while (1) { rounds++;\n" + GetParam().round +
                 "} return 1; }\nint counted() { return rounds; }\n");
   program_->runBudget = kTestBudget;
   EXPECT_EQ(Call("spin"), 0.0);
   EXPECT_EQ(CapturedMessages(), kTooLong);
   const double rounds = Call("counted");
   EXPECT_GT(rounds, 0.0);
-  EXPECT_LT(rounds, kTestBudget / 500.0) << "each round took at least its 500 statements";
+  EXPECT_LE(rounds - 1, kTestBudget / GetParam().cost) << "every round but the last ran whole";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, RoundCostTest,
+    ::testing::Values(RoundCase{"LongBody", Repeat("g = g + 1;\n", 500), 500},
+                      RoundCase{"ArrayInitialiser", "{ char a[120000] = \"x\"; }\n",
+                                120000.0 / kCopyBytesPerStep}),
+    CaseName());
 
 TEST_F(RunBudgetTest, FiniteWorkWithinTheBudgetIsNotCut) {
   BuildWithHost(

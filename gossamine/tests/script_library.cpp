@@ -1,9 +1,16 @@
 // A script library for the include-directive tests. It registers one host
 // function and one host variable under the export named by
-// REGISTRATION_EXPORT; built with NO_REGISTRATION it has no such export.
+// REGISTRATION_EXPORT; built with NO_REGISTRATION it has no such export,
+// and built with EXITS_ON_LOAD it has none and ends the process as soon as
+// it is loaded, as an instrumented run-time library in the wrong process
+// does.
+#include <unistd.h>
+
 #include "gossamine.h"
 
-#ifdef NO_REGISTRATION
+#if defined(EXITS_ON_LOAD)
+__attribute__((constructor)) static void EndTheProcess() { _exit(77); }
+#elif defined(NO_REGISTRATION)
 extern "C" GOSSAMINE_EXPORT int NotARegistration(void) { return 0; }
 #else
 namespace {
