@@ -66,7 +66,9 @@ void ScanBelow(const FolderScan& scan, const std::string& subPath, std::set<Fold
 bool ScanEntries(const FolderScan& scan, const std::string& folder, std::vector<LocalFindEntry>& folders)
 {
     for (const LocalFindEntry& entry : FindLocal(folder + scan.fileMask)) {
-        if (entry.isFolder || !scan.fileCallback)
+        // Only files that can be read to their end are found: a FIFO named
+        // like a script would hold up whoever opens it.
+        if (!entry.isRegularFile || !scan.fileCallback)
             continue;
         std::string path = folder + entry.find.name;
         TZ_FILENAME found{};

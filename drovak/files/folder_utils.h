@@ -11,7 +11,8 @@ typedef int (*ScanFileCallback)(TZ_FILENAME* file, int index, TZ_List3<TZ_FILENA
 // the scan of the current folder.
 typedef int (*ScanFolderCallback)(const char* path, int index, void* userData);
 
-// Walks base + subPath: its files matching fileMask, then its folders matching
+// Walks base + subPath: its regular files matching fileMask (no FIFO, device
+// or socket), then its folders matching
 // folderMask, then (recurse) each such folder in turn. Masks match ignoring
 // case; entries come in byte order of their names.
 void ScanFolder(const char* base, const char* subPath, const char* fileMask, const char* folderMask, int recurse,

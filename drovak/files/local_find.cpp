@@ -91,6 +91,7 @@ std::vector<LocalFindEntry> FindLocal(const std::string& pattern)
             continue;
         LocalFindEntry e{};
         e.isFolder = S_ISDIR(st.st_mode);
+        e.isRegularFile = S_ISREG(st.st_mode);
         e.find.attributes = AttributeWord(name, st) | (e.isFolder ? VFA_DIRECTORY : 0);
         e.find.creationTime = st.st_ctime;
         e.find.lastAccessTime = st.st_atime;

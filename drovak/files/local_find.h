@@ -21,6 +21,8 @@ VF_TIME ToVfTime(int64_t seconds);
 struct LocalFindEntry {
     TZ_FINDDATA find;
     bool isFolder;
+    // Not a FIFO, device or socket, whose opening could wait forever.
+    bool isRegularFile;
 };
 
 // The entries of a folder that match the pattern's last part ("dir/*.c"),

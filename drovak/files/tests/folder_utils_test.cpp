@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,10 @@ TEST_F(FolderUtils, FindFiles)
     Touch("B.c");
     // A folder named like the file mask is not a file.
     fs::create_directories(root / "y.c");
+    // Nor is what cannot be read to its end: opening a FIFO waits for a writer.
+    ASSERT_EQ(mkfifo((root / "fifo.c").c_str(), 0600), 0);
+    fs::create_symlink(root / "fifo.c", root / "x" / "to_fifo.c");
+    fs::create_symlink(root / "a.c", root / "x" / "to_a.c");
     Touch("skip/e.c");
     struct Case {
         const char* mask;
@@ -67,9 +72,9 @@ TEST_F(FolderUtils, FindFiles)
         Names expected;
     };
     const Case cases[] = {
-        {"*.c", "*.*", 1, {"B.c", "a.c", "skip/e.c", "x/c.c", "x/deeper/d.C"}},
+        {"*.c", "*.*", 1, {"B.c", "a.c", "skip/e.c", "x/c.c", "x/to_a.c", "x/deeper/d.C"}},
         {"*.c", "*.*", 0, {"B.c", "a.c"}},
-        {"*.C", "x*", 1, {"B.c", "a.c", "x/c.c"}},
+        {"*.C", "x*", 1, {"B.c", "a.c", "x/c.c", "x/to_a.c"}},
         {"*.*", "none", 1, {"B.c", "a.c", "b.txt"}},
         {"?.txt", "*", 0, {"b.txt"}},
         {"*.dat", "*.*", 1, {}},

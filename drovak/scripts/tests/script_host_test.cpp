@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -197,6 +198,16 @@ TEST_F(ScriptHost, AScriptThatDoesNotCompileIsDropped)
     EXPECT_EQ(Descriptions(), std::vector<std::string>{"./scripts/good.c"});
     EXPECT_TRUE(Logged(LogRed, "Error(s) in script: ./scripts/bad.c"));
     EXPECT_TRUE(LoggedStart(LogBlack, "Error! E"));
+}
+
+TEST_F(ScriptHost, AFifoNamedLikeAScriptIsPassedOver)
+{
+    // Opening it would wait for a writer that never comes, and start-up with it.
+    ASSERT_EQ(mkfifo((folder + "scripts/waits.c").c_str(), 0600), 0);
+    Script("good.c", "void PatchSKI() { }\n");
+    LoadScripts(nullptr);
+    EXPECT_EQ(Descriptions(), std::vector<std::string>{"./scripts/good.c"});
+    EXPECT_FALSE(LoggedStart(LogPurple, "Compiling: ./scripts/waits.c"));
 }
 
 TEST_F(ScriptHost, EngineThatIsMissingOrForeign)
