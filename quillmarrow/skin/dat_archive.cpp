@@ -102,6 +102,10 @@ PictureKind DetectPictureKind(std::string_view bytes) {
     return PictureKind::Unknown;
 }
 
+PictureKind StoredPictureKind(std::string_view bytes) {
+    return DetectPictureKind(bytes) == PictureKind::Gif ? PictureKind::Gif : PictureKind::Jpeg;
+}
+
 const char* PictureExtension(PictureKind kind) {
     return kind == PictureKind::Gif ? ".gif" : ".jpg";
 }

@@ -72,5 +72,8 @@ enum class PictureKind { Gif, Jpeg, Unknown };
 // GIF when the picture starts with "GIF", JPEG when it starts with a JPEG
 // start-of-image marker.
 PictureKind DetectPictureKind(std::string_view bytes);
+// How a skin stores a picture: as GIF when it starts with "GIF", else as
+// JPEG, whatever it holds.
+PictureKind StoredPictureKind(std::string_view bytes);
 // ".gif" or ".jpg".
 const char* PictureExtension(PictureKind kind);

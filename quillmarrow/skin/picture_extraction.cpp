@@ -33,6 +33,14 @@ bool StorePicture(const std::string& workingFolder, int id, PictureKind kind, st
     return true;
 }
 
+// A damaged picture, or one of another kind, is kept as the archive holds it,
+// so a save loses nothing, and reported.
+PictureExtractStatus StoredStatus(std::string_view bytes) {
+    if (DetectPictureKind(bytes) == PictureKind::Unknown)
+        return PictureExtractStatus::NotAPicture;
+    return IsWholePicture(bytes) ? PictureExtractStatus::Ok : PictureExtractStatus::Damaged;
+}
+
 }  // namespace
 
 std::string PictureFileBase(int id) {
@@ -103,16 +111,10 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
         return result;
     }
     const std::string_view bytes = slice.Bytes();
-    const PictureKind kind = DetectPictureKind(bytes);
-    if (kind == PictureKind::Unknown) {
-        result.status = PictureExtractStatus::NotAPicture;
-        return result;
-    }
+    const PictureKind kind = StoredPictureKind(bytes);
     if (takeChecksum)
         result.checksum = Crc32Update(0, bytes.data(), bytes.size());
-    // A damaged picture is kept as the archive holds it, so a save loses
-    // nothing, and reported.
-    const PictureExtractStatus stored = IsWholePicture(bytes) ? PictureExtractStatus::Ok : PictureExtractStatus::Damaged;
+    const PictureExtractStatus stored = StoredStatus(bytes);
     if (held) {
         held->Hold(id, kind, std::move(slice));
         result.status = stored;

@@ -14,11 +14,17 @@ enum class PictureExtractStatus {
     Ok,
     NotInArchive,   // offset -1
     ArchiveError,   // bad id, archive number, offset or length; missing archive
-    NotAPicture,    // neither GIF nor JPEG
+    NotAPicture,    // neither GIF nor JPEG; stored (or held) as a JPEG all the same
     Damaged,        // cut short; stored (or held) as it is all the same
     WriteFailed,
     FitFailed,
 };
+
+// Whether the picture reached the working folder (or was held for it).
+inline bool IsStoredPicture(PictureExtractStatus status) {
+    return status == PictureExtractStatus::Ok || status == PictureExtractStatus::NotAPicture ||
+           status == PictureExtractStatus::Damaged;
+}
 
 struct PictureExtractResult {
     PictureExtractStatus status = PictureExtractStatus::Ok;
@@ -65,7 +71,8 @@ std::string PictureFileBase(int id);
 
 // Copies the picture of a picture line (fields id, offset, length, archive
 // number) out of the archive beside skinFile, read through archives, into
-// workingFolder (ending in '/') as PictureFileBase + ".gif" or ".jpg", removing the file
+// workingFolder (ending in '/') as PictureFileBase + ".gif" or ".jpg" (by
+// StoredPictureKind, so the bytes go back unchanged on saving), removing the file
 // of the other extension when pictureType says it is there, and recording the
 // extension in pictureType. With a fitter, the picture is fitted to the size
 // of the element's current picture when there is one. With held, a picture

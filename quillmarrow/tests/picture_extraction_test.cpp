@@ -131,8 +131,6 @@ TEST(PictureExtraction, BadLinesLeaveTheWorkingFolderAsItWas) {
         {"archive number names a path", {"5", "40", "0", size, "/../S", ""}, PictureExtractStatus::ArchiveError},
         {"id names a path", {"5", "../40", "0", size, "0", ""}, PictureExtractStatus::ArchiveError},
         {"id out of range", {"5", "4000", "0", size, "0", ""}, PictureExtractStatus::ArchiveError},
-        {"neither GIF nor JPEG", {"5", "40", "0", "5", "3", ""}, PictureExtractStatus::NotAPicture},
-        {"empty picture", {"5", "40", "0", "0", "0", ""}, PictureExtractStatus::NotAPicture},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.Extract(c.fields, true).status, c.status) << c.name;
@@ -145,6 +143,37 @@ TEST(PictureExtraction, BadLinesLeaveTheWorkingFolderAsItWas) {
     for (const auto& entry : fs::directory_iterator(s.folder.Path()))
         top.insert(entry.path().filename().string());
     EXPECT_EQ(top, (std::set<std::string>{"S.ski", "S.dat", "S2.dat", "S3.dat", "gifs"}));
+}
+
+// Whatever does not start with "GIF" is stored as a JPEG under its id, byte
+// for byte, held or not, so a save gives the archive back its bytes.
+TEST(PictureExtraction, PicturesOfOtherKindsAreKeptAsJpeg) {
+    const std::string png("\x89PNG\r\n\x1a\n picture bytes", 22);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"png", png}, {"text", "PNG-ish picture bytes"}, {"empty", ""}, {"gi", "GI"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinWithArchives s;
+        ASSERT_EQ(s.Extract(s.GifLine("40")).status, PictureExtractStatus::Ok);
+        WriteFileBytes(s.folder.File("S3.dat"), "...." + c.bytes);
+        const SkiFields line = {"5", "40", "4", std::to_string(c.bytes.size()), "3", ""};
+        const PictureExtractResult result = s.Extract(line, true);
+        EXPECT_EQ(result.status, PictureExtractStatus::NotAPicture);
+        EXPECT_TRUE(IsStoredPicture(result.status));
+        EXPECT_EQ(result.checksum, Crc32Update(0, c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(s.Files(), std::set<std::string>{"40.jpg"});
+        EXPECT_EQ(ReadFileBytes(s.gifs + "40.jpg"), c.bytes);
+        EXPECT_EQ(s.pictureType[40], ".jpg");
+
+        HeldPictures held;
+        held.Reset(s.gifs);
+        const SkiFields other = {"5", "41", "4", std::to_string(c.bytes.size()), "3", ""};
+        EXPECT_EQ(s.Extract(other, false, nullptr, &held).status, PictureExtractStatus::NotAPicture);
+        EXPECT_TRUE(held.StoreAll(s.pictureType).empty());
+        EXPECT_EQ(ReadFileBytes(s.gifs + "41.jpg"), c.bytes);
+    }
 }
 
 TEST(PictureExtraction, FitsToTheSizeOfTheCurrentPictureOfEitherType) {

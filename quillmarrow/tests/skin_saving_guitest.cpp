@@ -96,6 +96,29 @@ TEST_F(SkinSavingTest, ASkinOpenedAndSavedUnchangedKeepsItsBytes) {
     EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
 }
 
+// A picture that is neither GIF nor JPEG is kept as a JPEG of its element:
+// opened and saved, its line and its archive keep their bytes.
+TEST_F(SkinSavingTest, APictureOfAnotherKindIsSavedBackByteForByte) {
+    const std::string ski = CopyStockSkin("skins", "Other");
+    const std::string png = "\x89PNG\r\n\x1a\n not a GIF, not a JPEG";
+    std::string text = ReadFileBytes(ski);
+    const size_t line = text.find("\n5 ") + 1;
+    const size_t id = line + 2;
+    const std::string idText = text.substr(id, text.find(' ', id) - id);
+    const std::string pictureLine = "5 " + idText + " 0 " + std::to_string(png.size()) + " 7";
+    text.replace(line, text.find('\n', line) - line, pictureLine);
+    WriteFileBytes(ski, text);
+    const std::string archive = png + kCreatorText;
+    WriteFileBytes(folder.File("skins/Other7.dat"), archive);
+
+    Open(ski);
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + idText + ".jpg")), png);
+    EXPECT_FALSE(fs::exists(folder.File("skins/gifs/" + idText + ".gif")));
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_NE(ReadFileBytes(ski).find("\n" + pictureLine + "\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder.File("skins/Other7.dat")), archive);
+}
+
 TEST_F(SkinSavingTest, SavingRewritesThePartitionAndFollowsTheCommandFileOptions) {
     const std::string ski = CopyStockSkin("skins", "Summer");
     Open(ski);

@@ -188,7 +188,7 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
     const PictureExtractResult result =
         ExtractPicture(load.skinPath, load.folder, fields, takeChecksum, fit && pictureFitter ? &pictureFitter : nullptr,
                        sldQuali->GetValue(), elementTables.pictureType, load.archives, hold ? &heldPictures : nullptr);
-    const bool stored = result.status == PictureExtractStatus::Ok || result.status == PictureExtractStatus::Damaged;
+    const bool stored = IsStoredPicture(result.status);
     int elementId = 0;
     if (!hold && stored && ParseElementId(fields[1], elementId))
         heldPictures.Release(load.folder, elementId);
