@@ -186,7 +186,7 @@ void OptionsDialog::OnLanguageChanged(wxCommandEvent& event)
     wxBusyCursor busy;
     frame_.config->Write("Language", static_cast<long>(language));
     translator_->SetLanguage(language);
-    frame_.translator->SetLanguage(language);
+    frame_.RelabelForLanguage(language);
     frame_.BuildToolBar();
     frame_.TranslateSkiGridNames();
     frame_.FillScreenList();

@@ -582,6 +582,7 @@ void SkinEditorFrame::LayoutForScreen(int width, int height)
     pnlPictureView->SetSize(X, Y, w, h);
     pnlColourTable->SetSize(0, 0, W, H);
     grdMultiColor->SetSize(1, 34, W - 2, H - 35);
+    FitColourTableColumns();
     pnlPreview->SetSize(X + 5, Y + 5, w, h);
 
     const double sixth = w / 6.0;

@@ -248,6 +248,8 @@ public:
     // Fits the preview and the panels around it to a phone screen of
     // width x height pixels; never smaller than 240 x 320.
     void LayoutForScreen(int width, int height);
+    // Relabels the window and everything it shows in another language.
+    void RelabelForLanguage(int language);
 
     // Instances (skin_editor_frame_instances.cpp).
     bool IsOnlyInstance();
@@ -325,6 +327,8 @@ public:
 
     // Colour table and colour shifting (skin_editor_frame_colours.cpp).
     void RebuildColourTable();
+    // Every column of the table beside the scroll bar its rows may need.
+    void FitColourTableColumns();
     void SortColourTable(int mode);
     void OnSortByCount(wxCommandEvent& event);
     void OnSortByColour(wxCommandEvent& event);

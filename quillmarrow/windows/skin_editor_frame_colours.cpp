@@ -12,6 +12,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/grid.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -60,6 +61,18 @@ void SkinEditorFrame::RebuildColourTable() {
         grdMultiColor->MakeCellVisible(0, 0);
         grdMultiColor->SetGridCursor(0, 0);
     }
+}
+
+void SkinEditorFrame::FitColourTableColumns() {
+    // Each column as wide as its label, the swatch taking what is left.
+    int total = 0;
+    for (int column = 0; column < grdMultiColor->GetNumberCols(); ++column) {
+        grdMultiColor->AutoSizeColLabelSize(column);
+        total += grdMultiColor->GetColSize(column);
+    }
+    const int room = grdMultiColor->GetSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grdMultiColor);
+    if (total < room)
+        grdMultiColor->SetColSize(kSwatchColumn, grdMultiColor->GetColSize(kSwatchColumn) + room - total);
 }
 
 void SkinEditorFrame::SortColourTable(int mode) {

@@ -122,7 +122,7 @@ void SkinEditorFrame::LoadSettingsAndModels()
             language = 1;
         }
     }
-    translator->SetLanguage(static_cast<int>(language));
+    RelabelForLanguage(static_cast<int>(language));
     BuildToolBar();
 
     if (selectGuard > 0)
@@ -136,6 +136,14 @@ void SkinEditorFrame::LoadSettingsAndModels()
 
     for (wxGrid* grid : {grdGif, grdColor, grdRect, grdNumber, grdStruct, grdBool, grdMultiColor})
         grid->EndBatch();
+}
+
+void SkinEditorFrame::RelabelForLanguage(int language)
+{
+    translator->SetLanguage(language);
+    // Relabelling widens columns to longer labels, never narrows them; the
+    // colour table keeps all its columns in view.
+    FitColourTableColumns();
 }
 
 bool SkinEditorFrame::SelectMobileModel(int index, bool checkOpen)

@@ -8,6 +8,7 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -75,12 +76,25 @@ void CollectColumnLabels(wxGrid* grid, std::vector<wxString>& clipped)
 {
     wxClientDC dc(grid);
     dc.SetFont(grid->GetLabelFont());
+    // Once its rows outgrow it, any grid shows a vertical scroll bar, and
+    // its columns then have that much less room.
+    const int visible = grid->GetSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid);
+    int left = grid->GetRowLabelSize();
     for (int column = 0; column < grid->GetNumberCols(); ++column) {
         const wxString label = grid->GetColLabelValue(column);
-        const int needed = dc.GetTextExtent(label).x + kColumnLabelMargin;
-        if (needed > grid->GetColSize(column))
-            clipped.push_back(grid->GetName() + wxString::Format(" column %d \"", column) + label +
-                              wxString::Format("\": needs %d pixels, has %d", needed, grid->GetColSize(column)));
+        const int text = dc.GetTextExtent(label).x;
+        const int width = grid->GetColSize(column);
+        const int needed = text + kColumnLabelMargin;
+        const int textLeft = left + (width - text) / 2;
+        wxString why;
+        if (needed > width)
+            why = wxString::Format("needs %d pixels, has %d", needed, width);
+        else if (textLeft < visible && textLeft + text > visible)
+            why = wxString::Format("ends at %d, past the %d pixels shown beside a scroll bar", textLeft + text,
+                                   visible);
+        if (!why.empty())
+            clipped.push_back(grid->GetName() + wxString::Format(" column %d \"", column) + label + "\": " + why);
+        left += width;
     }
 }
 
