@@ -1,14 +1,26 @@
 #include "command_files.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
+constexpr char kControlCharacter[] = "holds a line break or another control character, which would cut its command line";
+
+bool HoldsControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::string NameProblem(const std::string& name, const char* reason) {
+    return "The name \"" + name + "\" " + reason + ".";
+}
+
 class CommandText {
 public:
     void Add(const char* word, const std::string& argument) {
-        if (argument.find_first_of("\r\n") != std::string::npos && problem_.empty())
-            problem_ = argument;
+        if (HoldsControlCharacter(argument) && problem_.empty())
+            problem_ = NameProblem(argument, kControlCharacter);
         text_ += word;
         text_ += ' ';
         text_ += argument;
@@ -42,8 +54,23 @@ std::string UninstallFileName(const std::string& skinName) {
     return "uninstall_" + skinName + ".p2kc";
 }
 
+std::string CommandFileNameProblem(const std::string& name) {
+    if (HoldsControlCharacter(name))
+        return NameProblem(name, kControlCharacter);
+    if (name.find('\\') != std::string::npos)
+        return NameProblem(name, "holds a backslash, which P2KCommander and packages take for a folder separator");
+    if (name == "." || name == "..")
+        return NameProblem(name, "names a folder, not a file");
+    return std::string();
+}
+
 bool BuildCommandFiles(const CommandFileInput& input, const CommandFileOptions& options, CommandFileTexts& texts,
                        std::string& problem) {
+    problem = CommandFileNameProblem(input.skinName);
+    if (problem.empty())
+        problem = CommandFileNameProblem(input.wallpaperFileName);
+    if (!problem.empty())
+        return false;
     const std::string& S = input.skinName;
     const std::string& P = input.localPrefix;
     const std::string& W = input.wallpaperPhonePath;

@@ -37,11 +37,17 @@ std::string PhoneSkinFolder(const std::string& partition, const std::string& ski
 
 // Both files. Without a local wallpaper picture (or without W) neither file
 // names the wallpaper: there is nothing to copy, and removing W would delete
-// a phone picture the install never put there. False, with the offending
-// name in problem, when a name holds a line end and would add a command of
-// its own.
+// a phone picture the install never put there. False, with problem saying
+// which name breaks a line and why (CommandFileNameProblem), when one would.
 bool BuildCommandFiles(const CommandFileInput& input, const CommandFileOptions& options, CommandFileTexts& texts,
                        std::string& problem);
+
+// Why a name cannot stand in a command file as a local file's name or a
+// phone folder's, and so cannot be installed or packed: a control character
+// would cut its line (P2KCommander takes none), a backslash is a folder
+// separator to P2KCommander and in packages, "." and ".." name folders.
+// Empty when it can; else a sentence naming it.
+std::string CommandFileNameProblem(const std::string& name);
 
 // "install_" + S + ".p2kc" and "uninstall_" + S + ".p2kc".
 std::string InstallFileName(const std::string& skinName);

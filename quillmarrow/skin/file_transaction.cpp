@@ -1,9 +1,14 @@
 #include "file_transaction.h"
 
+#include "crc32.h"
+#include "file_transaction_recovery.h"
+#include "file_transaction_steps.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,27 +29,15 @@ mode_t ModeFor(const std::string& path) {
     return 0666 & ~mask;
 }
 
-// A fresh file of a unique name beside path, kept hidden; its name, or the
-// empty text with errno set.
-std::string MakeUniqueFile(const std::string& path, const char* kind, int& descriptor) {
-    std::string name = FolderOfPath(path) + "." + NameOfPath(path) + kind + "XXXXXX";
-    descriptor = ::mkstemp(name.data());
-    return descriptor < 0 ? std::string() : name;
-}
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
+// The unique part of a hidden temporary's name.
+std::string RandomSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += kLetters[pick(device)];
+    return suffix;
 }
 
 }  // namespace
@@ -59,84 +52,200 @@ std::string NameOfPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-FileTransaction::~FileTransaction() {
-    if (committed_)
-        return;
-    for (const Change& change : changes_)
-        if (!change.temporary.empty() && !change.done)
-            ::unlink(change.temporary.c_str());
+std::string JournalBeside(const std::string& path) {
+    return FolderOfPath(path) + "." + NameOfPath(path) + ".journal";
 }
 
-bool FileTransaction::Fail(const std::string& what, const std::string& path, int error) {
-    error_ = what + " \"" + path + "\": " + std::strerror(error);
+std::string ReplaceRefusal(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::string();
+        return "Could not replace \"" + path + "\": " + std::strerror(errno);
+    }
+    if (S_ISREG(info.st_mode))
+        return std::string();
+    return "\"" + path + "\" is not a regular file but a folder, a device, a pipe or a link to one: it is left as it is";
+}
+
+FileTransaction::FileTransaction(const std::string& journal) : lock_(FolderOfPath(journal), FolderLock::Wait) {
+    plan_.journal = journal;
+}
+
+FileTransaction::~FileTransaction() {
+    if (started_ && !startFailed_ && !finished_)
+        Undo();
+}
+
+bool FileTransaction::Start() {
+    if (started_)
+        return !startFailed_;
+    started_ = true;
+    std::string error;
+    startFailed_ = !FinishJournal(plan_.journal, error);
+    if (startFailed_)
+        error_ = "A change cut off before could not be finished: " + error;
+    return !startFailed_;
+}
+
+bool FileTransaction::Fail(const std::string& what, const std::string& path) {
+    error_ = what + " \"" + path + "\": " + std::strerror(errno);
     return false;
 }
 
-bool FileTransaction::Write(const std::string& path, const std::string& bytes) {
-    int descriptor = -1;
-    const std::string temporary = MakeUniqueFile(path, ".new.", descriptor);
-    if (temporary.empty())
-        return Fail("Could not write", path, errno);
-    const bool written = WriteAll(descriptor, bytes) && ::fchmod(descriptor, ModeFor(path)) == 0;
-    const int error = errno;
-    if (::close(descriptor) != 0 || !written) {
-        const int reported = written ? errno : error;
-        ::unlink(temporary.c_str());
-        return Fail("Could not write", path, reported);
-    }
-    changes_.push_back({path, temporary, std::string(), false});
+bool FileTransaction::Append(const std::string& record) {
+    if (journalDescriptor_ < 0)
+        journalDescriptor_ = file_steps::CreateNew(plan_.journal, ModeFor(plan_.journal));
+    if (journalDescriptor_ < 0 || !file_steps::WriteAll(journalDescriptor_, record))
+        return false;
+    journalText_ += record;
     return true;
 }
 
-void FileTransaction::Remove(const std::string& path) {
-    changes_.push_back({path, std::string(), std::string(), false});
+void FileTransaction::RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& owns) {
+    if (!Start())
+        return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string owner = HiddenNameOwner(name);
+        const std::string path = folder + name;
+        const auto& ours = plan_.temporaries;
+        if (!owner.empty() && owns(owner) && std::find(ours.begin(), ours.end(), path) == ours.end())
+            file_steps::Unlink(path);
+    }
 }
 
-bool FileTransaction::MoveAside(Change& change) {
-    if (!Exists(change.path))
-        return true;
-    int descriptor = -1;
-    std::string backup = MakeUniqueFile(change.path, ".old.", descriptor);
-    if (backup.empty())
-        return Fail("Could not replace", change.path, errno);
-    ::close(descriptor);
-    if (::rename(change.path.c_str(), backup.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(backup.c_str());
-        return Fail("Could not replace", change.path, error);
+// The journal names each temporary before it is made, so that no process
+// cut off leaves one behind that the next could not tell from another's.
+bool FileTransaction::CreateTemporary(const std::string& path, std::string& temporary, int& descriptor) {
+    do {
+        temporary = HiddenPath(path, kTemporaryKind, RandomSuffix());
+        if (!Append(JournalRecord({"temporary", JournalName(plan_.journal, temporary)})))
+            return Fail("Could not write", path);
+        plan_.temporaries.push_back(temporary);
+        descriptor = file_steps::CreateNew(temporary, ModeFor(path));
+    } while (descriptor < 0 && errno == EEXIST);
+    return descriptor >= 0 || Fail("Could not write", path);
+}
+
+bool FileTransaction::Write(const std::string& path, const std::string& bytes) {
+    if (!Start())
+        return false;
+    error_ = ReplaceRefusal(path);
+    if (!error_.empty())
+        return false;
+    if (JournalName(plan_.journal, path).empty()) {
+        error_ = "Could not write \"" + path + "\": it lies outside the folder of \"" + plan_.journal + "\"";
+        return false;
     }
-    change.backup = backup;
+    std::string temporary;
+    int descriptor = -1;
+    if (!CreateTemporary(path, temporary, descriptor))
+        return false;
+    bool written = file_steps::WriteAll(descriptor, bytes) && file_steps::Sync(descriptor);
+    int error = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        errno = error;
+        Fail("Could not write", path);
+        file_steps::Unlink(temporary);
+        return false;
+    }
+    JournalMove move;
+    move.target = path;
+    move.temporary = temporary;
+    move.backup = HiddenPath(path, kBackupKind, temporary.substr(temporary.rfind(kTemporaryKind) + 5));
+    move.size = bytes.size();
+    move.checksum = Crc32Update(0, bytes.data(), bytes.size());
+    plan_.moves.push_back(move);
+    return true;
+}
+
+bool FileTransaction::Remove(const std::string& path) {
+    if (!Start())
+        return false;
+    if (FolderOfPath(path) != FolderOfPath(plan_.journal) || JournalName(plan_.journal, path).empty()) {
+        error_ = "Could not remove \"" + path + "\": it lies outside the folder of \"" + plan_.journal + "\"";
+        return false;
+    }
+    plan_.removals.push_back(path);
+    return true;
+}
+
+bool FileTransaction::WriteJournalCommit() {
+    if (!Append(CommitRecords(plan_, journalText_)) || !file_steps::Sync(journalDescriptor_))
+        return Fail("Could not write", plan_.journal);
+    std::string error;
+    if (!SyncFolders(plan_, error)) {
+        error_ = error;
+        return false;
+    }
+    return true;
+}
+
+bool FileTransaction::MoveIntoPlace(JournalMove& move) {
+    if (move.oldExisted && !file_steps::Rename(move.target, move.backup))
+        return Fail("Could not replace", move.target);
+    if (!file_steps::Rename(move.temporary, move.target))
+        return Fail("Could not replace", move.target);
     return true;
 }
 
 bool FileTransaction::Commit() {
-    for (Change& change : changes_) {
-        if (!MoveAside(change)) {
-            RollBack();
-            return false;
-        }
-        if (!change.temporary.empty() && ::rename(change.temporary.c_str(), change.path.c_str()) != 0) {
-            Fail("Could not replace", change.path, errno);
-            RollBack();
-            return false;
-        }
-        change.done = true;
+    if (!Start())
+        return false;
+    for (JournalMove& move : plan_.moves) {
+        error_ = ReplaceRefusal(move.target);
+        if (!error_.empty())
+            return Undo();
+        move.oldExisted = Exists(move.target);
     }
-    for (const Change& change : changes_)
-        if (!change.backup.empty())
-            ::unlink(change.backup.c_str());
-    committed_ = true;
+    if (!WriteJournalCommit())
+        return Undo();
+    plan_.committed = true;
+    for (JournalMove& move : plan_.moves)
+        if (!MoveIntoPlace(move))
+            return Undo();
+    finished_ = true;
+    CloseJournal();
+    // Every new file is in place: what is left undone here the next
+    // recovery does.
+    std::string unfinished;
+    FinishForward(plan_, unfinished);
     return true;
 }
 
-void FileTransaction::RollBack() {
-    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
-        if (change->done && !change->temporary.empty() && change->backup.empty())
-            ::unlink(change->path.c_str());
-        if (!change->done && !change->temporary.empty())
-            ::unlink(change->temporary.c_str());
-        if (!change->backup.empty())
-            ::rename(change->backup.c_str(), change->path.c_str());
-    }
-    changes_.clear();
+void FileTransaction::CloseJournal() {
+    if (journalDescriptor_ >= 0)
+        ::close(journalDescriptor_);
+    journalDescriptor_ = -1;
+}
+
+bool FileTransaction::Undo() {
+    finished_ = true;
+    CloseJournal();
+    if (plan_.committed)
+        MarkRollingBack(plan_.journal);
+    std::string error;
+    oldFilesKept_ = PutOldFilesBack(plan_, error);
+    if (oldFilesKept_)
+        FinishBack(plan_, error);
+    else
+        error_ += "; not every old file could be put back yet (" + error +
+                  "): the next save or open of these files does it";
+    return false;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+    FileTransaction transaction(JournalBeside(path));
+    const std::string name = NameOfPath(path);
+    transaction.RemoveLeftovers(FolderOfPath(path), [&name](const std::string& owner) { return owner == name; });
+    if (transaction.Write(path, bytes) && transaction.Commit())
+        return true;
+    error = transaction.Error();
+    return false;
 }

@@ -1,46 +1,83 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "file_transaction_journal.h"
+#include "folder_lock.h"
 
-// Replaces a set of files as one: every new file is first written whole to a
-// temporary file in its own folder, and only when all are written do they
-// take the places of the old ones. A write that fails, or a commit that
-// fails half-way, leaves every old file as it was. Leftovers of a
-// transaction that was not committed go with the object.
+#include <functional>
+#include <string>
+
+// Replaces a set of files as one, whatever happens to the process: every new
+// file is first written whole and flushed to a hidden temporary in its own
+// folder; the commit then writes and flushes a journal naming every old
+// file, its backup and its replacement, moves the files and removes the
+// journal last. Whoever opens the files next (RecoverFileTransaction), or
+// the next transaction with the same journal, finishes a commit that was cut
+// off when every new file is whole, else undoes it. A commit whose moves
+// fail puts every old file back before it reports the failure. The
+// journal's folder is locked against other transactions and recoveries
+// while the object lives. Files live in the journal's folder or its parent.
 class FileTransaction {
 public:
-    FileTransaction() = default;
+    // journal: the journal's path, the same for every transaction over the
+    // same files (JournalBeside the main one).
+    explicit FileTransaction(const std::string& journal);
     FileTransaction(const FileTransaction&) = delete;
     FileTransaction& operator=(const FileTransaction&) = delete;
+    // Without a commit, removes every temporary and the journal.
     ~FileTransaction();
 
+    // Removes the hidden temporaries and backups in folder (".F.new.X",
+    // ".F.old.X") of each F that owns(F) claims: left by processes cut off
+    // before there were journals, they are named by none.
+    void RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& owns);
     // The new contents of path. False, with Error() saying what failed,
-    // when the temporary file cannot be written whole.
+    // when path is no regular file or the temporary cannot be written whole.
     bool Write(const std::string& path, const std::string& bytes);
-    // The file at path goes when the transaction commits.
-    void Remove(const std::string& path);
-    // Puts every new file in place and removes those to go, in the order
-    // given; on a failure every file already replaced or removed is put
-    // back. False, with Error() set, on failure.
+    // The file at path, in the journal's folder, goes when the transaction
+    // commits.
+    bool Remove(const std::string& path);
+    // Puts every new file in place, then removes those to go. False, with
+    // Error() set, on failure; OldFilesKept() then tells whether every old
+    // file is back (else the next recovery puts them back).
     bool Commit();
 
     const std::string& Error() const { return error_; }
+    bool OldFilesKept() const { return oldFilesKept_; }
 
 private:
-    struct Change {
-        std::string path;
-        std::string temporary;  // empty for a removal
-        std::string backup;     // the old file while the commit runs
-        bool done = false;
-    };
-    bool Fail(const std::string& what, const std::string& path, int error);
-    bool MoveAside(Change& change);
-    void RollBack();
+    bool Start();
+    bool Fail(const std::string& what, const std::string& path);
+    // Adds a record to the journal, made by the first; false with errno set.
+    bool Append(const std::string& record);
+    bool CreateTemporary(const std::string& path, std::string& temporary, int& descriptor);
+    bool WriteJournalCommit();
+    bool MoveIntoPlace(JournalMove& move);
+    void CloseJournal();
+    // Puts back what the commit changed and removes what it made; false.
+    bool Undo();
 
-    std::vector<Change> changes_;
+    FolderLock lock_;
+    JournalPlan plan_;
+    std::string journalText_;
+    int journalDescriptor_ = -1;
+    bool started_ = false;
+    bool startFailed_ = false;
+    bool finished_ = false;
+    bool oldFilesKept_ = true;
     std::string error_;
-    bool committed_ = false;
 };
+
+// Replaces one file through a FileTransaction with its journal beside it.
+// False, with error set and the old file kept, when it cannot.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+
+// The journal of the transactions over path's files: ".NAME.journal" beside
+// it.
+std::string JournalBeside(const std::string& path);
+
+// Empty when path may be replaced by a rename: a regular file, a link to
+// one, or nothing. Else why not: a device, a pipe, a folder or a link to one
+// would be swapped for a file, not written.
+std::string ReplaceRefusal(const std::string& path);
 
 // The folder part of a path, with its trailing '/', or "./" for a bare name.
 std::string FolderOfPath(const std::string& path);

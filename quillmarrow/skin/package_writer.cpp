@@ -82,10 +82,5 @@ bool WritePackageZip(const std::string& zipPath, const PackageEntries& entries, 
     }
     std::string bytes(memory.GetLength(), '\0');
     memory.CopyTo(&bytes[0], bytes.size());
-    FileTransaction transaction;
-    if (!transaction.Write(zipPath, bytes) || !transaction.Commit()) {
-        error = transaction.Error();
-        return false;
-    }
-    return true;
+    return ReplaceFile(zipPath, bytes, error);
 }

@@ -4,6 +4,7 @@
 #include "dat_archive.h"
 #include "file_name_lookup.h"
 #include "file_transaction.h"
+#include "file_transaction_recovery.h"
 #include "picture_extraction.h"
 
 #include <array>
@@ -146,17 +147,6 @@ std::string SkinNameOf(const std::string& skinFile) {
     return name;
 }
 
-bool IsInstallableSkinName(const std::string& name) {
-    if (name.empty())
-        return false;
-    for (char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte >= 0x7F || c == '\\')
-            return false;
-    }
-    return true;
-}
-
 SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables& tables,
                           const SkinSaveSettings& settings, SkinSaveProgress& progress) {
     SkinSavePlan plan;
@@ -164,7 +154,6 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
     const char partitionLetter = settings.partition.size() >= 2 ? settings.partition[1] : 'a';
     const int wallpaperRow = tables.elementRow[kWallpaperElement];
     std::map<std::string, std::string> archives;
-    std::set<std::string> owned;
     std::set<std::string> kept;
 
     for (int r = 0; r < document.GetRowCount(); ++r) {
@@ -182,7 +171,6 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
                 return plan;
             }
             const std::string archiveName = skinName + DatArchiveSuffix(row[4]) + ".dat";
-            owned.insert(archiveName);
             int id = 0;
             if (!ParseElementId(row[1], id))
                 continue;  // no picture can lie under such a name
@@ -219,7 +207,6 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
         archive.second += kCreatorText;
         plan.archives.emplace_back(archive.first, std::move(archive.second));
     }
-    plan.ownedArchives.assign(owned.begin(), owned.end());
     return plan;
 }
 
@@ -259,6 +246,157 @@ std::set<std::string> SkinFileNames(const SkinSavePlan& plan, const std::string&
     return names;
 }
 
+// Whether name is one of the skin's archives, S + ".dat" or S + digits +
+// ".dat" in any letter case, that no other skin in the folder owns.
+bool IsArchiveOfSkin(const std::string& folder, const std::string& name, const std::string& skinName) {
+    constexpr size_t kExtension = 4;  // ".dat"
+    if (name.size() < skinName.size() + kExtension ||
+        !EqualIgnoringCase(name.substr(name.size() - kExtension), ".dat") ||
+        !EqualIgnoringCase(name.substr(0, skinName.size()), skinName))
+        return false;
+    const std::string number = name.substr(skinName.size(), name.size() - kExtension - skinName.size());
+    return number.find_first_not_of("0123456789") == std::string::npos &&
+           OtherSkinOwning(folder, name, skinName).empty();
+}
+
+// The skin's archives in its folder, as they are named there.
+std::vector<std::string> ArchivesInFolder(const std::string& folder, const std::string& skinName) {
+    std::vector<std::string> archives;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && IsArchiveOfSkin(folder, name, skinName))
+            archives.push_back(name);
+    }
+    return archives;
+}
+
+}  // namespace
+
+namespace {
+
+// One save's writes, all into one transaction.
+class SkinFilesWriter {
+public:
+    SkinFilesWriter(const SkinSavePlan& plan, const SkinSaveSettings& settings, const SkinSaveFiles& files,
+                    SkinSaveResult& result)
+        : plan_(plan), settings_(settings), files_(files), result_(result),
+          folder_(FolderOfPath(settings.skinFile)), skinName_(SkinNameOf(settings.skinFile)),
+          transaction_(JournalBeside(settings.skinFile)) {}
+
+    bool Write() {
+        RemoveLeftovers();
+        // The .ski goes last: it names the archives' new contents.
+        return WriteArchives() && RemoveOtherArchives() && CopyWallpaper() && WriteCommandFiles() &&
+               Check(transaction_.Write(settings_.skinFile, plan_.skiText)) && Check(transaction_.Commit());
+    }
+
+private:
+    bool Check(bool done) {
+        if (!done) {
+            result_.error = transaction_.Error();
+            result_.oldFilesKept = transaction_.OldFilesKept();
+        }
+        return done;
+    }
+
+    bool Refuse(const std::string& error) {
+        result_.error = error;
+        return false;
+    }
+
+    // Temporaries and backups of the skin's files that processes cut off
+    // before there were journals left behind.
+    void RemoveLeftovers() {
+        const std::string wallpaper = NameOfPath(files_.wallpaperFile);
+        transaction_.RemoveLeftovers(folder_, [this, &wallpaper](const std::string& name) {
+            return name == NameOfPath(settings_.skinFile) || name == InstallFileName(skinName_) ||
+                   name == UninstallFileName(skinName_) || (!wallpaper.empty() && name == wallpaper) ||
+                   IsArchiveOfSkin(folder_, name, skinName_);
+        });
+    }
+
+    bool WriteArchives() {
+        for (const auto& archive : plan_.archives) {
+            const std::string other = OtherSkinOwning(folder_, archive.first, skinName_);
+            if (!other.empty())
+                return Refuse("The archive \"" + archive.first + "\" would overwrite the pictures of the skin \"" +
+                              other + "\" in the same folder!\r\nSave the skin with another name or in another folder!");
+            if (!Check(transaction_.Write(folder_ + archive.first, archive.second)))
+                return false;
+            written_.insert(archive.first);
+            result_.archives.push_back(folder_ + archive.first);
+        }
+        return true;
+    }
+
+    bool RemoveOtherArchives() {
+        for (const std::string& name : ArchivesInFolder(folder_, skinName_))
+            if (!written_.count(name) && !Check(transaction_.Remove(folder_ + name)))
+                return false;
+        return true;
+    }
+
+    bool CopyWallpaper() {
+        if (files_.wallpaperFile.empty())
+            return true;
+        const std::string name = NameOfPath(files_.wallpaperFile);
+        result_.wallpaperFile = folder_ + name;
+        if (IsSameFolder(FolderOfPath(files_.wallpaperFile), folder_))
+            return true;
+        if (SkinFileNames(plan_, skinName_).count(name))
+            return Refuse("The wallpaper \"" + files_.wallpaperFile + "\" has the name of a file of the skin itself!");
+        std::string picture;
+        if (!ReadWholeFile(files_.wallpaperFile, picture))
+            return Refuse("Could not read the wallpaper \"" + files_.wallpaperFile + "\": " + std::strerror(errno));
+        return Check(transaction_.Write(result_.wallpaperFile, picture));
+    }
+
+    bool WriteCommandFiles() {
+        if (!files_.commandFiles)
+            return true;
+        const CommandFilePlace place = PlaceCommandFiles(folder_, skinName_, files_);
+        CommandFileInput input;
+        input.skinName = skinName_;
+        input.partition = settings_.partition;
+        input.localPrefix = place.localPrefix;
+        for (const std::string& archive : result_.archives)
+            input.archives.push_back(NameOfPath(archive));
+        input.wallpaperPhonePath = plan_.wallpaperPhonePath;
+        input.wallpaperFileName = NameOfPath(result_.wallpaperFile);
+        CommandFileTexts texts;
+        std::string problem;
+        if (!BuildCommandFiles(input, files_.options, texts, problem)) {
+            if (files_.commandFilesNeeded)
+                return Refuse(problem);
+            result_.commandFilesProblem = problem;
+            return true;
+        }
+        if (place.folder != folder_)
+            transaction_.RemoveLeftovers(place.folder, [&place](const std::string& name) {
+                return name == NameOfPath(place.installFile) || name == NameOfPath(place.uninstallFile);
+            });
+        if (!Check(transaction_.Write(place.installFile, texts.install)) ||
+            !Check(transaction_.Write(place.uninstallFile, texts.uninstall)))
+            return false;
+        result_.installFile = place.folder + InstallFileName(skinName_);
+        if (files_.packageMode) {
+            result_.installTemporary = place.installFile;
+            result_.uninstallTemporary = place.uninstallFile;
+        }
+        return true;
+    }
+
+    const SkinSavePlan& plan_;
+    const SkinSaveSettings& settings_;
+    const SkinSaveFiles& files_;
+    SkinSaveResult& result_;
+    const std::string folder_;
+    const std::string skinName_;
+    FileTransaction transaction_;
+    std::set<std::string> written_;
+};
+
 }  // namespace
 
 SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& settings,
@@ -268,87 +406,12 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
         result.error = plan.error;
         return result;
     }
-    const std::string folder = FolderOfPath(settings.skinFile);
-    const std::string skinName = SkinNameOf(settings.skinFile);
-    FileTransaction transaction;
-
-    std::set<std::string> written;
-    for (const auto& archive : plan.archives) {
-        const std::string other = OtherSkinOwning(folder, archive.first, skinName);
-        if (!other.empty()) {
-            result.error = "The archive \"" + archive.first + "\" would overwrite the pictures of the skin \"" +
-                           other + "\" in the same folder!\r\nSave the skin with another name or in another folder!";
-            return result;
-        }
-        if (!transaction.Write(folder + archive.first, archive.second)) {
-            result.error = transaction.Error();
-            return result;
-        }
-        written.insert(archive.first);
-        result.archives.push_back(folder + archive.first);
-    }
-    for (const std::string& name : plan.ownedArchives) {
-        const std::string existing = FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(name)));
-        if (FileExists(existing) && !written.count(NameOfPath(existing)) &&
-            OtherSkinOwning(folder, NameOfPath(existing), skinName).empty())
-            transaction.Remove(existing);
-    }
-
-    if (!files.wallpaperFile.empty()) {
-        const std::string name = NameOfPath(files.wallpaperFile);
-        result.wallpaperFile = folder + name;
-        if (!IsSameFolder(FolderOfPath(files.wallpaperFile), folder)) {
-            std::string picture;
-            if (SkinFileNames(plan, skinName).count(name)) {
-                result.error = "The wallpaper \"" + files.wallpaperFile + "\" has the name of a file of the skin itself!";
-                return result;
-            }
-            if (!ReadWholeFile(files.wallpaperFile, picture)) {
-                result.error = "Could not read the wallpaper \"" + files.wallpaperFile + "\": " + std::strerror(errno);
-                return result;
-            }
-            if (!transaction.Write(result.wallpaperFile, picture)) {
-                result.error = transaction.Error();
-                return result;
-            }
-        }
-    }
-
-    if (files.commandFiles) {
-        const CommandFilePlace place = PlaceCommandFiles(folder, skinName, files);
-        CommandFileInput input;
-        input.skinName = skinName;
-        input.partition = settings.partition;
-        input.localPrefix = place.localPrefix;
-        for (const std::string& archive : result.archives)
-            input.archives.push_back(NameOfPath(archive));
-        input.wallpaperPhonePath = plan.wallpaperPhonePath;
-        input.wallpaperFileName = NameOfPath(result.wallpaperFile);
-        CommandFileTexts texts;
-        std::string problem;
-        if (!BuildCommandFiles(input, files.options, texts, problem)) {
-            result.error = "The name \"" + problem + "\" cannot stand in a command file!";
-            return result;
-        }
-        if (!transaction.Write(place.installFile, texts.install) ||
-            !transaction.Write(place.uninstallFile, texts.uninstall)) {
-            result.error = transaction.Error();
-            return result;
-        }
-        result.installFile = place.folder + InstallFileName(skinName);
-        if (files.packageMode) {
-            result.installTemporary = place.installFile;
-            result.uninstallTemporary = place.uninstallFile;
-        }
-    }
-
-    // The .ski goes last: it names the archives' new contents.
-    if (!transaction.Write(settings.skinFile, plan.skiText) || !transaction.Commit()) {
-        result.error = transaction.Error();
-        return result;
-    }
-    result.saved = true;
+    result.saved = SkinFilesWriter(plan, settings, files, result).Write();
     return result;
+}
+
+bool RecoverSkinSave(const std::string& skinFile, std::string& error) {
+    return RecoverFileTransaction(JournalBeside(skinFile), error);
 }
 
 void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document) {

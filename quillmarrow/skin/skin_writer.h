@@ -32,8 +32,6 @@ struct SkinSavePlan {
     // Archive file names ("S.dat", "S2.dat") with their bytes, creator text
     // included, in name order.
     std::vector<std::pair<std::string, std::string>> archives;
-    // Every archive file name the document's picture lines refer to.
-    std::vector<std::string> ownedArchives;
     // The saved cells: offset and length of each picture line kept, the
     // partition letter of each text line.
     std::vector<std::pair<int, SkinDocument::Row>> savedRows;
@@ -55,6 +53,9 @@ struct SkinSaveFiles {
     // copied into the skin's folder.
     std::string wallpaperFile;
     bool commandFiles = false;
+    // Install and packages cannot go without them: a save whose names cannot
+    // stand in them fails. Otherwise it goes on without them.
+    bool commandFilesNeeded = false;
     // The command files go to the skin folder's parent as "install.tmp" and
     // "uninstall.tmp", naming their files below "skin\".
     bool packageMode = false;
@@ -63,8 +64,13 @@ struct SkinSaveFiles {
 
 struct SkinSaveResult {
     bool saved = false;
-    // What failed; the old files are then untouched.
+    // What failed.
     std::string error;
+    // Whether a save that failed left every old file as it was; if not, the
+    // next open or save of the skin puts them back.
+    bool oldFilesKept = true;
+    // Why a save that did without its command files left them out.
+    std::string commandFilesProblem;
     // The command-file folder + "install_" + S + ".p2kc" when command files
     // were written (in package mode too, where "install.tmp" was written
     // instead); else empty.
@@ -79,18 +85,20 @@ struct SkinSaveResult {
 };
 
 // Replaces the .ski, the archives the plan holds, the wallpaper copy and the
-// command files at once, and removes the skin's other archives. Archives of
-// another skin in the folder are never touched: a save whose archive would
-// land on one is refused.
+// command files as one commit (FileTransaction), and removes the skin's
+// other archives, S + ".dat" and S + digits + ".dat". Archives of another
+// skin in the folder are never touched: a save whose archive would land on
+// one is refused. First finishes a save of the skin that was cut off and
+// removes the hidden temporaries and backups of the skin's files.
 SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& settings,
                               const SkinSaveFiles& files);
+
+// Finishes or undoes a save of the skin that was cut off, so the skin is
+// read whole, old or new. False, with error set, when that cannot be done.
+bool RecoverSkinSave(const std::string& skinFile, std::string& error);
 
 // Puts the saved cells into the document.
 void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document);
 
 // The skin's name: the .ski file's name without its extension.
 std::string SkinNameOf(const std::string& skinFile);
-
-// A name the phone and the command files take as it stands: printable ASCII
-// without blanks or backslashes.
-bool IsInstallableSkinName(const std::string& name);

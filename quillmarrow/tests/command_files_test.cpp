@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Lines joined with the files' CR LF.
@@ -104,19 +106,60 @@ TEST(CommandFiles, NameNoWallpaperWithoutALocalPicture) {
     }
 }
 
-TEST(CommandFiles, RefuseANameThatWouldStartALineOfItsOwn) {
-    CommandFileInput input = Summer("/a/mobile/picture/wall.jpg");
-    input.wallpaperFileName = "wall.jpg\r\nrd /a/mobile/skins";
+// A name breaks a command file where a control character would cut its line
+// (P2KCommander takes none) or a backslash would make it a folder path;
+// blanks and letters outside ASCII stand in it as they are.
+TEST(CommandFiles, RefuseOnlyNamesThatWouldBreakTheirLines) {
+    const std::string controls = "holds a line break or another control character, which would cut its command line.";
+    const std::string backslash = "holds a backslash, which P2KCommander and packages take for a folder separator.";
+    const struct {
+        const char* name;
+        std::function<void(CommandFileInput&, CommandFileOptions&)> change;
+        std::string problem;  // empty: the files are built
+    } cases[] = {
+        {"a wallpaper name that starts a line of its own",
+         [](CommandFileInput& input, CommandFileOptions&) { input.wallpaperFileName = "wall.jpg\r\nrd /a/mobile/skins"; },
+         "The name \"wall.jpg\r\nrd /a/mobile/skins\" " + controls},
+        {"a dummy file with a line end",
+         [](CommandFileInput&, CommandFileOptions& options) { options.dummyFile = "x\nrm /a/mobile/picture/photo.jpg"; },
+         "The name \"/a/mobile/skins/Summer/x\nrm /a/mobile/picture/photo.jpg\" " + controls},
+        {"a tab in the wallpaper's phone path",
+         [](CommandFileInput& input, CommandFileOptions&) { input.wallpaperPhonePath = "/a/mobile/picture/w\tall.jpg"; },
+         "The name \"/a/mobile/picture/w\tall.jpg\" " + controls},
+        {"a skin name with a backslash",
+         [](CommandFileInput& input, CommandFileOptions&) { input.skinName = "Sum\\mer"; },
+         "The name \"Sum\\mer\" " + backslash},
+        {"a wallpaper name with a backslash",
+         [](CommandFileInput& input, CommandFileOptions&) { input.wallpaperFileName = "..\\wall.jpg"; },
+         "The name \"..\\wall.jpg\" " + backslash},
+        {"a skin named like a folder",
+         [](CommandFileInput& input, CommandFileOptions&) { input.skinName = ".."; },
+         "The name \"..\" names a folder, not a file."},
+        {"a skin name with blanks and letters outside ASCII",
+         [](CommandFileInput& input, CommandFileOptions&) { input.skinName = "My Skin \xC3\xA4"; }, ""},
+    };
+    for (const auto& c : cases) {
+        CommandFileInput input = Summer("/a/mobile/picture/wall.jpg");
+        CommandFileOptions options = Options(true, false);
+        c.change(input, options);
+        CommandFileTexts texts;
+        std::string problem;
+        EXPECT_EQ(BuildCommandFiles(input, options, texts, problem), c.problem.empty()) << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+        EXPECT_EQ(texts.install.empty(), !c.problem.empty()) << c.name;
+    }
+}
+
+TEST(CommandFiles, TakeASkinNameWithBlanksAsItStands) {
+    CommandFileInput input = Summer("");
+    input.skinName = "My Skin";
+    input.archives = {"My Skin.dat"};
     CommandFileTexts texts;
     std::string problem;
-    EXPECT_FALSE(BuildCommandFiles(input, Options(false, false), texts, problem));
-    EXPECT_EQ(problem, input.wallpaperFileName);
-    EXPECT_TRUE(texts.install.empty());
-
-    CommandFileOptions options = Options(true, false);
-    options.dummyFile = "x\nrm /a/mobile/picture/photo.jpg";
-    EXPECT_FALSE(BuildCommandFiles(Summer(""), options, texts, problem));
-    EXPECT_EQ(problem, "/a/mobile/skins/Summer/" + options.dummyFile);
+    ASSERT_TRUE(BuildCommandFiles(input, Options(false, false), texts, problem)) << problem;
+    EXPECT_EQ(texts.install, Lines({"md /a/mobile/skins/My Skin", "cp My Skin.ski", "to /a/mobile/skins/My Skin/My Skin.ski",
+                                    "cp My Skin.dat", "to /a/mobile/skins/My Skin/My Skin.dat"}));
+    EXPECT_EQ(texts.uninstall, Lines({"rd /a/mobile/skins/My Skin"}));
 }
 
 }  // namespace

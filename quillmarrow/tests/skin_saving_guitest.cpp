@@ -1,5 +1,7 @@
 #include "editor_frame_test.h"
 #include "editor_settings.h"
+#include "file_name_lookup.h"
+#include "file_step_faults.h"
 #include "instance_registry.h"
 #include "instance_slots.h"
 #include "other_instance_process.h"
@@ -18,12 +20,14 @@
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -67,8 +71,8 @@ protected:
         return skins + name + ".ski";
     }
     void Open(const std::string& ski) {
-        ASSERT_TRUE(frame->OpenSkinTemplate(ski, true));
-        frame->MergeSkiFile(ski, false, false, "", false);
+        ASSERT_TRUE(frame->OpenSkinTemplate(FileSystemText(ski), true));
+        frame->MergeSkiFile(FileSystemText(ski), false, false, "", false);
         frame->PrepareLoadedSkin();
         frame->chkLightSkin->SetValue(false);
         dialogs.requests.clear();
@@ -227,21 +231,153 @@ TEST_F(SkinSavingTest, APictureGoneFromTheWorkingFolderIsAskedAbout) {
     EXPECT_TRUE(TakeCaptions().empty()) << "asked once";
 }
 
-TEST_F(SkinSavingTest, TheStockSkinAndNamesThePhoneCannotTakeAreRefused) {
+TEST_F(SkinSavingTest, TheStockSkinIsRefused) {
     ClickTool(ID_TOOL_NEW);
     const std::map<std::string, std::string> stock = FilesOf(folder.File("qmrSkins/E240"));
     EXPECT_EQ(frame->SaveSkin(false, false), "");
     EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Warning: Could not save default skin!"});
     EXPECT_EQ(FilesOf(folder.File("qmrSkins/E240")), stock);
+}
 
-    for (const char* name : {"My Skin", "Sommer\xC3\xA4"}) {
+// Save takes every name the file system holds; Install and packages, whose
+// command-file lines and phone paths the name goes into, refuse only the
+// characters that break them there, and say why.
+TEST_F(SkinSavingTest, SaveTakesAnyNameAndInstallRefusesOnlyWhatBreaksItsLines) {
+    PhoneTestFolder phone;
+    for (const char* folderName : {"a/mobile", "a/mobile/skins", "a/mobile/picture"})
+        phone.MakeFolder(folderName);
+    frame->p2kCommanderCommand = FindProgramBesideOrOnPath("p2kcommander");
+    for (const std::string name : {"My Skin", "Sommer\xC3\xA4"}) {
         const std::string ski = CopyStockSkin("names", name);
         Open(ski);
-        const std::map<std::string, std::string> before = FilesOf(folder.File("names"));
         ClickTool(ID_TOOL_SAVE);
-        EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Skin name not allowed!"}) << name;
-        EXPECT_EQ(FilesOf(folder.File("names")), before) << name;
+        for (const auto& request : dialogs.requests)
+            ADD_FAILURE() << request.caption << ": " << request.text;
+        dialogs.requests.clear();
+        EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski"))) << name;
+        EXPECT_EQ(ReadFileBytes(folder.File("names/" + name + "1.dat")), ReadFileBytes(Stock("Moto1.dat"))) << name;
+        EXPECT_EQ(ReadFileBytes(folder.File("names/install_" + name + ".p2kc"))
+                      .rfind(Lines({"md /a/mobile/skins/" + name, "cp " + name + ".ski"}), 0),
+                  0u)
+            << name;
+        ClickTool(ID_TOOL_INSTALL);
+        EXPECT_TRUE(TakeCaptions().empty()) << name;
+        EXPECT_EQ(phone.Get("a/mobile/skins/" + name + "/" + name + ".ski"), ReadFileBytes(ski)) << name;
     }
+
+    const std::string ski = CopyStockSkin("odd", "Sum\\mer");
+    Open(ski);
+    frame->skinDocument.SetCell(Row(100), 2, "1");
+    ClickTool(ID_TOOL_SAVE);
+    ASSERT_EQ(TakeCaptions(), std::vector<wxString>{"Command files not written!"});
+    EXPECT_NE(ReadFileBytes(ski).find("\n4 100 1 "), std::string::npos) << "the skin itself is saved";
+    EXPECT_FALSE(fs::exists(folder.File("odd/install_Sum\\mer.p2kc")));
+
+    const std::map<std::string, std::string> before = FilesOf(folder.File("odd"));
+    frame->skinDocument.SetCell(Row(100), 2, "2");
+    dialogs.requests.clear();
+    ClickTool(ID_TOOL_INSTALL);
+    EXPECT_EQ(frame->SaveSkin(true, true), "");
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    for (const auto& request : dialogs.requests) {
+        EXPECT_EQ(request.caption, "Skin name not allowed!");
+        EXPECT_EQ(request.text, "The name \"Sum\\mer\" holds a backslash, which P2KCommander and packages take for a "
+                                "folder separator.\r\nSave the skin under another name to install it or to pack it!");
+    }
+    EXPECT_EQ(FilesOf(folder.File("odd")), before) << "nothing is saved";
+    EXPECT_FALSE(phone.Exists("a/mobile/skins/Sum\\mer"));
+    EXPECT_FALSE(fs::exists(folder.File("qmr/Sum\\mer.qmr")));
+}
+
+// A screenshot, package or skin file whose place holds a pipe, or a link to
+// one, never writes into it nor swaps it for a file.
+TEST_F(SkinSavingTest, APipeInThePlaceOfAScreenshotPackageOrSkinFileIsLeftAlone) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::string pipe = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string shots = folder.File("ScreenShots/");
+    fs::create_symlink(pipe, shots + "Summer.jpg");
+    fs::create_symlink(folder.File("elsewhere/shot.jpg"), shots + "Summer1.jpg");
+    frame->screenshotRequest = true;
+    frame->RefreshPreview();
+    frame->screenshotRequest = false;
+    const std::string shot = std::string(frame->lastScreenshot.fn_str());
+    EXPECT_EQ(shot, shots + "Summer2.jpg");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shot)));
+    wxImage saved;
+    EXPECT_TRUE(saved.LoadFile(shot, wxBITMAP_TYPE_JPEG));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shots + "Summer.jpg")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shots + "Summer1.jpg")));
+    EXPECT_FALSE(fs::exists(folder.File("elsewhere")));
+    EXPECT_TRUE(TakeCaptions().empty());
+
+    const std::string package = folder.File("qmr/Summer.qmr");
+    for (const bool link : {false, true}) {
+        fs::remove(package);
+        if (link)
+            fs::create_symlink(pipe, package);
+        else
+            ASSERT_EQ(::mkfifo(package.c_str(), 0600), 0);
+        dialogs.requests.clear();
+        frame->SaveSkin(true, true);
+        ASSERT_EQ(dialogs.requests.size(), 1u) << link;
+        EXPECT_EQ(dialogs.requests[0].caption, "Could not create package!") << link;
+        EXPECT_EQ(dialogs.requests[0].text, "\"" + package +
+                                                "\" is not a regular file but a folder, a device, a pipe or a link "
+                                                "to one: it is left as it is")
+            << link;
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(package)), link);
+        EXPECT_TRUE(fs::is_fifo(package));
+    }
+
+    const std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+    fs::create_symlink(pipe, folder.File("skins/uninstall_Summer.p2kc"));
+    dialogs.requests.clear();
+    ClickTool(ID_TOOL_SAVE);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Could not save skin!");
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("\"" + folder.File("skins/uninstall_Summer.p2kc") +
+                                                    "\" is not a regular file"))
+        << dialogs.requests[0].text;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.File("skins/uninstall_Summer.p2kc"))));
+    EXPECT_EQ(FilesOf(folder.File("skins")), before);
+}
+
+// An open finishes a save that was cut off before it reads the skin, in the
+// window as anywhere.
+TEST_F(SkinSavingTest, OpeningASkinWhoseSaveWasCutOffFinishesItFirst) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    frame->skinDocument.SetCell(Row(100), 2, "1");
+    SkinSaveSettings settings;
+    settings.skinFile = ski;
+    settings.workingFolder = frame->workingFolder.ToStdString();
+    settings.partition = "/a/";
+    SkinSaveFiles files;
+    files.commandFiles = true;
+    files.wallpaperFile = frame->wallpaperFile.GetFullPath().ToStdString();
+    struct : SkinSaveProgress {
+        void Progress(int, const std::string&) override {}
+    } progress;
+    const SkinSavePlan plan = PlanSkinSave(frame->skinDocument, frame->elementTables, settings, progress);
+    ASSERT_EQ(RunCutOffAtStep(3, [&] { WriteSkinFiles(plan, settings, files); }, "rename"), CutOff::Stopped);
+    ASSERT_TRUE(fs::exists(folder.File("skins/.Summer.ski.journal")));
+
+    dialogs.fileAnswers.push_back({ski});
+    ClickTool(ID_TOOL_OPEN);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{wxString::FromUTF8("Ski Datei öffnen")});
+    EXPECT_EQ(Cell(100, 2), "1");
+    EXPECT_EQ(ReadFileBytes(ski), plan.skiText);
+    EXPECT_EQ(HiddenEntries(folder.File("skins")), std::set<std::string>{});
+
+    // A journal that cannot be read is reported, and the skin opened as it is.
+    fs::create_directories(folder.File("skins/.Summer.ski.journal"));
+    dialogs.fileAnswers.push_back({ski});
+    ClickTool(ID_TOOL_OPEN);
+    EXPECT_EQ(TakeCaptions(), (std::vector<wxString>{wxString::FromUTF8("Ski Datei öffnen"),
+                                                     "Could not finish the last save!"}));
+    EXPECT_EQ(Cell(100, 2), "1");
 }
 
 TEST_F(SkinSavingTest, AWallpaperFromElsewhereIsCopiedIntoTheSkinFolder) {

@@ -1,4 +1,5 @@
 #include "crc32.h"
+#include "file_step_faults.h"
 #include "skin_test_support.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
@@ -6,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -135,7 +139,10 @@ TEST_F(SkinWriterTest, LightSkinLeavesOutStockPictures) {
     EXPECT_EQ(plan.skiText, "SKIN\n5 8 0 " + std::to_string(jpeg.size()) + " 1\n");
     ASSERT_EQ(plan.archives.size(), 1u);
     EXPECT_EQ(plan.archives[0].first, "Summer1.dat");
-    EXPECT_EQ(plan.ownedArchives, (std::vector<std::string>{"Summer.dat", "Summer1.dat"}));
+    WriteFileBytes(Skins("Summer.dat"), "the stock pictures saved before");
+    ASSERT_TRUE(WriteSkinFiles(plan, settings, SkinSaveFiles()).saved);
+    EXPECT_EQ(SkinFolderFiles(), (std::set<std::string>{"Summer.ski", "Summer1.dat"}))
+        << "an archive whose pictures are all left out goes";
 
     settings.lightSkin = false;
     plan = Plan();
@@ -151,6 +158,8 @@ TEST_F(SkinWriterTest, RefusesAnArchiveNumberThatIsNoNumber) {
     EXPECT_FALSE(fs::exists(settings.skinFile));
 }
 
+// A save deletes the skin's archives S + ".dat" and S + digits + ".dat" it
+// does not write, named by its lines or not, unless another skin owns them.
 TEST_F(SkinWriterTest, TouchesOnlyArchivesTheSkinOwns) {
     Load("SKIN\n5 7 0 9 0\n5 8 0 9 1\n");
     PutPicture(7, ".gif", gif);
@@ -158,13 +167,16 @@ TEST_F(SkinWriterTest, TouchesOnlyArchivesTheSkinOwns) {
     WriteFileBytes(Skins("SUMMER.DAT"), "old archive in other letter case");
     WriteFileBytes(Skins("Summer1.dat"), "old second archive");
     WriteFileBytes(Skins("Summer3.dat"), "an archive no line names");
-    WriteFileBytes(Skins("Summer2.ski"), "SKIN\n");
+    WriteFileBytes(Skins("summer07.DAT"), "an old archive in other letter case");
+    WriteFileBytes(Skins("Summer2.ski"), "SKIN\n5 7 0 9 1\n");
     WriteFileBytes(Skins("Summer2.dat"), "the other skin's pictures");
     WriteFileBytes(Skins("Summer21.dat"), "the other skin's second archive");
+    WriteFileBytes(Skins("Summerhouse.dat"), "no archive of the skin");
+    WriteFileBytes(Skins("Summer 3.dat"), "no archive of the skin");
     const SkinSaveResult result = Save();
     ASSERT_TRUE(result.saved) << result.error;
-    EXPECT_EQ(SkinFolderFiles(), (std::set<std::string>{"Summer.ski", "Summer.dat", "Summer3.dat", "Summer2.ski",
-                                                         "Summer2.dat", "Summer21.dat"}));
+    EXPECT_EQ(SkinFolderFiles(), (std::set<std::string>{"Summer.ski", "Summer.dat", "Summer2.ski", "Summer2.dat",
+                                                         "Summer21.dat", "Summerhouse.dat", "Summer 3.dat"}));
     EXPECT_EQ(ReadFileBytes(Skins("Summer.dat")), gif + kCreatorText);
     EXPECT_EQ(ReadFileBytes(Skins("Summer2.dat")), "the other skin's pictures");
     EXPECT_EQ(result.archives, std::vector<std::string>{Skins("Summer.dat")});
@@ -292,12 +304,164 @@ TEST_F(SkinWriterTest, PlacesCommandFilesAsTheOptionsAndPackageModeSay) {
     EXPECT_NE(ReadFileBytes(folder.File("install.tmp")).find("cp skin\\Summer.dat\r\n"), std::string::npos);
 }
 
-TEST(SkinName, IsTheFileNameWithoutExtensionAndMustBeInstallable) {
+// A skin in its folder as an earlier save left it, beside another skin and a
+// hidden file of the desktop's, and the new skin a save of the document
+// gives: every file the save writes, replaces or removes takes part.
+class SkinSaveCommitTest : public SkinWriterTest {
+protected:
+    using Files = std::map<std::string, std::string>;
+
+    SkinSaveCommitTest() {
+        Load("SKIN 1 E240\n5 7 0 9 0\n5 8 0 9 1\n6 1015 /a/mobile/picture/wall.jpg\n");
+        PutPicture(7, ".gif", gif);
+        PutPicture(8, ".jpg", jpeg);
+        WriteFileBytes(folder.File("pictures/wall.jpg"), jpeg + "wall");
+        files.wallpaperFile = folder.File("pictures/wall.jpg");
+        files.commandFiles = true;
+        plan = Plan();
+        PutOldSkin();
+        oldFiles = VisibleFiles();
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        EXPECT_TRUE(saved.saved) << saved.error;
+        newFiles = VisibleFiles();
+        EXPECT_NE(newFiles, oldFiles);
+    }
+    void PutOldSkin() {
+        for (const auto& entry : fs::directory_iterator(Skins("")))
+            if (entry.path().filename() != "gifs")
+                fs::remove_all(entry.path());
+        WriteFileBytes(Skins("Summer.ski"), "SKIN 1 E240\n5 7 0 3 0\n5 8 3 3 0\n");
+        WriteFileBytes(Skins("Summer.dat"), "GIFGIF" + std::string(kCreatorText));
+        WriteFileBytes(Skins("Summer1.dat"), "an old archive 1");
+        WriteFileBytes(Skins("Summer7.dat"), "an archive no line names any more");
+        WriteFileBytes(Skins("install_Summer.p2kc"), "md /a/mobile/skins/Summer\r\n");
+        WriteFileBytes(Skins("Winter.ski"), "SKIN\n5 7 0 3 0\n");
+        WriteFileBytes(Skins("Winter.dat"), "GIF");
+        WriteFileBytes(Skins(".directory"), "[Desktop Entry]\n");
+    }
+    // The skin folder's files with their bytes, hidden ones left out.
+    Files VisibleFiles() const {
+        Files visible;
+        for (const auto& entry : fs::directory_iterator(Skins("")))
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                visible[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        return visible;
+    }
+
+    SkinSaveFiles files;
+    SkinSavePlan plan;
+    Files oldFiles;
+    Files newFiles;
+};
+
+// A save killed at any step, as by a power cut or the session ending, opens
+// as the old skin or the new one, byte for byte, with nothing hidden left.
+TEST_F(SkinSaveCommitTest, ASaveCutOffAtAnyStepOpensAsTheOldSkinOrTheNew) {
+    int opensOld = 0;
+    int opensNew = 0;
+    for (int step = 1;; ++step) {
+        PutOldSkin();
+        const CutOff cut = RunCutOffAtStep(step, [this] { WriteSkinFiles(plan, settings, files); });
+        std::string error;
+        ASSERT_TRUE(RecoverSkinSave(settings.skinFile, error)) << error;
+        const Files opened = VisibleFiles();
+        EXPECT_TRUE(opened == oldFiles || opened == newFiles) << "cut off at step " << step;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "cut off at step " << step;
+        ++(opened == newFiles ? opensNew : opensOld);
+        if (cut == CutOff::Finished)
+            break;
+    }
+    EXPECT_GT(opensOld, 20) << "every write, flush and move before the commit's last";
+    EXPECT_GT(opensNew, 5) << "from the last move on";
+}
+
+// The next save takes over what a save cut off left, whatever step it was.
+TEST_F(SkinSaveCommitTest, TheNextSaveFinishesASaveCutOff) {
+    for (int rename = 1; rename <= 6; ++rename) {
+        PutOldSkin();
+        ASSERT_EQ(RunCutOffAtStep(rename, [this] { WriteSkinFiles(plan, settings, files); }, "rename"),
+                  CutOff::Stopped);
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        ASSERT_TRUE(saved.saved) << saved.error;
+        EXPECT_EQ(VisibleFiles(), newFiles) << "cut off at rename " << rename;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "cut off at rename " << rename;
+    }
+}
+
+// Any move of the commit that fails puts every old file back before the
+// save reports it.
+TEST_F(SkinSaveCommitTest, AMoveThatFailsPutsEveryOldFileBack) {
+    int failedMoves = 0;
+    for (int failing = 1;; ++failing) {
+        PutOldSkin();
+        int renames = 0;
+        SkinSaveResult saved;
+        {
+            ScopedFileStepHook hook([&renames, failing](const char* step) {
+                return std::strcmp(step, "rename") == 0 && ++renames == failing ? EIO : 0;
+            });
+            saved = WriteSkinFiles(plan, settings, files);
+        }
+        if (renames < failing)
+            break;
+        ++failedMoves;
+        EXPECT_FALSE(saved.saved) << "rename " << failing;
+        EXPECT_TRUE(saved.oldFilesKept) << "rename " << failing;
+        EXPECT_EQ(saved.error.rfind("Could not replace \"" + Skins(""), 0), 0u) << saved.error;
+        EXPECT_NE(saved.error.find("Input/output error"), std::string::npos) << saved.error;
+        EXPECT_EQ(VisibleFiles(), oldFiles) << "rename " << failing;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "rename " << failing;
+    }
+    EXPECT_EQ(failedMoves, 10) << "the .ski, both archives and the install file aside and in, "
+                                  "the new wallpaper copy and uninstall file in";
+}
+
+// Hidden temporaries and backups that saves without a journal left behind
+// go with the next save of their skin; another skin's stay.
+TEST_F(SkinSaveCommitTest, TheNextSaveRemovesTheSkinsHiddenLeftovers) {
+    PutOldSkin();
+    const std::set<std::string> others{".directory", ".Winter.dat.new.Ab12Cd", ".Winter.ski.old.Xy9876",
+                                       ".Summer.ski.journalish"};
+    for (const std::string& name : others)
+        WriteFileBytes(Skins(name), "not this skin's");
+    for (const char* name : {".Summer.ski.new.Ab12Cd", ".Summer.dat.old.Ab12Cd", ".Summer7.dat.new.q1",
+                             ".SUMMER12.dat.new.Q2", ".install_Summer.p2kc.new.xyz", ".wall.jpg.old.1234"})
+        WriteFileBytes(Skins(name), std::string(1000, 'x'));
+    const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+    ASSERT_TRUE(saved.saved) << saved.error;
+    EXPECT_EQ(HiddenEntries(Skins("")), others);
+    EXPECT_EQ(VisibleFiles(), newFiles);
+}
+
+// A file of the skin that is a pipe, a device or a link to one is never
+// replaced by the save's rename.
+TEST_F(SkinSaveCommitTest, ASkinFileThatIsNoRegularFileRefusesTheSave) {
+    for (const char* name : {"Summer1.dat", "uninstall_Summer.p2kc"}) {
+        PutOldSkin();
+        Files expected = oldFiles;
+        expected.erase(name);
+        fs::remove(Skins(name));
+        ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+        fs::create_symlink(folder.File("pipe"), Skins(name));
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        EXPECT_FALSE(saved.saved) << name;
+        EXPECT_EQ(saved.error, "\"" + Skins(name) +
+                                   "\" is not a regular file but a folder, a device, a pipe or a link to one: it is "
+                                   "left as it is")
+            << name;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Skins(name)))) << name;
+        EXPECT_TRUE(fs::is_fifo(folder.File("pipe"))) << name;
+        fs::remove(Skins(name));
+        EXPECT_EQ(VisibleFiles(), expected) << name;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << name;
+        fs::remove(folder.File("pipe"));
+    }
+}
+
+TEST(SkinName, IsTheFileNameWithoutExtension) {
     EXPECT_EQ(SkinNameOf("/x/y/Summer.ski"), "Summer");
     EXPECT_EQ(SkinNameOf("/x/y/my.skin.SKI"), "my.skin");
-    EXPECT_TRUE(IsInstallableSkinName("Summer_2-b.x"));
-    for (const char* name : {"", "My Skin", "Sommer\xE4", "a\\b", "tab\there", "line\nend"})
-        EXPECT_FALSE(IsInstallableSkinName(name)) << name;
+    EXPECT_EQ(SkinNameOf("/x/y/My Skin.ski"), "My Skin");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "object_list_ctrl.h"
 #include "skin_grid_table.h"
 #include "skin_loader.h"
+#include "skin_writer.h"
 #include "throttled_progress.h"
 #include "windows1252.h"
 #include "working_folder.h"
@@ -143,6 +144,10 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
         StoreHeldPictures();
     }
 
+    // A save cut off is finished or undone before anything of the skin is read.
+    std::string unfinishedSave;
+    if (!RecoverSkinSave(FileSystemPath(path), unfinishedSave))
+        ShowInformation(this, "Could not finish the last save!", FileSystemText(unfinishedSave));
     TextTable ski;
     ski.Load(path, ' ', true, 0);
     MergeOptions options;

@@ -4,7 +4,10 @@
 #include "data_tables.h"
 #include "editor_fonts.h"
 #include "editor_program_directory.h"
+#include "file_name_lookup.h"
+#include "file_transaction.h"
 #include "gui_translator.h"
+#include "message_boxes.h"
 #include "preview_text_mask.h"
 #include "preview_text_mask_cache.h"
 
@@ -12,6 +15,7 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -50,6 +54,26 @@ wxImage ImageOf(const wxBitmap& bitmap) {
 
 bool Checked(const wxCheckBox* box) {
     return box && box->GetValue();
+}
+
+// Writes the JPEG through a file transaction, so that a pipe or device put
+// in the screenshot's place is neither written into nor replaced.
+bool SaveScreenshot(wxWindow* parent, const wxImage& picture, const wxString& path) {
+    wxMemoryOutputStream jpeg;
+    std::string error;
+    {
+        wxLogNull quiet;
+        if (!picture.SaveFile(jpeg, wxBITMAP_TYPE_JPEG))
+            error = "Could not make a JPEG of the preview";
+    }
+    if (error.empty()) {
+        std::string bytes(jpeg.GetLength(), '\0');
+        jpeg.CopyTo(&bytes[0], bytes.size());
+        if (ReplaceFile(FileSystemPath(path), bytes, error))
+            return true;
+    }
+    ShowInformation(parent, "Could not save screenshot!", FileSystemText(error));
+    return false;
 }
 
 }  // namespace
@@ -118,9 +142,8 @@ void SkinEditorFrame::RenderPreview() {
         return;
     picture.SetOption(wxIMAGE_OPTION_QUALITY, sldQuali->GetValue());
     const wxString path = NextScreenshotPath(ProgramDirectory + "ScreenShots/" + skinFile.GetName());
-    wxLogNull quiet;
     // A package must not name a screenshot that was never written.
-    lastScreenshot = picture.SaveFile(path, wxBITMAP_TYPE_JPEG) ? path : wxString();
+    lastScreenshot = SaveScreenshot(this, picture, path) ? path : wxString();
 }
 
 void SkinEditorFrame::OnPaintPreview(wxPaintEvent& event) {

@@ -1,5 +1,6 @@
 #include "skin_editor_frame.h"
 
+#include "command_files.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
@@ -58,20 +59,19 @@ bool SaveOverOtherInstanceAllowed(SkinEditorFrame& frame, const wxFileName& skin
     return frame.IsSkinFreeOfOtherInstances(skin) || AskSaveAnyway(&frame);
 }
 
-// The skin's refusals before anything is read: the stock skin, and a name
-// the phone cannot take.
-bool MaySave(SkinEditorFrame& frame) {
+// The skin's refusals before anything is read: the stock skin, and for
+// Install and packages a name that cannot stand in a command file.
+bool MaySave(SkinEditorFrame& frame, bool installMode) {
     const wxString name = frame.skinFile.GetName();
     if (frame.skinFile.GetPath().Contains("qmrSkins") && name.CmpNoCase("Moto") == 0) {
         ShowInformation(&frame, "Warning: Could not save default skin!",
                         "Could not save default skin!\r\nSave it with another name or in another directory!");
         return false;
     }
-    if (!IsInstallableSkinName(FileSystemPath(name))) {
+    const std::string problem = installMode ? CommandFileNameProblem(FileSystemPath(name)) : std::string();
+    if (!problem.empty()) {
         ShowInformation(&frame, "Skin name not allowed!",
-                        "The skin name \"" + name +
-                            "\" holds blanks, backslashes or characters outside ASCII!\r\n"
-                            "The phone cannot take such a skin: save it with another name!");
+                        ErrorText(problem) + "\r\nSave the skin under another name to install it or to pack it!");
         return false;
     }
     return true;
@@ -114,7 +114,7 @@ void WriteSkinPackage(SkinEditorFrame& frame, const SkinSaveResult& saved) {
 // Everything SaveSkin does; false when the skin was not saved (refused,
 // declined or failed), its files then as they were.
 bool SaveSkinFiles(SkinEditorFrame& frame, bool installMode, bool packageMode, wxString& installFile) {
-    if (!MaySave(frame))
+    if (!MaySave(frame, installMode))
         return false;
     wxBusyCursor busy;
     SkinSaveSettings settings;
@@ -133,15 +133,21 @@ bool SaveSkinFiles(SkinEditorFrame& frame, bool installMode, bool packageMode, w
     SkinSaveFiles files;
     files.options = ReadCommandFileOptions(*frame.config);
     files.commandFiles = files.options.writeAtEverySave || installMode;
+    files.commandFilesNeeded = installMode;
     files.packageMode = packageMode;
     if (frame.wallpaperFile.IsOk())
         files.wallpaperFile = FileSystemPath(frame.wallpaperFile.GetFullPath());
     const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
     if (!saved.saved) {
         ShowInformation(&frame, "Could not save skin!",
-                        ErrorText(saved.error) + "\r\n\r\nThe skin's files were left as they were.");
+                        ErrorText(saved.error) +
+                            (saved.oldFilesKept ? "\r\n\r\nThe skin's files were left as they were." : ""));
         return false;
     }
+    if (!saved.commandFilesProblem.empty())
+        ShowInformation(&frame, "Command files not written!",
+                        ErrorText(saved.commandFilesProblem) +
+                            "\r\nThe skin is saved without them; save it under another name to install it.");
     ApplySavedRows(plan, frame.skinDocument);
     frame.grdSki->ForceRefresh();
     if (!saved.wallpaperFile.empty())

@@ -1,0 +1,42 @@
+#pragma once
+#include "file_transaction_journal.h"
+
+#include <cstddef>
+#include <string>
+
+// Finishing or undoing what a journal plans. Each stops at the first step
+// that fails, says what failed in error and keeps the journal, so that the
+// next try takes up the work again.
+
+// Puts every temporary still waiting in place of its file.
+bool PlaceNewFiles(const JournalPlan& plan, std::string& error);
+// Once every new file is in place: removes the files to go, the backups, the
+// temporaries and last the journal.
+bool FinishForward(const JournalPlan& plan, std::string& error);
+// Puts every old file back and removes the new files that had no old one;
+// nothing for a plan not committed, whose moves never began.
+bool PutOldFilesBack(const JournalPlan& plan, std::string& error);
+// Once every old file is back: removes the temporaries and last the journal.
+bool FinishBack(const JournalPlan& plan, std::string& error);
+// Notes in the journal that undoing has begun, so whoever comes next undoes
+// too.
+void MarkRollingBack(const std::string& journal);
+
+// Makes the entries of every folder the plan changes durable.
+bool SyncFolders(const JournalPlan& plan, std::string& error);
+
+// Whether every new file, at its temporary or already in place, holds the
+// size and checksum its move names.
+bool NewFilesWhole(const JournalPlan& plan);
+
+// A journal this large is none of ours.
+constexpr size_t kMaxJournalBytes = 1 << 20;
+
+// Finishes the transaction that the journal records, when there is one:
+// forward when its plan is committed and every new file whole, else back.
+// The caller holds the journal folder's lock.
+bool FinishJournal(const std::string& journal, std::string& error);
+
+// FinishJournal under the journal folder's lock: for whoever opens files
+// that a transaction may have been cut off in.
+bool RecoverFileTransaction(const std::string& journal, std::string& error);
