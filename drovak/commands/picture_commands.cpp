@@ -9,6 +9,7 @@
 #include "folder_utils.h"
 #include "manager_globals.h"
 #include "phone_lists.h"
+#include "phone_names.h"
 #include "phone_view.h"
 #include "vf_win32.h"
 
@@ -30,17 +31,22 @@ bool AskedToSelect(CommandContext& context, const ListRows& rows)
     return true;
 }
 
-// Puts a local picture on the phone under its own name, replacing a phone
-// file of that name; a local file that cannot be read changes nothing.
-void UploadPicture(CP2KApi& api, const std::string& localPath)
+// A local picture to put on the phone under its own name.
+struct Upload {
+    std::string localPath;
+    std::string name;  // Windows-1251, as on the phone
+};
+
+// Puts a local picture on the phone, replacing a phone file of that name; a
+// local file that cannot be read changes nothing.
+void UploadPicture(CP2KApi& api, const Upload& upload)
 {
     std::vector<char> data;
-    if (!ReadLocalFile(localPath, data)) {
-        LogLine(LogRed, "Can't open file %s", PhoneFileName(localPath).c_str());
+    if (!ReadLocalFile(upload.localPath, data)) {
+        LogLine(LogRed, "Can't open file %s", ShownLocalPath(upload.localPath).c_str());
         return;
     }
-    std::string name = PhoneFileName(localPath.substr(localPath.rfind('/') + 1));
-    std::string path = PhonePictureDir + name;
+    std::string path = PhonePictureDir + upload.name;
     api.FileDelete(path.c_str());
     // A half-written picture is no picture: it goes, and is not listed.
     if (!WritePhoneFile(api, path, data, PictureFileAttributes)) {
@@ -48,7 +54,7 @@ void UploadPicture(CP2KApi& api, const std::string& localPath)
         return;
     }
     if (P2KFILE* file = PictureFiles.AddNew()) {
-        CopyFixedText(file->name, sizeof file->name, name);
+        CopyFixedText(file->name, sizeof file->name, upload.name);
         file->size = int(data.size());
         CopyFixedText(file->path, sizeof file->path, path);
     }
@@ -147,12 +153,20 @@ void UploadPictures(CommandContext& context)
         LogLine(LogBlack, "Ready");
         return;
     }
-    std::vector<std::string> paths;
+    std::vector<Upload> uploads;
+    std::vector<wxString> refused;
     float needed = 0;
     for (const wxString& path : chosen) {
-        paths.push_back(std::string(path.fn_str()));
-        needed += float(VF_WIN32::SizeOfFile(paths.back().c_str()));
+        Upload upload{std::string(path.fn_str()), std::string()};
+        wxString localName = path.AfterLast('/');
+        if (!PhoneFileName(std::string(localName.fn_str()), upload.name)) {
+            refused.push_back(localName);
+            continue;
+        }
+        needed += float(VF_WIN32::SizeOfFile(upload.localPath.c_str()));
+        uploads.push_back(upload);
     }
+    RefuseNamesOutsideCp1251(refused, context.owner);
     // No reserve is kept, unlike a skin install.
     if (needed > available) {
         CurrentDialogs().Message(wxString::Format("No free space. Available: %2.1f KB, need: %2.1f KB",
@@ -161,8 +175,8 @@ void UploadPictures(CommandContext& context)
         LogLine(LogBlack, "Ready");
         return;
     }
-    for (const std::string& path : paths)
-        UploadPicture(context.api, path);
+    for (const Upload& upload : uploads)
+        UploadPicture(context.api, upload);
     context.showPictureRows();
     context.updateFreeSpace();
     LogLine(LogBlack, "Ready");

@@ -73,6 +73,89 @@ void DeletePhoneFiles(CP2KApi& api, TZ_List3<P2KFILE>& files)
         api.FileDelete(files.Item(i)->path);
 }
 
+// A file of a skin folder as the last listing knows it.
+typedef std::vector<P2KFILE> SkinFolderFiles;
+
+SkinFolderFiles FilesOf(P2KDIR& dir)
+{
+    SkinFolderFiles files;
+    for (int i = 0; i < dir.files.Count(); ++i)
+        files.push_back(*dir.files.Item(i));
+    return files;
+}
+
+// The listing forgets a file moved away, so that nothing takes the file's
+// old path (or the same in another case) for one still there.
+void ForgetListedFile(const char* path)
+{
+    for (int i = SkinFiles.Count() - 1; i >= 0; --i)
+        if (std::strcmp(SkinFiles.Item(i)->path, path) == 0)
+            SkinFiles.Remove(i);
+}
+
+// Moves the files from the folder source into the folder target, the first
+// characters of each name, as many as oldName has, giving way to newName (a
+// shorter name stays as it is). A file that cannot be read or written
+// stays where it was; the result holds the files moved, at their new paths.
+SkinFolderFiles MoveSkinFiles(CP2KApi& api, const SkinFolderFiles& files, const std::string& source,
+                              const std::string& target, const std::string& oldName, const std::string& newName)
+{
+    SkinFolderFiles moved;
+    for (const P2KFILE& file : files) {
+        std::vector<char> data;
+        if (!ReadPhoneFile(api, file.path, file.size, FileAttributes, data))
+            continue;
+        std::string name = PathAfter(file.path, source.size());
+        if (name.size() >= oldName.size())
+            name = newName + name.substr(oldName.size());
+        if (!MovePhoneFile(api, file.path, target + name, data, FileAttributes))
+            continue;
+        ForgetListedFile(file.path);
+        P2KFILE now = file;
+        CopyFixedText(now.path, sizeof now.path, target + name);
+        moved.push_back(now);
+    }
+    return moved;
+}
+
+// A skin folder name that no listed folder has in any case, for the files
+// to wait in while their folder is made anew.
+std::string WaitingFolderName(const std::string& name)
+{
+    for (int n = 0;; ++n) {
+        std::string candidate = name + ".tmp" + (n ? std::to_string(n) : std::string());
+        bool taken = false;
+        for (int i = 0; i < SkinDirs.Count() && !taken; ++i)
+            taken = SamePhonePath(SkinDirs.Item(i)->name, candidate);
+        if (!taken)
+            return candidate;
+    }
+}
+
+// The phone knows a folder by its name in any case and renames none: the
+// files wait in a folder of their own while the old folder goes and one of
+// the new name is made. When the old folder cannot go (it still holds a file
+// that could not be moved) they come back to it under their new names.
+void ChangeSkinFolderCase(CP2KApi& api, P2KDIR& dir, const std::string& newName)
+{
+    std::string oldName = dir.name;
+    std::string source = PhoneSkinsPath + oldName + "/";
+    std::string waiting = PhoneSkinsPath + WaitingFolderName(newName) + "/";
+    SkinFolderFiles files = FilesOf(dir);
+    api.DirectoryCreate(waiting.c_str(), FolderAttributes);
+    SkinFolderFiles moved = MoveSkinFiles(api, files, source, waiting, oldName, newName);
+    bool emptied = moved.size() == files.size() && RemoveFolderByProbes(api, source, source + kProbeFileName);
+    std::string target = source;
+    if (emptied) {
+        target = PhoneSkinsPath + newName + "/";
+        api.DirectoryCreate(target.c_str(), FolderAttributes);
+    } else {
+        LogLine(LogRed, "%s still holds files that could not be moved; the folder keeps its name", source.c_str());
+    }
+    if (MoveSkinFiles(api, moved, waiting, target, newName, newName).size() == moved.size())
+        RemoveFolderByProbes(api, waiting, waiting + kProbeFileName);
+}
+
 // Moves the folder's files to the new name; false when the name was kept.
 bool RenameSkinFolder(CommandContext& context, P2KDIR& dir)
 {
@@ -85,28 +168,18 @@ bool RenameSkinFolder(CommandContext& context, P2KDIR& dir)
         return false;
     }
     CP2KApi& api = context.api;
-    std::string target = PhoneSkinsPath + newName + "/";
-    if (P2KDIR* existing = FindSkinDir(newName))
-        DeletePhoneFiles(api, existing->files);
-    else
-        api.DirectoryCreate(target.c_str(), FolderAttributes);
-
     std::string source = PhoneSkinsPath + oldName + "/";
-    for (int i = 0; i < dir.files.Count(); ++i) {
-        P2KFILE* file = dir.files.Item(i);
-        std::vector<char> data;
-        if (!ReadPhoneFile(api, file->path, file->size, FileAttributes, data))
-            continue;
-        // The first characters of each name, as many as the old skin name
-        // has, give way to the new name; a shorter name stays as it is.
-        std::string name = PathAfter(file->path, source.size());
-        if (name.size() >= oldName.size())
-            name = newName + name.substr(oldName.size());
-        MovePhoneFile(api, file->path, target + name, data, FileAttributes);
-    }
-    // A change of case only keeps the one folder the phone knows by both names.
-    if (!SamePhonePath(source, target))
+    std::string target = PhoneSkinsPath + newName + "/";
+    if (SamePhonePath(source, target)) {
+        ChangeSkinFolderCase(api, dir, newName);
+    } else {
+        if (P2KDIR* existing = FindSkinDir(newName))
+            DeletePhoneFiles(api, existing->files);
+        else
+            api.DirectoryCreate(target.c_str(), FolderAttributes);
+        MoveSkinFiles(api, FilesOf(dir), source, target, oldName, newName);
         RemoveFolderByProbes(api, source, source + kProbeFileName);
+    }
     SkinsChanged = 1;
     return true;
 }
@@ -140,15 +213,16 @@ std::string WallpaperName(const std::vector<char>& skinFile)
     return slash == std::string::npos ? found : found.substr(slash + 1);
 }
 
-void RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe)
+bool RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe)
 {
     for (int attempt = 0; attempt < kFolderRemovalAttempts; ++attempt) {
         api.DirectoryDelete(folder.c_str());
         if (api.FileCreate(probe.c_str(), 0) == -1)
-            return;
+            return true;
         api.FileClose();
         api.FileDelete(probe.c_str());
     }
+    return false;
 }
 
 void SaveSelectedSkins(CommandContext& context, const ListRows& rows)

@@ -21,8 +21,8 @@ void DeleteSelectedSkins(CommandContext& context, const ListRows& rows);
 void RenameSelectedSkins(CommandContext& context, const ListRows& rows);
 
 // Removes a phone folder, trying until a probe file can no longer be made in
-// it, at most kFolderRemovalAttempts times.
-void RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe);
+// it, at most kFolderRemovalAttempts times; false when it can still be made.
+bool RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe);
 
 // The bare file name of the wallpaper that the skin file's last line with
 // "6 1015 " names; empty when no line does.

@@ -1,5 +1,7 @@
 #include "cp1251.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kHighHalf[128] = {
@@ -29,24 +31,28 @@ wxString Cp1251ToWx(const std::string& bytes)
     return text;
 }
 
-std::string WxToCp1251(const wxString& text)
+bool WxToCp1251Exactly(const wxString& text, std::string& bytes)
 {
-    std::string bytes;
+    bool exact = true;
+    bytes.clear();
     bytes.reserve(text.length());
     for (wxUniChar u : text) {
         unsigned long code = u.GetValue();
-        char out = '?';
         if (code < 0x80) {
-            out = static_cast<char>(code);
-        } else {
-            for (int i = 0; i < 128; ++i) {
-                if (static_cast<unsigned long>(kHighHalf[i]) == code) {
-                    out = static_cast<char>(0x80 + i);
-                    break;
-                }
-            }
+            bytes += static_cast<char>(code);
+            continue;
         }
-        bytes += out;
+        const wchar_t* found = std::find(kHighHalf, kHighHalf + 128, static_cast<wchar_t>(code));
+        bool known = found != kHighHalf + 128;
+        exact = exact && known;
+        bytes += known ? static_cast<char>(0x80 + (found - kHighHalf)) : '?';
     }
+    return exact;
+}
+
+std::string WxToCp1251(const wxString& text)
+{
+    std::string bytes;
+    WxToCp1251Exactly(text, bytes);
     return bytes;
 }

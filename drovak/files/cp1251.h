@@ -9,3 +9,6 @@
 wxString Cp1251ToWx(const std::string& bytes);
 // Characters outside the code page become '?'.
 std::string WxToCp1251(const wxString& text);
+// The same, but false for a text holding a character outside the code page:
+// names so written would all read '?' there, and two could become one.
+bool WxToCp1251Exactly(const wxString& text, std::string& bytes);

@@ -8,6 +8,7 @@
 #include "local_find.h"
 #include "manager_globals.h"
 #include "patches_form.h"
+#include "phone_names.h"
 #include "phone_view.h"
 #include "ski_lines.h"
 #include "ski_patch.h"
@@ -27,13 +28,43 @@ struct ChosenSkin {
     std::string folder;  // with a trailing separator
     std::string name;    // without folder and extension, Windows-1251 as on the phone
     std::string shown;   // the path as the log shows it
+    bool nameFits;       // the name holds no character Windows-1251 lacks
 };
 
 ChosenSkin SkinAt(const std::string& path)
 {
     std::filesystem::path file(path);
-    return ChosenSkin{path, file.parent_path().string() + "/", PhoneFileName(file.stem().string()),
-                      PhoneFileName(path)};
+    ChosenSkin skin{path, file.parent_path().string() + "/", std::string(), ShownLocalPath(path), false};
+    skin.nameFits = PhoneFileName(file.stem().string(), skin.name);
+    return skin;
+}
+
+wxString ShownName(const std::string& localName)
+{
+    return wxString(localName.c_str(), *wxConvFileName);
+}
+
+wxString SkinFileName(const ChosenSkin& skin)
+{
+    return ShownName(std::filesystem::path(skin.path).filename().string());
+}
+
+// The phone names of the skin's archives; false, with a message, when the
+// phone cannot store the skin's name or an archive's, so that nothing of the
+// skin is written.
+bool ArchivePhoneNames(const ChosenSkin& skin, TZ_List3<TZ_FILENAME>& archives, std::vector<std::string>& names,
+                       wxWindow* owner)
+{
+    std::vector<wxString> refused;
+    if (!skin.nameFits)
+        refused.push_back(SkinFileName(skin));
+    for (int i = 0; i < archives.Count(); ++i) {
+        names.emplace_back();
+        if (!PhoneFileName(archives.Item(i)->find.name, names.back()))
+            refused.push_back(ShownName(archives.Item(i)->find.name));
+    }
+    RefuseNamesOutsideCp1251(refused, owner);
+    return refused.empty();
 }
 
 std::string LocalPath(const wxString& chosen)
@@ -192,6 +223,9 @@ bool TForm1::InstallSkin(const std::string& skinPath)
     TZ_List3<TZ_FILENAME> archives;
     std::string archiveMask = std::filesystem::path(skin.path).stem().string() + "*.dat";
     FindFiles(skin.folder.c_str(), archiveMask.c_str(), "*.*", 0, &archives);
+    std::vector<std::string> archiveNames;
+    if (!ArchivePhoneNames(skin, archives, archiveNames, this))
+        return false;
     long long needed = (long long)content.size();
     for (int i = 0; i < archives.Count(); ++i)
         needed += (long long)archives.Item(i)->find.size;
@@ -226,7 +260,7 @@ bool TForm1::InstallSkin(const std::string& skinPath)
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "%d of %d : ", i + 1, archives.Count());
         p2kApi->SetProgressPrefix(prefix);
-        PutPhoneFile(*p2kApi, target + PhoneFileName(archive.find.name), FileAttributes, bytes);
+        PutPhoneFile(*p2kApi, target + archiveNames[size_t(i)], FileAttributes, bytes);
     }
     p2kApi->SetProgressPrefix("");
     SkinsChanged = 1;
@@ -347,6 +381,10 @@ void TForm1::LoadOnlySkinFile(const std::string& skinPath)
     std::string content;
     if (!ReadSkinFile(skin.path, content))
         return;
+    if (!skin.nameFits) {
+        RefuseNamesOutsideCp1251({SkinFileName(skin)}, this);
+        return;
+    }
     if (!SkinDirNamed(skin.name)) {
         CurrentDialogs().Message(wxString::Format("Skin '%s' is not installed.", Cp1251ToWx(skin.name)), "Error",
                                  wxOK | wxICON_ERROR, this);

@@ -125,7 +125,7 @@ bool WriteLocalFile(const std::string& path, const std::vector<char>& data)
     std::string failure = ReplaceLocalFile(path, std::string(data.begin(), data.end()));
     if (failure.empty())
         return true;
-    LogLine(LogRed, "Cannot write %s (%s); it is left as it was", PhoneFileName(path).c_str(), failure.c_str());
+    LogLine(LogRed, "Cannot write %s (%s); it is left as it was", ShownLocalPath(path).c_str(), failure.c_str());
     return false;
 }
 
@@ -164,7 +164,12 @@ std::string LocalFileName(const std::string& phoneName)
     return std::string(Cp1251ToWx(phoneName).fn_str());
 }
 
-std::string PhoneFileName(const std::string& localName)
+bool PhoneFileName(const std::string& localName, std::string& phoneName)
 {
-    return WxToCp1251(wxString(localName.c_str(), *wxConvFileName));
+    return WxToCp1251Exactly(wxString(localName.c_str(), *wxConvFileName), phoneName);
+}
+
+std::string ShownLocalPath(const std::string& localPath)
+{
+    return WxToCp1251(wxString(localPath.c_str(), *wxConvFileName));
 }

@@ -38,4 +38,8 @@ void LogInvalidName(const std::string& name);
 
 // Phone names are Windows-1251 texts, local names those of the file system.
 std::string LocalFileName(const std::string& phoneName);
-std::string PhoneFileName(const std::string& localName);
+// False for a local name with a character Windows-1251 lacks: on the phone
+// it would read '?' there, and two names could become one.
+bool PhoneFileName(const std::string& localName, std::string& phoneName);
+// A local path as the log shows it, '?' for what Windows-1251 lacks.
+std::string ShownLocalPath(const std::string& localPath);

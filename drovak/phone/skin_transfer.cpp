@@ -9,7 +9,7 @@ bool ReadSkinFile(const std::string& path, std::string& content)
 {
     std::vector<char> data;
     if (!ReadLocalFile(path, data)) {
-        LogLine(LogRed, "Cannot read %s", PhoneFileName(path).c_str());
+        LogLine(LogRed, "Cannot read %s", ShownLocalPath(path).c_str());
         return false;
     }
     content.assign(data.begin(), data.end());

@@ -22,7 +22,10 @@ protected:
     }
     void Upload(const std::vector<std::string>& paths)
     {
-        std::vector<wxString> chosen(paths.begin(), paths.end());
+        // The chooser hands over the file system's names.
+        std::vector<wxString> chosen;
+        for (const std::string& path : paths)
+            chosen.push_back(wxString(path.c_str(), *wxConvFileName));
         dialogs.fileAnswers.push_back(chosen);
         CommandContext context = Context();
         UploadPictures(context);
@@ -98,6 +101,34 @@ TEST_F(PictureCommands, UploadSkipsWhatCannotBeReadOrWritten)
     CommandContext context = Context();
     UploadPictures(context);
     EXPECT_EQ(dialogs.requests.size(), 1u) << "cancelled";
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+TEST_F(PictureCommands, UploadRefusesNamesOutsideWindows1251)
+{
+    // Written as they are, both would become "??.png", the second replacing
+    // the first without a word.
+    const std::string japan = "\xe6\x97\xa5\xe6\x9c\xac.png";  // 日本.png
+    const std::string china = "\xe4\xb8\xad\xe5\x9b\xbd.png";  // 中国.png
+    const std::string sky = "\xd0\x9d\xd0\xb5\xd0\xb1\xd0\xbe.gif";  // Небо.gif
+    const std::string skyOnPhone = "\xcd\xe5\xe1\xee.gif";
+    ListPhone();
+    freeSpace = 1 << 20;
+    Upload({PutLocal(japan, "japan")});
+    Upload({PutLocal(china, "china"), PutLocal(sky, "sky")});
+    EXPECT_EQ(Calls("File_Create").size(), 1u) << "only the picture whose name the phone can hold";
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/??.png"));
+    EXPECT_EQ(phone.Get("a/mobile/picture/" + skyOnPhone), "sky");
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{skyOnPhone});
+    std::vector<wxString> boxes;
+    for (const ScriptedDialogs::Request& request : dialogs.requests)
+        if (request.kind == ScriptedDialogs::Request::MessageBox)
+            boxes.push_back(request.text);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].EndsWith("\n" + wxString::FromUTF8(japan.c_str()))) << boxes[0];
+    EXPECT_TRUE(boxes[1].EndsWith("\n" + wxString::FromUTF8(china.c_str()))) << boxes[1];
+    EXPECT_TRUE(boxes[1].StartsWith("The phone cannot store these names")) << boxes[1];
+    EXPECT_TRUE(log.Has(LogRed, "Name outside Windows-1251, not written to the phone: ??.png"));
     EXPECT_EQ(LastLog(), "Ready");
 }
 

@@ -8,6 +8,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+typedef std::vector<std::string> Names;
+
 class SkinCommands : public PhoneCommandTest {
 protected:
     void PutSkin(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files)
@@ -32,6 +34,32 @@ protected:
             dialogs.textAnswers.push_back(wxString(answer));
         CommandContext context = Context();
         RenameSelectedSkins(context, rows);
+    }
+    Names Entries(const std::string& folder)
+    {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(phone.Local(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // What the files below the folder hold, in byte order.
+    Names Contents(const std::string& folder)
+    {
+        Names contents;
+        for (const auto& entry : fs::recursive_directory_iterator(phone.Local(folder)))
+            if (entry.is_regular_file())
+                contents.push_back(phone.Get(fs::relative(entry.path(), phone.Root()).string()));
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    }
+    Names RedLines()
+    {
+        Names lines;
+        for (const RecordingLog::Line& line : log.lines)
+            if (line.colour == LogRed)
+                lines.push_back(line.text);
+        return lines;
     }
     void Delete(const std::vector<std::string>& selected, int answer)
     {
@@ -310,18 +338,59 @@ TEST_F(SkinCommands, RenameAsksOncePerSelectedFolder)
     EXPECT_EQ(refreshes.size(), 1u);
 }
 
-TEST_F(SkinCommands, RenameToACaseChangeKeepsEveryByte)
+TEST_F(SkinCommands, RenameToACaseChangeRenamesTheFolderToo)
 {
+    // The phone knows one folder by both names and renames none: the files
+    // wait in a folder of their own while the folder is made anew.
     std::string ski(1500, 'k');
     PutSkin("Old", {{"Old.ski", ski}, {"Old1.dat", "dat"}});
+    PutSkin("old.tmp", {{"mine", "someone else's"}});
     Rename({"Old"}, {"old"});
-    // The phone knows one folder by both names; the files take the new case.
-    EXPECT_EQ(phone.Get("a/mobile/skins/Old/old.ski"), ski);
-    EXPECT_EQ(phone.Get("a/mobile/skins/Old/old1.dat"), "dat");
-    EXPECT_FALSE(phone.Exists("a/mobile/skins/Old/Old.ski"));
-    EXPECT_FALSE(phone.Exists("a/mobile/skins/Old/old.ski.tmp"));
-    EXPECT_TRUE(Calls("File_DeleteDir").empty()) << "the folder just written to is not removed";
+    EXPECT_EQ(Entries("a/mobile/skins"), (Names{"old", "old.tmp"})) << "no waiting folder is left";
+    EXPECT_EQ(Entries("a/mobile/skins/old"), (Names{"old.ski", "old1.dat"}));
+    EXPECT_EQ(phone.Get("a/mobile/skins/old/old.ski"), ski);
+    EXPECT_EQ(phone.Get("a/mobile/skins/old/old1.dat"), "dat");
+    EXPECT_EQ(Entries("a/mobile/skins/old.tmp"), Names{"mine"}) << "a folder of the waiting name is left alone";
     EXPECT_EQ(SkinsChanged, 1);
+    EXPECT_EQ(refreshes, std::vector<int>{1});
+    // Only the probes that find the two folders gone fail.
+    EXPECT_EQ(RedLines(), Names(2, "p2kapi.FileCreate|Open: failed"));
+    ListPhone();
+    ASSERT_EQ(SkinDirs.Count(), 2);
+    EXPECT_STREQ(SkinDirs.Item(0)->name, "old");
+}
+
+TEST_F(SkinCommands, ACaseChangeThatFailsLosesNoFile)
+{
+    struct Case {
+        const char* faults;
+        Names folders;  // the skins folder's entries after the rename
+    };
+    // Old.ski takes two chunks and comes first, Old1.dat one; the waiting
+    // folder is made first.
+    const Case cases[] = {
+        {"File_Read:1", {"Old"}},
+        {"File_Read:2:short", {"Old"}},
+        {"File_Write:2", {"Old"}},
+        {"File_Create:2", {"Old"}},
+        {"File_CreateDir:2", {"old.tmp"}},
+        {"File_Write:4", {"old", "old.tmp"}},
+        {"File_Write:5", {"old", "old.tmp"}},
+        {"File_Create:4:disconnect", {"Old", "old.tmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        phone.Connect();
+        fs::remove_all(phone.Local("a/mobile/skins"));
+        phone.MakeFolder("a/mobile/skins");
+        PutSkin("Old", {{"Old.ski", std::string(1500, 'k')}, {"Old1.dat", std::string(100, 'd')}});
+        StartPhone(c.faults);
+        Rename({"Old"}, {"old"});
+        EXPECT_EQ(Entries("a/mobile/skins"), c.folders);
+        Names contents = Contents("a/mobile/skins");
+        EXPECT_EQ(contents, (Names{std::string(100, 'd'), std::string(1500, 'k')})) << "each file once and whole";
+        EXPECT_FALSE(RedLines().empty());
+    }
 }
 
 TEST_F(SkinCommands, AFailedWriteDuringRenameKeepsTheFile)
@@ -377,6 +446,25 @@ TEST_F(SkinCommands, NewNamesThatWouldLeaveTheSkinsFolderAreRefused)
         EXPECT_TRUE(Calls("File_CreateDir").empty());
         EXPECT_TRUE(refreshes.empty());
     }
+}
+
+TEST_F(SkinCommands, NewNamesOutsideWindows1251AreRefused)
+{
+    // Both would be written as "??".
+    PutSkin("Old", {{"Old.ski", "old"}});
+    ListPhone();
+    rows.Select({"Old"});
+    dialogs.textAnswers.push_back(wxString::FromUTF8("\xe6\x97\xa5\xe6\x9c\xac"));  // 日本
+    CommandContext context = Context();
+    RenameSelectedSkins(context, rows);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].kind, ScriptedDialogs::Request::MessageBox);
+    EXPECT_TRUE(dialogs.requests[1].text.EndsWith(wxString::FromUTF8("\n\xe6\x97\xa5\xe6\x9c\xac")));
+    EXPECT_TRUE(log.Has(LogRed, "Name outside Windows-1251, not written to the phone: ??"));
+    EXPECT_EQ(Entries("a/mobile/skins"), Names{"Old"});
+    EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), "old");
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(SkinsChanged, 0);
 }
 
 TEST_F(SkinCommands, CommandsWaitForTheOneRunning)

@@ -37,8 +37,31 @@ TEST(Cp1251, Characters)
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(Cp1251ToWx(c.bytes), wxString::FromUTF8(c.utf8));
         EXPECT_EQ(WxToCp1251(wxString::FromUTF8(c.utf8)), c.bytes);
+        std::string exact;
+        EXPECT_TRUE(WxToCp1251Exactly(wxString::FromUTF8(c.utf8), exact));
+        EXPECT_EQ(exact, c.bytes);
     }
-    EXPECT_EQ(WxToCp1251(wxString::FromUTF8("\xc3\xa9\xe4\xb8\xad")), "??");
+}
+
+TEST(Cp1251, CharactersOutsideTheCodePage)
+{
+    struct Case {
+        const char* utf8;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"\xc3\xa9\xe4\xb8\xad", "??"},             // é 中
+        {"\xe6\x97\xa5\xe6\x9c\xac.png", "??.png"},  // 日本.png
+        {"\xe4\xb8\xad\xd0\x90x", "?\xc0x"},        // 中Аx: what follows is converted still
+        {"\xf0\x9f\x98\x80", "?"},                 // beyond the first plane
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(WxToCp1251(wxString::FromUTF8(c.utf8)), c.bytes);
+        std::string exact;
+        EXPECT_FALSE(WxToCp1251Exactly(wxString::FromUTF8(c.utf8), exact));
+        EXPECT_EQ(exact, c.bytes);
+    }
 }
 
 TEST(LogDocument, RtfOfNoLines)

@@ -383,6 +383,47 @@ TEST_F(SkinInstallScripted, ASkinNamedInCyrillicIsInstalledAndLoadedUnderItsPhon
     EXPECT_EQ(dialogs.requests.size(), 2u) << "no \"is not installed\" box";
 }
 
+// The phone stores names in Windows-1251: skins named 日本 and 中国 would both
+// become the folder "??", the second replacing the first without a word.
+TEST_F(SkinInstallScripted, SkinNamesOutsideWindows1251AreRefused)
+{
+    const std::string japan = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本
+    const std::string china = "\xe4\xb8\xad\xe5\x9b\xbd";  // 中国
+    WriteFile(local + japan + ".ski", SkinText("sky.gif"));
+    WriteFile(local + "Blue.ski", SkinText("sky.gif"));
+    WriteFile(local + "Blue" + china + ".dat", "archive");
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", "installed");
+    Start();
+    struct Case {
+        const char* command;
+        void (TForm1::*handler)(wxCommandEvent&);
+        std::string skin;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"install", &TForm1::BitBtn1Click, japan, japan + ".ski"},
+        {"install with an archive", &TForm1::BitBtn1Click, "Blue", "Blue" + china + ".dat"},
+        {"load only", &TForm1::sm7Click, japan, japan + ".ski"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        dialogs.requests.clear();
+        phone.ClearJournal();
+        dialogs.fileAnswers.push_back({wxString((local + c.skin + ".ski").c_str(), *wxConvFileName)});
+        Click(c.handler);
+        ASSERT_EQ(dialogs.requests.size(), 2u) << "the file question and one box";
+        EXPECT_EQ(dialogs.requests[1].caption, "Error");
+        EXPECT_TRUE(dialogs.requests[1].text.EndsWith("\n" + wxString::FromUTF8(c.refused.c_str())))
+            << dialogs.requests[1].text;
+        EXPECT_EQ(phone.JournalText().find("File_"), std::string::npos) << phone.JournalText();
+        EXPECT_EQ(SkinRows(), std::vector<std::string>{"Blue"});
+        EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), "installed");
+        EXPECT_EQ(SkinsChanged, 0);
+    }
+    EXPECT_TRUE(LoggedRed("Name outside Windows-1251, not written to the phone: ??.ski"));
+}
+
 TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
 {
     struct Case {
