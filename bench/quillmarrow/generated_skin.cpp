@@ -182,6 +182,10 @@ double TimeCopy(const std::vector<std::string>& files, const std::string& folder
     std::vector<std::string> args = {"cp"};
     args.insert(args.end(), files.begin(), files.end());
     args.push_back(folder);
+    return TimeProgram(args);
+}
+
+double TimeProgram(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -189,8 +193,8 @@ double TimeCopy(const std::vector<std::string>& files, const std::string& folder
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
         status != 0)
-        Fail("cp failed");
+        Fail((args[0] + " failed").c_str());
     return Milliseconds(std::chrono::steady_clock::now() - start);
 }

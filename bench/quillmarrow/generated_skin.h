@@ -86,3 +86,5 @@ double Median(std::vector<double> values);
 // Milliseconds that "cp files... folder" takes. The folder is emptied
 // first, unless replace asks to copy over the files a former run left there.
 double TimeCopy(const std::vector<std::string>& files, const std::string& folder, bool replace = false);
+// Milliseconds that the program args[0] takes with the further arguments.
+double TimeProgram(std::vector<std::string> args);

@@ -1,8 +1,10 @@
 // Saving a large skin headless as the Save command does (every picture read
 // back from the working folder, the .ski, its archive and the command files
-// written beside the old ones and put in place at once) against copying the
-// same files with cp in the same run. A save replaces the skin's files, so
-// the bar is cp over a former copy; cp into an empty folder is shown too.
+// written beside the old ones, flushed to disk with a journal and put in
+// place at once) against copying the same files with cp in the same run. A
+// save replaces the skin's files and flushes them, so the bar is cp over a
+// former copy followed by sync of the copies and their folder; cp alone and
+// cp into an empty folder are shown too.
 #include "generated_skin.h"
 #include "skin_writer.h"
 
@@ -55,24 +57,29 @@ int main() {
 
     const std::vector<std::string> skinFiles = {user + "User.ski", user + "User.dat"};
     TimeCopy(skinFiles, base + "replaced/");
+    const std::vector<std::string> syncCopies = {"sync", base + "replaced/User.ski", base + "replaced/User.dat",
+                                                 base + "replaced/"};
     std::vector<double> save;
     std::vector<double> copy;
+    std::vector<double> flushedCopy;
     std::vector<double> freshCopy;
     for (int run = 0; run < kRuns; ++run) {
         save.push_back(TimeSave(opened, settings, archiveBytes));
         copy.push_back(TimeCopy(skinFiles, base + "replaced/", true));
+        flushedCopy.push_back(copy.back() + TimeProgram(syncCopies));
         freshCopy.push_back(TimeCopy(skinFiles, base + "fresh/"));
     }
 
     const double saveMs = Median(save);
-    const double copyMs = Median(copy);
+    const double copyMs = Median(flushedCopy);
     std::printf("skin: %d element lines, %d pictures, %ju byte archive\n", kElementLines, kPictures,
                 static_cast<uintmax_t>(archiveBytes));
     std::printf("save (pictures read, .ski, archive, command files): %.2f ms (median of %d)\n", saveMs, kRuns);
-    std::printf("cp of the .ski and the archive over a former copy:  %.2f ms (median of %d)\n", copyMs, kRuns);
+    std::printf("cp of the .ski and the archive over a former copy:  %.2f ms (median of %d)\n", Median(copy), kRuns);
+    std::printf("the same cp, then sync of the copies and folder:    %.2f ms (median of %d)\n", copyMs, kRuns);
     std::printf("cp of the same into an empty folder:                %.2f ms (median of %d)\n", Median(freshCopy),
                 kRuns);
-    std::printf("ratio save / cp: %.2f (bar %.1f)\n", saveMs / copyMs, kMaxRatioToCopy);
+    std::printf("ratio save / cp and sync: %.2f (bar %.1f)\n", saveMs / copyMs, kMaxRatioToCopy);
     const bool met = saveMs <= kMaxRatioToCopy * copyMs;
     std::printf("%s\n", met ? "bar met" : "bar NOT met");
     return met ? 0 : 2;
