@@ -81,14 +81,15 @@ P2KDIR* SkinDirNamed(const std::string& name)
 }
 
 // SkiLines from a skin file's content; false (and a red line) when the
-// content is no skin file a patch can work on.
+// content gives no lines a patch can work on.
 bool SplitSkinFile(const std::string& content, const std::string& path)
 {
-    if (content.find('\0') != std::string::npos) {
-        LogLine(LogRed, "%s is no skin file (it holds zero bytes)", path.c_str());
+    SplitSkiText(content);
+    if (SkiLinesOverflowed()) {
+        LogLine(LogRed, "%s is too large to patch: its lines would take more than %d MB of memory", path.c_str(),
+                int(kSkiLinesMemoryMax >> 20));
         return false;
     }
-    SplitSkiText(content);
     if (SkiLines.Count() == 0) {
         LogLine(LogRed, "%s holds no lines", path.c_str());
         return false;
@@ -99,7 +100,9 @@ bool SplitSkinFile(const std::string& content, const std::string& path)
         run = static_cast<unsigned char>(c) > 13 ? run + 1 : 0;
         cut += run == kSkiLineMax + 1;
     }
-    if (cut)
+    if (cut == 1)
+        LogLine(LogRed, "1 line of %s was longer than %d bytes and is cut", path.c_str(), int(kSkiLineMax));
+    else if (cut > 1)
         LogLine(LogRed, "%d lines of %s were longer than %d bytes and are cut", cut, path.c_str(), int(kSkiLineMax));
     return true;
 }

@@ -342,7 +342,8 @@ int c_rand() { return std::rand(); }
 char* c_itoa(int value, char* buffer, int radix)
 {
     bool negative = radix == 10 && value < 0;
-    unsigned long magnitude = negative ? 0ul - unsigned(value) : unsigned(value);
+    // In 32 bits, as the C library has it: -1 is 1 below zero, not 2^64 - 2^32 + 1.
+    unsigned magnitude = negative ? 0u - unsigned(value) : unsigned(value);
     return ToText(magnitude, negative, buffer, radix, "itoa");
 }
 

@@ -5,6 +5,7 @@
 #include "manager_globals.h"
 #include "script_host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -12,6 +13,26 @@
 namespace {
 
 bool overflowed = false;
+
+// What SkiLines holds in memory: each line's text and bookkeeping.
+size_t heldBytes = 0;
+
+// A line's list node and element, and the three allocations' own headers.
+constexpr size_t kLineOverhead = sizeof(TZ_List3<char*>::Node) + sizeof(char*) + 3 * 16;
+
+size_t LineCost(size_t length)
+{
+    return std::min(length, kSkiLineMax) + 1 + kLineOverhead;
+}
+
+// True when SkiLines may grow by that much; else the run's result is spoilt.
+bool Affordable(size_t more)
+{
+    if (heldBytes + more <= kSkiLinesMemoryMax)
+        return true;
+    overflowed = true;
+    return false;
+}
 
 // A script's text, read no further than a line can hold (a longer text is
 // cut like any stored line) nor past the end of the script's memory.
@@ -36,12 +57,17 @@ bool InRange(int n)
 
 void SetLine(int n, const std::string& text)
 {
+    char** slot = SkiLines.Item(n);
+    size_t oldCost = LineCost(std::strlen(*slot));
+    size_t newCost = LineCost(text.size());
+    if (newCost > oldCost && !Affordable(newCost - oldCost))
+        return;
     char* line = NewLine(text);
     if (!line)
         return;
-    char** slot = SkiLines.Item(n);
     delete[] *slot;
     *slot = line;
+    heldBytes = heldBytes - oldCost + newCost;
 }
 
 // The text into a script's array of the room it was promised, cut where the
@@ -64,17 +90,21 @@ void ClearSkiLines()
         delete[] *SkiLines.Item(i);
     SkiLines.Clear();
     overflowed = false;
+    heldBytes = 0;
 }
 
 void AppendSkiLine(const std::string& text)
 {
-    if (SkiLines.Count() >= kSkiLinesMax) {
-        overflowed = true;
+    size_t cost = LineCost(text.size());
+    if (!Affordable(cost))
         return;
-    }
     char* line = NewLine(text);
-    if (line && SkiLines.Add(line) < 0)
+    if (!line)
+        return;
+    if (SkiLines.Add(line) < 0)
         delete[] line;
+    else
+        heldBytes += cost;
 }
 
 bool SkiLinesOverflowed()
@@ -113,6 +143,7 @@ void RemoveLineByNum(int n)
 {
     if (!InRange(n))
         return;
+    heldBytes -= LineCost(std::strlen(*SkiLines.Item(n)));
     delete[] *SkiLines.Item(n);
     SkiLines.Remove(n);
 }

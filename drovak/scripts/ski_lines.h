@@ -19,14 +19,18 @@ constexpr size_t kBackupDirRoom = 260;
 constexpr size_t kSkinNameRoom = 1000;
 constexpr size_t kDateTimeRoom = 64;
 
-// More lines than any skin file has; past it lines are refused and the run's
-// result must not be written.
-constexpr int kSkiLinesMax = 262144;
+// What SkiLines may hold in memory, texts and bookkeeping together: far more
+// than any skin file (300,000 lines of 20 bytes take 30 MB), yet no script
+// can make the manager run out of memory. A line past it is refused and the
+// run's result must not be written.
+constexpr size_t kSkiLinesMemoryMax = 128u * 1024 * 1024;
 
 // Empties SkiLines and forgets a refused line.
 void ClearSkiLines();
 // Appends a copy of the text, cut to kSkiLineMax characters.
 void AppendSkiLine(const std::string& text);
+// A line was refused since the last ClearSkiLines: SkiLines would have held
+// more than kSkiLinesMemoryMax.
 bool SkiLinesOverflowed();
 const char* SkiLine(int i);
 

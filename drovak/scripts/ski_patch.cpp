@@ -64,7 +64,8 @@ JoinedSki JoinSkiLines(bool rewriteWallpaper)
 {
     JoinedSki joined;
     if (SkiLinesOverflowed()) {
-        LogLine(LogRed, "The scripts added more than %d lines; the skin file is not written", kSkiLinesMax);
+        LogLine(LogRed, "The scripts made the skin file's lines take more than %d MB of memory; it is not written",
+                int(kSkiLinesMemoryMax >> 20));
         joined.complete = false;
         return joined;
     }

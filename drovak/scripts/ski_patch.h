@@ -19,8 +19,8 @@ struct JoinedSki {
     // The bare, lower-cased file name of the last wallpaper line (only with
     // the wallpaper rewrite); empty when there is none.
     std::string wallpaper;
-    // False when the text would pass kJoinedTextMax or a script added more
-    // lines than a skin file can hold: nothing of it may be written.
+    // False when the text would pass kJoinedTextMax or the scripts made
+    // SkiLines pass its memory bound: nothing of it may be written.
     bool complete = true;
 };
 

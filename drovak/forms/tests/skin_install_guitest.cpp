@@ -434,7 +434,7 @@ TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
     const Case cases[] = {
         {"Empty", "", "holds no lines"},
         {"Breaks", "\r\r\r", "holds no lines"},
-        {"Binary", std::string("GIF89a\0\0\x01", 9), "is no skin file (it holds zero bytes)"},
+        {"Zeros", std::string("\0\0\x01\x0d", 4), "holds no lines"},
     };
     Start();
     for (const Case& c : cases) {
@@ -446,13 +446,57 @@ TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
         EXPECT_TRUE(LoggedRed(path + " " + c.red));
         EXPECT_FALSE(phone.Exists(std::string("c/mobile/skins/") + c.name));
     }
-    // One line of 10 MB is cut, and says so.
+    // Lines longer than a line holds are cut, and it says how many.
+    const std::string longLine(4 * 1024 * 1024, 'L');
+    const std::string cut(2047, 'L');
+    struct LongCase {
+        std::string text;
+        const char* red;
+        std::string patched;
+    };
+    const LongCase longCases[] = {
+        {longLine + "\nshort\n", "1 line of %s was longer than 2047 bytes and is cut", cut + "\nshort\npatched\n"},
+        {longLine + "\n" + longLine + "\n" + longLine, "3 lines of %s were longer than 2047 bytes and are cut",
+         cut + "\n" + cut + "\n" + cut + "\npatched\n"},
+    };
     std::string path = local + "Long.ski";
-    WriteFile(path, std::string(10 * 1024 * 1024, 'L'));
-    dialogs.fileAnswers.push_back({wxString(path)});
+    for (const LongCase& c : longCases) {
+        SCOPED_TRACE(c.red);
+        WriteFile(path, c.text);
+        dialogs.fileAnswers.push_back({wxString(path)});
+        Click(&TForm1::sm6Click);
+        EXPECT_TRUE(LoggedRed(wxString::Format(c.red, path).ToStdString()));
+        EXPECT_EQ(ReadFile(path), c.patched);
+    }
+}
+
+// Bytes 0 to 13 end a line and are dropped, NUL among them: a skin file
+// holding zeros is split there, not refused.
+TEST_F(SkinInstallScripted, ZeroBytesEndLinesLikeTheOtherControlBytes)
+{
+    const char text[] = "1 head\0\0002 200 7\x01\r\n4 100 1 2 3 0\0";
+    WriteFile(local + "Zero.ski", std::string(text, sizeof text - 1));
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Zero.ski")});
+    Click(&TForm1::BitBtn1Click);
+    EXPECT_EQ(phone.Get("c/mobile/skins/Zero/Zero.ski"), "1 head\n2 200 7\n4 100 1 2 3 0\npatched\n");
+}
+
+// A skin of 300,000 lines is far from what patching may hold in memory.
+TEST_F(SkinInstallScripted, ASkinOfManyLinesIsPatched)
+{
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += "2 " + std::to_string(i) + " 0\r\n";
+    WriteFile(local + "Many.ski", text);
+    Start();
+    dialogs.fileAnswers.push_back({wxString(local + "Many.ski")});
     Click(&TForm1::sm6Click);
-    EXPECT_TRUE(LoggedRed("1 lines of " + path + " were longer than 2047 bytes and are cut"));
-    EXPECT_EQ(ReadFile(path), std::string(2047, 'L') + "\npatched\n");
+    std::string expected;
+    for (int i = 0; i < 300000; ++i)
+        expected += "2 " + std::to_string(i) + " 0\n";
+    EXPECT_EQ(ReadFile(local + "Many.ski"), expected + "patched\n");
+    EXPECT_EQ(ReadFile(local + "Many.ski.backup"), text);
 }
 
 struct FaultCase {

@@ -270,6 +270,44 @@ TEST_F(ScriptHost, HostFunctionsAndLibraryRefuseWhatWouldHarmTheManager)
     EXPECT_NE(fcntl(0, F_GETFD), -1) << "the manager's descriptors stay open";
 }
 
+TEST_F(ScriptHost, NumbersBecomeTextsAsTheCLibraryWritesThem)
+{
+    struct Case {
+        const char* call;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"itoa(-1, t, 10)", "-1"},
+        {"ltoa(-1, t, 10)", "-1"},
+        {"itoa(-2147483647 - 1, t, 10)", "-2147483648"},
+        {"itoa(2147483647, t, 10)", "2147483647"},
+        {"itoa(0, t, 10)", "0"},
+        {"itoa(-1, t, 16)", "ffffffff"},
+        {"ltoa(-255, t, 2)", "11111111111111111111111100000001"},
+        {"itoa(35, t, 36)", "z"},
+        {"ultoa(4294967295, t, 10)", "4294967295"},
+    };
+    std::string body;
+    std::string expected = "a\n";
+    for (const Case& c : cases) {
+        body += std::string("  ") + c.call + "; AddLine(t);\n";
+        expected += std::string(c.text) + "\n";
+    }
+    Script("numbers.c", "char t[40];\nvoid PatchSKI() {\n" + body + "}\n");
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
+    EXPECT_EQ(Patch("a\n"), expected);
+}
+
+TEST_F(ScriptHost, AScriptThatFloodsTheLinesGetsNothingWritten)
+{
+    Script("flood.c", "char l[2048];\nint i;\n"
+                      "void PatchSKI() { memset(l, 119, 2047); for (i = 0; i < 100000; i++) AddLine(l); }\n");
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
+    EXPECT_EQ(Patch("a\n"), "");
+    EXPECT_TRUE(Logged(LogRed, "The scripts made the skin file's lines take more than 128 MB of memory; "
+                               "it is not written"));
+}
+
 TEST_F(ScriptHost, RunawayScriptsEndWithAnEngineErrorAndTheHostGoesOn)
 {
     Script("deep.c", "int f(int n) { return f(n + 1) + 1; }\nvoid PatchSKI() { f(0); }\n");

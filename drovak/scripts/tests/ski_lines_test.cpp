@@ -150,23 +150,55 @@ TEST_F(SkiLinesTest, JoiningWithTheWallpaperRewrite)
 
 TEST_F(SkiLinesTest, ScriptsCannotGrowTheTextWithoutEnd)
 {
-    SplitSkiText("a\n");
-    for (int i = 0; i < kSkiLinesMax + 10; ++i)
-        AddLine("x");
-    EXPECT_EQ(GetLinesCount(), kSkiLinesMax);
+    // Memory bounds the lines, whatever their number: long lines reach it
+    // long before short ones.
+    const std::string line(kSkiLineMax, 'w');
+    auto linesUntilFull = [](const char* text) {
+        ClearSkiLines();
+        while (!SkiLinesOverflowed())
+            AddLine(text);
+        return GetLinesCount();
+    };
+    int longLines = linesUntilFull(line.c_str());
+    EXPECT_LT(size_t(longLines) * kSkiLineMax, kSkiLinesMemoryMax);
+    EXPECT_GT(size_t(longLines) * kSkiLineMax, kSkiLinesMemoryMax / 2);
     JoinedSki joined = JoinSkiLines(false);
     EXPECT_FALSE(joined.complete);
     EXPECT_EQ(joined.text, "");
+    EXPECT_GT(linesUntilFull("x"), longLines * 10);
+
+    // A replaced or removed line gives its memory back.
+    ClearSkiLines();
+    for (int i = 0; i < longLines; ++i)
+        AddLine(line.c_str());
+    for (int i = 0; i < 10; ++i)
+        ReplaceLineByNum(i, line.c_str());
+    RemoveLineByNum(0);
+    AddLine(line.c_str());
+    EXPECT_FALSE(SkiLinesOverflowed());
+    EXPECT_EQ(GetLinesCount(), longLines);
+    ReplaceLineByNum(0, "x");
+    ReplaceLineByNum(0, line.c_str());
+    EXPECT_FALSE(SkiLinesOverflowed());
+    AddLine(line.c_str());
+    EXPECT_TRUE(SkiLinesOverflowed());
 
     SplitSkiText("a\n");
-    std::string line(kSkiLineMax, 'w');
-    for (size_t i = 0; i * (kSkiLineMax + 1) <= kJoinedTextMax; ++i)
-        AddLine(line.c_str());
-    joined = JoinSkiLines(false);
-    EXPECT_FALSE(joined.complete) << "past the joined text's limit";
-    EXPECT_EQ(joined.text, "");
-    SplitSkiText("a\n");
     EXPECT_TRUE(JoinSkiLines(false).complete) << "a new run starts afresh";
+}
+
+TEST_F(SkiLinesTest, ABoundOfMemoryNotOfLines)
+{
+    // 300,000 lines, more than any real skin, are split and joined whole.
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += "4 " + std::to_string(i) + " 1 2 3 0\n";
+    SplitSkiText(text);
+    EXPECT_FALSE(SkiLinesOverflowed());
+    EXPECT_EQ(GetLinesCount(), 300000);
+    JoinedSki joined = JoinSkiLines(false);
+    EXPECT_TRUE(joined.complete);
+    EXPECT_EQ(joined.text, text);
 }
 
 }  // namespace
