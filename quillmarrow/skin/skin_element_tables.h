@@ -15,6 +15,10 @@ struct SkinElementTables {
     std::array<uint32_t, kElementIdCount> pictureChecksum;
     // ".gif" or ".jpg": the extension of the element's picture in the working folder.
     std::array<std::string, kElementIdCount> pictureType;
+    // The type of a structure's first sub-row in the stock skin, empty when
+    // it had none: what the structure's items are, even once a skin has
+    // emptied it.
+    std::array<std::string, kElementIdCount> structureItemType;
 
     SkinElementTables() {
         elementRow.fill(-1);

@@ -139,16 +139,22 @@ public:
 private:
     struct Structure {
         int row = -1;              // the structure's header row in the document
-        int templateCount = 0;     // t: sub-rows the template had
+        int templateCount = 0;     // t: sub-rows the document had
         int fileCount = 0;         // n: sub-rows the file gives
         bool present = false;      // the template has this structure
+        // The item type the template gave it, empty when it had no items.
+        std::string itemType;
+        // Sub-rows placed beyond t, put into the document at the
+        // structure's end in one insertion.
+        std::vector<SkinDocument::Row> grown;
     };
 
     bool StartElementLine(int line, const SkiCells& cells, const SkiFields& fields);
     void PlaceLine(int line, const SkiCells& cells, const SkiFields& fields);
+    bool IsGrownSubRow() const;
+    bool PlaceGrownSubRow(const SkiCells& cells, const SkiFields& fields);
     bool TypeFits(int target, const std::string& type) const;
-    void Resize(int newCount);
-    void DropUnfilledRows();
+    void EndStructure();
     void Report(int line, const SkiCells& cells);
 
     const TextTable& ski_;
@@ -186,15 +192,16 @@ MergeResult Merger::Run() {
         if (place)
             PlaceLine(line, cells, fields);
         if (subRowIndex_ > 0 && pending_ == 0 && !skipping_)
-            DropUnfilledRows();
+            EndStructure();
         observer_.Progress(line + 1, ProgressMessage(progress_, fields[1], fields[0]));
     }
     return result_;
 }
 
 // A line that is no sub-row: takes its id and, for a structure, its count;
-// resizes the template's structure to the file's. False for a structure line
-// already reported, whose sub-rows (if any) are then skipped.
+// shrinks the template's structure to the file's (it grows as its sub-rows
+// are placed). False for a structure line already reported, whose sub-rows
+// (if any) are then skipped.
 bool Merger::StartElementLine(int line, const SkiCells& cells, const SkiFields& fields) {
     subRowIndex_ = 0;
     skipping_ = false;
@@ -218,8 +225,11 @@ bool Merger::StartElementLine(int line, const SkiCells& cells, const SkiFields& 
         structure_.row = row;
         structure_.templateCount = templateCount;
         structure_.present = true;
-        if (!options_.importMode && templateCount != count)
-            Resize(count);
+        structure_.itemType = tables_.structureItemType[static_cast<size_t>(id_)];
+        if (!options_.importMode && count < templateCount) {
+            document_.DeleteRows(row + count + 1, templateCount - count);
+            tables_.ShiftRowsAfter(row, count - templateCount);
+        }
         return true;
     }
     Report(line, cells);
@@ -227,38 +237,27 @@ bool Merger::StartElementLine(int line, const SkiCells& cells, const SkiFields& 
     return false;
 }
 
-void Merger::Resize(int newCount) {
-    const int row = structure_.row;
-    const int oldCount = structure_.templateCount;
-    if (newCount > oldCount)
-        document_.InsertRows(row + oldCount + 1, newCount - oldCount);
-    else
-        document_.DeleteRows(row + newCount + 1, oldCount - newCount);
-    tables_.ShiftRowsAfter(row, newCount - oldCount);
-}
-
-// Rows inserted for a grown structure that no sub-row of the file filled
-// would be saved as empty lines; they go, and the count follows.
-void Merger::DropUnfilledRows() {
+// Rows grown beyond the document's count go in at once, after its last
+// sub-row; the count is what was placed, so no empty row is ever saved.
+void Merger::EndStructure() {
     if (!structure_.present || options_.importMode || structure_.fileCount <= structure_.templateCount)
         return;
     const int row = structure_.row;
-    int count = structure_.fileCount;
-    for (int r = row + count; r > row + structure_.templateCount; --r) {
-        if (!document_.GetCell(r, 0).empty())
-            continue;
-        document_.DeleteRows(r, 1);
-        tables_.ShiftRowsAfter(row, -1);
-        --count;
-    }
+    const int grown = static_cast<int>(structure_.grown.size());
+    document_.InsertRows(row + structure_.templateCount + 1, grown);
+    for (int i = 0; i < grown; ++i)
+        document_.SetRow(row + structure_.templateCount + 1 + i, std::move(structure_.grown[static_cast<size_t>(i)]));
+    tables_.ShiftRowsAfter(row, grown);
+    const int count = structure_.templateCount + grown;
     if (count != structure_.fileCount)
         document_.SetCell(row, 2, std::to_string(count));
     structure_.fileCount = count;
+    structure_.grown.clear();
 }
 
-// The template row's type; for a row inserted for a grown structure, the
-// type of the nearest filled sub-row above it. The first row of a structure
-// the template had empty takes any sub-row type.
+// A sub-row of a structure takes the type of the sub-row above it; the first
+// of a structure left without sub-rows takes the item type the template gave
+// it, and any type when the template gave it none.
 bool Merger::TypeFits(int target, const std::string& type) const {
     if (subRowIndex_ == 0)
         return document_.GetCell(target, 0) == type;
@@ -267,12 +266,33 @@ bool Merger::TypeFits(int target, const std::string& type) const {
         if (!rowType.empty())
             return rowType == type;
     }
+    return structure_.itemType.empty() || structure_.itemType == type;
+}
+
+bool Merger::IsGrownSubRow() const {
+    return subRowIndex_ > structure_.templateCount && structure_.present && !options_.importMode;
+}
+
+bool Merger::PlaceGrownSubRow(const SkiCells& cells, const SkiFields& fields) {
+    int fieldCount = 0;
+    const bool fits = structure_.grown.empty() ? TypeFits(structure_.row + structure_.templateCount, fields[0])
+                                               : structure_.grown.back()[0] == fields[0];
+    if (!CheckSkiFieldCount(cells, false, fieldCount) || !fits)
+        return false;
+    SkinDocument::Row row;
+    std::copy(fields.begin(), fields.begin() + fieldCount, row.begin());
+    structure_.grown.push_back(std::move(row));
     return true;
 }
 
 void Merger::PlaceLine(int line, const SkiCells& cells, const SkiFields& fields) {
     if (options_.importMode && fields[0] != options_.importType)
         return;
+    if (IsGrownSubRow()) {
+        if (!PlaceGrownSubRow(cells, fields))
+            Report(line, cells);
+        return;
+    }
     const bool subRow = subRowIndex_ > 0;
     int fieldCount = 0;
     const int base = idValid_ ? tables_.elementRow[static_cast<size_t>(id_)] : -1;
@@ -280,8 +300,7 @@ void Merger::PlaceLine(int line, const SkiCells& cells, const SkiFields& fields)
     bool placed = CheckSkiFieldCount(cells, !subRow, fieldCount) && target > 0 &&
                   target < document_.GetRowCount() && TypeFits(target, fields[0]);
     if (placed && subRow)
-        placed = structure_.present &&
-                 subRowIndex_ <= (options_.importMode ? structure_.templateCount : structure_.fileCount);
+        placed = structure_.present && subRowIndex_ <= structure_.templateCount;
     // An import keeps the template's structure sizes, so it takes no other count.
     if (placed && options_.importMode && fields[0] == kStructureType)
         placed = structure_.fileCount == structure_.templateCount;
@@ -321,6 +340,7 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
     document.Clear();
     tables.elementRow.fill(-1);
     tables.pictureChecksum.fill(0);
+    tables.structureItemType.fill(std::string());
     // The working folder was emptied for the template: no picture lies there.
     tables.pictureType.fill(std::string());
 
@@ -340,6 +360,8 @@ void LoadSkinTemplate(const TextTable& stockSkin, const SkinNameTables& names, S
         if (j > 0) {
             walk.Next(j, fields[0], fields[1], fields[2], lineCount - 1 - j);
             const int id = walk.Id();
+            if (walk.SubRowIndex() == 1 && id >= 0)
+                tables.structureItemType[static_cast<size_t>(id)] = fields[0];
             if (walk.IsElementLine() && id >= 0) {
                 if (fields[0] == kPictureType)
                     tables.pictureChecksum[static_cast<size_t>(id)] = observer.ExtractPicture(fields, true, false);

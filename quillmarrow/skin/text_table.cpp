@@ -16,18 +16,22 @@ namespace {
 // visit until visit returns false. A white-space separator joins its runs
 // and makes no cells at the line's ends; any other separator makes an
 // empty cell between two of it, but none after the line's last text.
+// Between spaces a CR separates too: it stays inside a line only in a Unix
+// file, and a cell that ended with it would, written back at a line's end,
+// turn the line into a DOS one.
 template <typename Visit>
 void ForEachCell(const std::string& line, char sep, Visit visit)
 {
     const size_t size = line.size();
     if (std::isspace(static_cast<unsigned char>(sep))) {
+        const auto separates = [sep](char c) { return c == sep || (sep == ' ' && c == '\r'); };
         for (size_t pos = 0; pos < size;) {
-            if (line[pos] == sep) {
+            if (separates(line[pos])) {
                 ++pos;
                 continue;
             }
             const size_t begin = pos;
-            while (pos < size && line[pos] != sep)
+            while (pos < size && !separates(line[pos]))
                 ++pos;
             if (!visit(begin, pos))
                 return;
@@ -56,9 +60,15 @@ bool TextTable::Load(const wxString& path, char separator, bool expectUnix, int 
     separator_ = separator;
 
     std::string text;
-    if (!wxFileExists(path) || !ReadWholeFile(std::string(path.fn_str()), text)) {
-        CurrentDialogs().Message("Cannot read the file \"" + path + "\".", "Error",
-                                 wxOK | wxICON_ERROR, nullptr);
+    const BoundedRead read = wxFileExists(path) ? ReadFileUpTo(std::string(path.fn_str()), kMaxTextTableBytes, text)
+                                                : BoundedRead::Failed;
+    if (read != BoundedRead::Ok) {
+        const wxString why = read == BoundedRead::TooLarge
+                                 ? wxString::Format(" It holds more than %zu KiB, more than any skin or table.",
+                                                    kMaxTextTableBytes >> 10)
+                                 : wxString();
+        CurrentDialogs().Message("Cannot read the file \"" + path + "\"." + why, "Error", wxOK | wxICON_ERROR,
+                                 nullptr);
         return false;
     }
     LoadText(text, separator, expectUnix, skipLines);

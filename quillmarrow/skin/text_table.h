@@ -1,9 +1,16 @@
 #pragma once
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Every file the editor reads as a table (its data tables, a model's
+// skin.csv, a .ski skin) holds tens of kilobytes, while each line of a .ski
+// becomes a document row of a few hundred bytes. A larger file is refused
+// with a message before it is read, so no file can take the editor's memory.
+constexpr size_t kMaxTextTableBytes = size_t{1} << 20;
 
 // The editor's one reader of delimited text files: the ';'-separated data
 // tables and the space-separated .ski files. The whole file is read into
@@ -15,7 +22,8 @@ public:
     // Replaces the contents by the file's lines, dropping the first skipLines
     // lines (empty ones included) and every later empty line. A line-end style
     // other than the expected one is reported and read all the same. Returns
-    // false, with the table left empty, when the file cannot be read.
+    // false, with the table left empty and a message shown, when the file
+    // cannot be read or holds more than kMaxTextTableBytes.
     bool Load(const wxString& path, char separator, bool expectUnix, int skipLines);
     // The same on text already in memory, for callers that read the bytes
     // themselves (a zip entry). Reports like Load.

@@ -1,6 +1,7 @@
 #include "whole_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -38,6 +39,34 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
+}
+
+BoundedRead ReadFileUpTo(const std::string& path, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return BoundedRead::Failed;
+    struct stat info;
+    BoundedRead result = BoundedRead::Ok;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0 && static_cast<uint64_t>(info.st_size) > maxBytes) {
+        result = BoundedRead::TooLarge;
+    } else {
+        if (info.st_size > 0)
+            bytes.reserve(static_cast<size_t>(info.st_size));
+        char chunk[4096];
+        for (size_t got; result == BoundedRead::Ok && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            if (got > maxBytes - bytes.size())
+                result = BoundedRead::TooLarge;
+            else
+                bytes.append(chunk, got);
+        }
+        if (result == BoundedRead::Ok && std::ferror(file))
+            result = BoundedRead::Failed;
+    }
+    std::fclose(file);
+    if (result != BoundedRead::Ok)
+        bytes.clear();
+    return result;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -542,6 +544,103 @@ TEST(SkinMerge, GrownStructureKeepsNoUnfilledRows) {
     const MergeResult grown = empty.Merge("H\n0 20 2\n4 1 2 3 4\n4 5 6 7 8\n2 30 1\n");
     EXPECT_TRUE(grown.reported.empty());
     EXPECT_EQ(empty.Text(), "HEAD\n0 20 2\n4 1 2 3 4\n4 5 6 7 8\n2 30 1\n");
+}
+
+// The text a load of file over the template gives, saved.
+std::string SavedAfterLoad(const std::string& templateText, const std::string& file) {
+    Loaded loaded(templateText);
+    loaded.Merge(file);
+    return loaded.Text();
+}
+
+// A load and save of any file the reader takes gives the same document on
+// the next load: the saved text is a fixed point, and no line of it ends in
+// CR LF, which would make the next load read it as a DOS file.
+void ExpectSavedTextIsAFixedPoint(const std::string& templateText, const std::string& file, const std::string& name) {
+    const std::string saved = SavedAfterLoad(templateText, file);
+    EXPECT_EQ(SavedAfterLoad(templateText, saved), saved) << name << "\nfile:\n" << file;
+    EXPECT_EQ(saved.find("\r\n"), std::string::npos) << name;
+}
+
+TEST(SkinMerge, SavedSkinsLoadBackToTheSameDocument) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string saved;  // after the template's header
+    } cases[] = {
+        {"cr ending the last field", "H\n4 10 1 2 3 4\r\n", "4 10 1 2 3 4\n"},
+        {"cr between fields", "H\n4 10 1\r2 3 4\n", "4 10 1 2 3 4\n"},
+        {"cr alone between fields", "H\n2 30 \r 8\n", "2 30 8\n"},
+        {"cr ending a text", "H\n6 1015 /c/x y.jpg \r\n", "6 1015 /a/x y.jpg\n"},
+        {"structure emptied, then grown by another type",
+         "H\n0 20 0\n0 20 2\n2 5\n2 6\n", "0 20 0\n2 30 7\n"},
+        {"structure emptied, then grown by its own type",
+         "H\n0 20 0\n0 20 2\n1 5 5 5 5\n1 6 6 6 6\n", "0 20 2\n1 5 5 5 5\n1 6 6 6 6\n2 30 7\n"},
+        {"structure grown, then shrunk", "H\n0 20 4\n1 1 1 1 1\n1 2 2 2 2\n1 3 3 3 3\n1 4 4 4 4\n0 20 1\n1 9 9 9 9\n",
+         "0 20 1\n1 9 9 9 9\n2 30 7\n"},
+        {"grown rows of another type than the last", "H\n0 20 5\n1 1 1 1 1\n1 2 2 2 2\n1 3 3 3 3\n4 4 4 4 4\n1 5 5 5 5\n",
+         "0 20 4\n1 1 1 1 1\n1 2 2 2 2\n1 3 3 3 3\n1 5 5 5 5\n2 30 7\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string saved = SavedAfterLoad(kTemplate, c.file);
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.name << ":\n" << saved;
+        ExpectSavedTextIsAFixedPoint(kTemplate, c.file, c.name);
+    }
+}
+
+// Files made of the lines a stranger's skin might hold, in any order: every
+// one saves to a fixed point.
+TEST(SkinMerge, RandomSkinsSaveToAFixedPoint) {
+    const char* const types[] = {"0", "1", "2", "3", "4", "5", "6", "9", "x"};
+    const char* const ids[] = {"10", "20", "30", "40", "60", "1015", "1200", "020", "77", "4000", ""};
+    const char* const values[] = {"0", "1", "2", "3", "5", "-1", "true", "a\rb", "7\r", "\r", "/c/p q", "99999999999"};
+    const char* const separators[] = {" ", " ", " ", "  ", "\r", " \r"};
+    std::mt19937 random(20240518);
+    const auto pick = [&random](const auto& list) { return list[random() % std::size(list)]; };
+    for (int file = 0; file < 3000; ++file) {
+        std::string text = "H\n";
+        const int lines = 1 + static_cast<int>(random() % 12);
+        for (int l = 0; l < lines; ++l) {
+            std::string line = pick(types);
+            const bool subRow = random() % 3 == 0;
+            if (!subRow)
+                line += std::string(pick(separators)) + pick(ids);
+            for (int v = static_cast<int>(random() % 6); v > 0; --v)
+                line += std::string(pick(separators)) + pick(values);
+            text += line + "\n";
+        }
+        ExpectSavedTextIsAFixedPoint(kTemplate, text, "random file " + std::to_string(file));
+        if (HasFailure())
+            break;
+    }
+}
+
+// Rows for a structure's sub-rows enter the document only once placed, so
+// a structure of many sub-rows that do not fit never grows the document and
+// is read in time linear in its rows.
+TEST(SkinMerge, SubRowsThatDoNotFitNeverEnterTheDocument) {
+    class RowWatch : public RecordingObserver {
+    public:
+        explicit RowWatch(const SkinDocument& document) : document_(document) {}
+        void Progress(int, const std::string&) override { largest = std::max(largest, document_.GetRowCount()); }
+        int largest = 0;
+
+    private:
+        const SkinDocument& document_;
+    };
+    Loaded loaded;
+    const int before = loaded.document.GetRowCount();
+    std::string text = "H\n0 20 200001\n1 1 1 1 1\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "2 5\n";
+    RowWatch watch(loaded.document);
+    const MergeResult result = MergeSkin(TableFromText(text), MergeOptions(), loaded.document, loaded.elements, watch);
+    EXPECT_EQ(result.reported.size(), 200000u);
+    EXPECT_EQ(watch.largest, before);
+    EXPECT_EQ(loaded.document.GetRowCount(), before);
+    EXPECT_EQ(loaded.document.GetCell(2, 2), "3");
+    EXPECT_EQ(loaded.document.GetCell(3, 1), "1");
+    EXPECT_EQ(loaded.elements.elementRow[30], 6);
 }
 
 TEST(SkinMerge, TemplateWithIdsOutOfOrderKeepsRowsRight) {

@@ -563,6 +563,27 @@ TEST_F(SkinLoadingTest, MissingSkiFileIsReportedAndLeavesTheTemplate) {
     EXPECT_FALSE(fs::exists(folder.File("nowhere")));
 }
 
+// A skin larger than any skin can be is refused unread with a message; the
+// template stays, and the skin file stays the stock skin, so no save can
+// write the template over the refused file.
+TEST_F(SkinLoadingTest, ASkiFileBeyondTheLimitIsRefusedAndNeverSavedOver) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Huge");
+    std::string text = ReadFileBytes(skin);
+    while (text.size() <= kMaxTextTableBytes)
+        text += "2 5\n";
+    WriteFileBytes(skin, text);
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    const std::string before = FormatSkiText(frame->skinDocument, 'a');
+    TakeCaptions();
+    frame->MergeSkiFile(skin, false, false, "", false);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].text.Contains("Huge.ski\". It holds more than 1024 KiB")) << dialogs.requests[0].text;
+    EXPECT_EQ(FormatSkiText(frame->skinDocument, 'a'), before);
+    EXPECT_EQ(frame->skinFile.GetFullPath(), frame->stockSkinPath);
+    EXPECT_EQ(ReadFileBytes(skin), text);
+}
+
 TEST_F(SkinLoadingTest, PictureImportWithFittingTakesTheSizeOfThePictureItReplaces) {
     ASSERT_TRUE(frame->SelectMobileModel(e240, false));
     const std::string mine = CopyStockSkin("E240", "Mine");

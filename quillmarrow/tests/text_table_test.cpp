@@ -3,6 +3,7 @@
 
 #include "dialogs_seam.h"
 #include "temp_program_folder.h"
+#include "whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"SpaceRunsCountAsOne", ' ', "1 2  3", {"1", "2", "3"}},
         CellCase{"SpaceAtEndsMakesNoCells", ' ', " one  two ", {"one", "two"}},
         CellCase{"SpaceTabIsText", ' ', "a\tb c", {"a\tb", "c"}},
-        CellCase{"SpaceOnlySeparators", ' ', "   ", {}}),
+        CellCase{"SpaceOnlySeparators", ' ', "   ", {}},
+        CellCase{"SpaceCrSeparatesLikeASpace", ' ', "4 1\r 2\r\r3 \r", {"4", "1", "2", "3"}},
+        CellCase{"SpaceCrAloneMakesNoCell", ' ', "a \r b", {"a", "b"}},
+        CellCase{"SemicolonCrIsText", ';', "a\rb;c", {"a\rb", "c"}}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(TextTable, OutsideTheTableIsEmpty)
@@ -181,6 +185,40 @@ TEST(TextTable, MissingFileIsReportedAndLeavesTheTableEmpty)
     EXPECT_TRUE(dialogs.requests[0].text.Contains("nothing.csv"));
     // A folder is no table either.
     EXPECT_FALSE(table.Load(folder.Path(), ';', false, 0));
+}
+
+// A file larger than any skin or table is refused before it is read, with
+// a message that names it; so is one that never ends.
+TEST(TextTable, FilesBeyondTheLimitAreRefusedUnread)
+{
+    TempProgramFolder folder;
+    const std::string line = "2 30 7\n";
+    std::string atLimit;
+    while (atLimit.size() + line.size() <= kMaxTextTableBytes)
+        atLimit += line;
+    atLimit += std::string(kMaxTextTableBytes - atLimit.size() - 1, 'x') + "\n";
+    ASSERT_EQ(atLimit.size(), kMaxTextTableBytes);
+    WriteFileBytes(folder.File("limit.ski"), atLimit);
+    WriteFileBytes(folder.File("beyond.ski"), atLimit + "2 31 8\n");
+    ScopedScriptedDialogs dialogs;
+    TextTable table;
+    ASSERT_TRUE(table.Load(folder.File("limit.ski"), ' ', true, 0));
+    EXPECT_EQ(table.GetLineCount(), static_cast<int>(kMaxTextTableBytes / line.size()) + 1);
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    EXPECT_FALSE(table.Load(folder.File("beyond.ski"), ' ', true, 0));
+    EXPECT_EQ(table.GetLineCount(), 0);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text, "Cannot read the file \"" + folder.File("beyond.ski") +
+                                            "\". It holds more than 1024 KiB, more than any skin or table.");
+
+    std::string bytes = "old";
+    EXPECT_EQ(ReadFileUpTo("/dev/zero", kMaxTextTableBytes, bytes), BoundedRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadFileUpTo(folder.File("limit.ski"), kMaxTextTableBytes, bytes), BoundedRead::Ok);
+    EXPECT_EQ(bytes, atLimit);
+    EXPECT_EQ(ReadFileUpTo(folder.File("beyond.ski"), kMaxTextTableBytes, bytes), BoundedRead::TooLarge);
+    EXPECT_EQ(ReadFileUpTo(folder.File("none.ski"), kMaxTextTableBytes, bytes), BoundedRead::Failed);
 }
 
 struct NumberCase {

@@ -149,7 +149,9 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
     if (!RecoverSkinSave(FileSystemPath(path), unfinishedSave))
         ShowInformation(this, "Could not finish the last save!", FileSystemText(unfinishedSave));
     TextTable ski;
-    ski.Load(path, ' ', true, 0);
+    // A skin that cannot be read is not taken as open, so no save writes the
+    // template over it.
+    const bool read = ski.Load(path, ' ', true, 0);
     MergeOptions options;
     options.importMode = importMode;
     options.importType = ToWindows1252(importType);
@@ -175,8 +177,10 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
         if (!ProgramDirectory.empty() && !WriteErrorItems(FileSystemPath(ProgramDirectory), report))
             ShowInformation(this, "Error", "Could not write \"" + ProgramDirectory + kErrorItemsFileName + "\"!");
     }
-    if (!opening)
+    if (!opening || !read)
         skinFile = previousSkinFile;
+    if (opening && !read)
+        UpdateTitle();
     grdSki->EndBatch();
     programmaticUpdate = 0;
 }
