@@ -44,11 +44,14 @@ void UploadMenuFile(CommandContext& context)
         CurrentDialogs().Message("Can't open file " + chosen, "Error", wxOK | wxICON_ERROR, context.owner);
         return;
     }
-    context.api.FileDelete(kUserMenuFile);
-    WritePhoneFile(context.api, kUserMenuFile, data, 0);
+    // The phone's own menu file comes back when the new one cannot be written.
+    std::string failure = ReplacePhoneFile(context.api, kUserMenuFile, nullptr, std::string(data.begin(), data.end()), 0);
     SkinsChanged = 1;
     context.updateFreeSpace();
-    LogLine(LogBlack, "Ready");
+    if (failure.empty())
+        LogLine(LogBlack, "Ready");
+    else
+        LogLine(LogRed, "The menu file is not uploaded; %s", failure.c_str());
 }
 
 void DownloadMenuFile(CommandContext& context)

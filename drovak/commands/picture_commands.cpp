@@ -1,6 +1,7 @@
 #include "picture_commands.h"
 
 #include "ask_string.h"
+#include "command_failures.h"
 #include "cp1251.h"
 #include "dialogs_seam.h"
 #include "dir_dialog.h"
@@ -37,27 +38,29 @@ struct Upload {
     std::string name;  // Windows-1251, as on the phone
 };
 
-// Puts a local picture on the phone, replacing a phone file of that name; a
-// local file that cannot be read changes nothing.
-void UploadPicture(CP2KApi& api, const Upload& upload)
+// Puts a local picture on the phone, replacing a phone file of that name,
+// which stays as it was when the write fails; a local file that cannot be
+// read changes nothing. False when it is not uploaded.
+bool UploadPicture(CP2KApi& api, const Upload& upload)
 {
     std::vector<char> data;
     if (!ReadLocalFile(upload.localPath, data)) {
         LogLine(LogRed, "Can't open file %s", ShownLocalPath(upload.localPath).c_str());
-        return;
+        return false;
     }
     std::string path = PhonePictureDir + upload.name;
-    api.FileDelete(path.c_str());
-    // A half-written picture is no picture: it goes, and is not listed.
-    if (!WritePhoneFile(api, path, data, PictureFileAttributes)) {
-        api.FileDelete(path.c_str());
-        return;
+    std::string failure =
+        ReplacePhoneFile(api, path, nullptr, std::string(data.begin(), data.end()), PictureFileAttributes);
+    if (!failure.empty()) {
+        LogLine(LogRed, "%s is not uploaded; %s", path.c_str(), failure.c_str());
+        return false;
     }
     if (P2KFILE* file = PictureFiles.AddNew()) {
         CopyFixedText(file->name, sizeof file->name, upload.name);
         file->size = int(data.size());
         CopyFixedText(file->path, sizeof file->path, path);
     }
+    return true;
 }
 
 bool ReadPicture(CP2KApi& api, const P2KFILE& picture, std::vector<char>& data)
@@ -102,40 +105,45 @@ void DownloadOne(CommandContext& context, const ListRows& rows)
     LogLine(LogBlack, "Ready");
 }
 
-// Gives the picture the name the user types; true when it got one.
-bool RenamePicture(CommandContext& context, int index)
+enum class Renamed { Kept, Done, Failed };
+
+// Gives the picture the name the user types.
+Renamed RenamePicture(CommandContext& context, int index)
 {
     P2KFILE* picture = PictureFiles.Item(index);
     std::string newName = picture->name;
     if (!AskString(context.askForm, "Rename", "Enter new name:", newName) || newName == picture->name)
-        return false;
+        return Renamed::Kept;
     if (!IsPlainName(newName)) {
         LogInvalidName(newName);
-        return false;
+        return Renamed::Failed;
     }
     std::vector<char> data;
     std::string newPath = PhonePictureDir + newName;
     if (!ReadPicture(context.api, *picture, data) ||
         !MovePhoneFile(context.api, picture->path, newPath, data, PictureFileAttributes))
-        return false;
+        return Renamed::Failed;
     CopyFixedText(picture->path, sizeof picture->path, newPath);
     CopyFixedText(picture->name, sizeof picture->name, newName);
-    return true;
+    return Renamed::Done;
 }
 
 void RenameSelectedPictures(CommandContext& context, const ListRows& rows)
 {
     bool renamed = false;
+    CommandFailures notRenamed("Not renamed");
     ForEachSelectedRow(rows, [&](const std::string& caption) {
         int index = IndexOfFileNamed(PictureFiles, caption);
-        if (index >= 0 && RenamePicture(context, index))
-            renamed = true;
+        Renamed result = index >= 0 ? RenamePicture(context, index) : Renamed::Kept;
+        renamed = renamed || result == Renamed::Done;
+        if (result == Renamed::Failed)
+            notRenamed.Add(caption);
     });
-    if (!renamed)
+    if (!renamed && !notRenamed.Any())
         return;
     context.showPictureRows();
     context.updateFreeSpace();
-    LogLine(LogBlack, "Ready");
+    notRenamed.LogEnd();
 }
 
 }  // namespace
@@ -175,11 +183,13 @@ void UploadPictures(CommandContext& context)
         LogLine(LogBlack, "Ready");
         return;
     }
+    CommandFailures notUploaded("Not uploaded");
     for (const Upload& upload : uploads)
-        UploadPicture(context.api, upload);
+        if (!UploadPicture(context.api, upload))
+            notUploaded.Add(upload.name);
     context.showPictureRows();
     context.updateFreeSpace();
-    LogLine(LogBlack, "Ready");
+    notUploaded.LogEnd();
 }
 
 void DownloadSelectedPictures(CommandContext& context, const ListRows& rows)

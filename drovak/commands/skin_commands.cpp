@@ -1,6 +1,7 @@
 #include "skin_commands.h"
 
 #include "ask_string.h"
+#include "command_failures.h"
 #include "dialogs_seam.h"
 #include "dir_dialog.h"
 #include "file_transfer.h"
@@ -96,20 +97,23 @@ void ForgetListedFile(const char* path)
 // Moves the files from the folder source into the folder target, the first
 // characters of each name, as many as oldName has, giving way to newName (a
 // shorter name stays as it is). A file that cannot be read or written
-// stays where it was; the result holds the files moved, at their new paths.
+// stays where it was, named in notMoved; the result holds the files moved,
+// at their new paths.
 SkinFolderFiles MoveSkinFiles(CP2KApi& api, const SkinFolderFiles& files, const std::string& source,
-                              const std::string& target, const std::string& oldName, const std::string& newName)
+                              const std::string& target, const std::string& oldName, const std::string& newName,
+                              CommandFailures& notMoved)
 {
     SkinFolderFiles moved;
     for (const P2KFILE& file : files) {
         std::vector<char> data;
-        if (!ReadPhoneFile(api, file.path, file.size, FileAttributes, data))
-            continue;
         std::string name = PathAfter(file.path, source.size());
         if (name.size() >= oldName.size())
             name = newName + name.substr(oldName.size());
-        if (!MovePhoneFile(api, file.path, target + name, data, FileAttributes))
+        if (!ReadPhoneFile(api, file.path, file.size, FileAttributes, data) ||
+            !MovePhoneFile(api, file.path, target + name, data, FileAttributes)) {
+            notMoved.Add(file.path);
             continue;
+        }
         ForgetListedFile(file.path);
         P2KFILE now = file;
         CopyFixedText(now.path, sizeof now.path, target + name);
@@ -136,14 +140,14 @@ std::string WaitingFolderName(const std::string& name)
 // files wait in a folder of their own while the old folder goes and one of
 // the new name is made. When the old folder cannot go (it still holds a file
 // that could not be moved) they come back to it under their new names.
-void ChangeSkinFolderCase(CP2KApi& api, P2KDIR& dir, const std::string& newName)
+void ChangeSkinFolderCase(CP2KApi& api, P2KDIR& dir, const std::string& newName, CommandFailures& notMoved)
 {
     std::string oldName = dir.name;
     std::string source = PhoneSkinsPath + oldName + "/";
     std::string waiting = PhoneSkinsPath + WaitingFolderName(newName) + "/";
     SkinFolderFiles files = FilesOf(dir);
     api.DirectoryCreate(waiting.c_str(), FolderAttributes);
-    SkinFolderFiles moved = MoveSkinFiles(api, files, source, waiting, oldName, newName);
+    SkinFolderFiles moved = MoveSkinFiles(api, files, source, waiting, oldName, newName, notMoved);
     bool emptied = moved.size() == files.size() && RemoveFolderByProbes(api, source, source + kProbeFileName);
     std::string target = source;
     if (emptied) {
@@ -152,12 +156,13 @@ void ChangeSkinFolderCase(CP2KApi& api, P2KDIR& dir, const std::string& newName)
     } else {
         LogLine(LogRed, "%s still holds files that could not be moved; the folder keeps its name", source.c_str());
     }
-    if (MoveSkinFiles(api, moved, waiting, target, newName, newName).size() == moved.size())
+    if (MoveSkinFiles(api, moved, waiting, target, newName, newName, notMoved).size() == moved.size())
         RemoveFolderByProbes(api, waiting, waiting + kProbeFileName);
 }
 
 // Moves the folder's files to the new name; false when the name was kept.
-bool RenameSkinFolder(CommandContext& context, P2KDIR& dir)
+// A file that could not be moved stays in the old folder, named in notMoved.
+bool RenameSkinFolder(CommandContext& context, P2KDIR& dir, CommandFailures& notMoved)
 {
     std::string oldName = dir.name;
     std::string newName = oldName;
@@ -171,13 +176,13 @@ bool RenameSkinFolder(CommandContext& context, P2KDIR& dir)
     std::string source = PhoneSkinsPath + oldName + "/";
     std::string target = PhoneSkinsPath + newName + "/";
     if (SamePhonePath(source, target)) {
-        ChangeSkinFolderCase(api, dir, newName);
+        ChangeSkinFolderCase(api, dir, newName, notMoved);
     } else {
         if (P2KDIR* existing = FindSkinDir(newName))
             DeletePhoneFiles(api, existing->files);
         else
             api.DirectoryCreate(target.c_str(), FolderAttributes);
-        MoveSkinFiles(api, FilesOf(dir), source, target, oldName, newName);
+        MoveSkinFiles(api, FilesOf(dir), source, target, oldName, newName, notMoved);
         RemoveFolderByProbes(api, source, source + kProbeFileName);
     }
     SkinsChanged = 1;
@@ -271,11 +276,15 @@ void RenameSelectedSkins(CommandContext& context, const ListRows& rows)
     if (!guard.Acquired())
         return;
     bool renamed = false;
+    CommandFailures notMoved("Not moved, left in the old folder");
     ForEachSelectedRow(rows, [&](const std::string& caption) {
         P2KDIR* dir = FindSkinDir(caption);
-        if (dir && RenameSkinFolder(context, *dir))
+        if (dir && RenameSkinFolder(context, *dir, notMoved))
             renamed = true;
     });
     if (renamed)
         context.refreshPhoneView(context.api.GetStatus());
+    // After the refresh's "Ready", so that the status bar ends with them.
+    if (notMoved.Any())
+        notMoved.LogEnd();
 }

@@ -113,7 +113,10 @@ void PhoneConnectCallback(int connected)
     wxTheApp->CallAfter([connected] {
         if (Form1 && acceptingCallbacks)
             Form1->Api()->DeferUntilIdle([connected] {
-                if (!Form1)
+                // A command's own refresh may have shown the phone gone
+                // already; the view stays, and so does the status bar with
+                // the command's last line.
+                if (!Form1 || (!connected && !PhoneConnected))
                     return;
                 PhoneCommandGuard refreshing(*Form1->Api());
                 Form1->RefreshPhoneView(connected);

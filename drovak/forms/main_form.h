@@ -2,6 +2,7 @@
 #include "command_context.h"
 #include "log_document.h"
 #include "p2k_api.h"
+#include "skin_transfer.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -198,9 +199,17 @@ private:
     bool ChooseScriptsAndSkin(const FileDialogSpec& dialog, const char* title, std::string& path);
     // True when the skin went onto the phone (the view is then refreshed).
     bool InstallSkin(const std::string& skinPath);
-    void InstallWallpaper(const std::string& skinFolder, const std::string& wallpaper);
-    void PatchSkinInPhone(const std::string& name);
-    void ReplacePhoneSkinFile(const std::string& path, unsigned oldSize, const std::string& text);
+    void AddWallpaper(std::vector<InstallFile>& files, const std::string& skinFolder, const std::string& wallpaper);
+    void AddArchives(std::vector<InstallFile>& files, TZ_List3<TZ_FILENAME>& archives,
+                     const std::vector<std::string>& archiveNames, const std::string& target);
+    // False when the skin file could not be patched; a folder without its
+    // skin file is passed over.
+    bool PatchSkinInPhone(const std::string& name);
+    // Replaces the phone's skin file of the listed size (present: what it
+    // holds, when read already) when the phone has room; false, in red,
+    // when it is not replaced.
+    bool ReplacePhoneSkinFile(const std::string& path, unsigned listedSize, const std::string* present,
+                              const std::string& text);
     void PatchSkinOnDisk(const std::string& path);
     void LoadOnlySkinFile(const std::string& skinPath);
     void BindFileCommands();

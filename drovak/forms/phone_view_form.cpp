@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "fixed_text.h"
 #include "manager_globals.h"
+#include "phone_file_transaction.h"
 #include "phone_view.h"
 
 #include <cstring>
@@ -39,6 +40,9 @@ void TForm1::RefreshPhoneView(int connected)
     EnablePhoneCommands(connected != 0);
 
     if (connected) {
+        // Whatever an unfinished change left on the phone is put right
+        // before the phone's files are listed.
+        RecoverPhoneFiles(*p2kApi);
         ReadSelectedSkin();
         ReadVolumes();
         if (!AutodetectSkinsPath)

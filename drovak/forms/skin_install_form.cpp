@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "command_failures.h"
 #include "cp1251.h"
 #include "dialogs_seam.h"
 #include "file_transfer.h"
@@ -131,12 +132,6 @@ const P2KFILE* SkinFile(P2KDIR& dir, const std::string& path)
     return nullptr;
 }
 
-unsigned SkinFileSize(P2KDIR& dir, const std::string& path)
-{
-    const P2KFILE* file = SkinFile(dir, path);
-    return file ? unsigned(file->size) : 0;
-}
-
 // A skin name read from a file or the phone names a folder and files on the
 // phone: it must be a plain name.
 bool PlainSkinName(const std::string& name)
@@ -246,15 +241,39 @@ bool TForm1::InstallSkin(const std::string& skinPath)
     if (!joined.complete)
         return false;
 
-    std::string target = std::string(PhoneSkinsPath) + skin.name + "/";
-    if (P2KDIR* existing = SkinDirNamed(skin.name)) {
-        for (int i = 0; i < existing->files.Count(); ++i)
-            p2kApi->FileDelete(existing->files.Item(i)->path);
-    } else {
-        p2kApi->DirectoryCreate(target.c_str(), FolderAttributes);
-    }
-    PutPhoneFile(*p2kApi, target + skin.name + ".ski", FileAttributes, joined.text);
-    InstallWallpaper(skin.folder, joined.wallpaper);
+    std::vector<InstallFile> files{{std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski", joined.text,
+                                    FileAttributes, ""}};
+    AddWallpaper(files, skin.folder, joined.wallpaper);
+    AddArchives(files, archives, archiveNames, std::string(PhoneSkinsPath) + skin.name + "/");
+    P2KDIR* installed = SkinDirNamed(skin.name);
+    std::string failure = InstallSkinFiles(*p2kApi, std::string(PhoneSkinsPath) + skin.name + "/", FolderAttributes,
+                                           installed ? &installed->files : nullptr, FileAttributes, files);
+    SkinsChanged = 1;
+    RefreshPhoneView(p2kApi->GetStatus());
+    // The command ends with its failure, not with the refresh's "Ready".
+    if (!failure.empty())
+        LogLine(LogRed, "Install of %s failed; %s", skin.name.c_str(), failure.c_str());
+    return true;
+}
+
+// The wallpaper beside the skin, when there is one, replaces the phone's
+// picture of that name.
+void TForm1::AddWallpaper(std::vector<InstallFile>& files, const std::string& skinFolder,
+                          const std::string& wallpaper)
+{
+    if (wallpaper.empty())
+        return;
+    std::string local = FindIgnoringCase(skinFolder, LocalFileName(wallpaper));
+    std::string bytes;
+    if (!local.empty() && ReadSkinFile(local, bytes))
+        files.push_back({std::string(PhonePictureDir) + wallpaper, bytes, PictureFileAttributes, ""});
+}
+
+// The archives found beside the skin, under their phone names; one that
+// cannot be read is skipped.
+void TForm1::AddArchives(std::vector<InstallFile>& files, TZ_List3<TZ_FILENAME>& archives,
+                         const std::vector<std::string>& archiveNames, const std::string& target)
+{
     for (int i = 0; i < archives.Count(); ++i) {
         std::string bytes;
         const TZ_FILENAME& archive = *archives.Item(i);
@@ -262,28 +281,8 @@ bool TForm1::InstallSkin(const std::string& skinPath)
             continue;
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "%d of %d : ", i + 1, archives.Count());
-        p2kApi->SetProgressPrefix(prefix);
-        PutPhoneFile(*p2kApi, target + archiveNames[size_t(i)], FileAttributes, bytes);
+        files.push_back({target + archiveNames[size_t(i)], bytes, FileAttributes, prefix});
     }
-    p2kApi->SetProgressPrefix("");
-    SkinsChanged = 1;
-    RefreshPhoneView(p2kApi->GetStatus());
-    return true;
-}
-
-// The wallpaper beside the skin, when there is one, replaces the phone's
-// picture of that name.
-void TForm1::InstallWallpaper(const std::string& skinFolder, const std::string& wallpaper)
-{
-    if (wallpaper.empty())
-        return;
-    std::string local = FindIgnoringCase(skinFolder, LocalFileName(wallpaper));
-    std::string bytes;
-    if (local.empty() || !ReadSkinFile(local, bytes))
-        return;
-    std::string phonePath = std::string(PhonePictureDir) + wallpaper;
-    p2kApi->FileDelete(phonePath.c_str());
-    PutPhoneFile(*p2kApi, phonePath, PictureFileAttributes, bytes);
 }
 
 void TForm1::sm5Click(wxCommandEvent&)
@@ -300,41 +299,45 @@ void TForm1::sm5Click(wxCommandEvent&)
     for (long row = lv2->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
          row = lv2->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
         names.push_back(WxToCp1251(lv2->GetItemText(row)));
+    CommandFailures notPatched("Not patched");
     for (const std::string& name : names)
-        PatchSkinInPhone(name);
-    LogLine(LogBlack, "Ready");
+        if (!PatchSkinInPhone(name))
+            notPatched.Add(name);
+    notPatched.LogEnd();
 }
 
-void TForm1::PatchSkinInPhone(const std::string& name)
+bool TForm1::PatchSkinInPhone(const std::string& name)
 {
     P2KDIR* dir = SkinDirNamed(name);
-    if (!dir || !PlainSkinName(name))
-        return;
+    if (!dir)
+        return true;
+    if (!PlainSkinName(name))
+        return false;
     std::string path = std::string(PhoneSkinsPath) + name + "/" + name + ".ski";
     const P2KFILE* skinFile = SkinFile(*dir, path);
     if (!skinFile)
-        return;
+        return true;
     unsigned size = unsigned(skinFile->size);
     SkinsChanged = 1;
     std::string content;
     if (!GetPhoneFile(*p2kApi, path, FileAttributes, size, content))
-        return;
+        return false;
     JoinedSki joined = PatchSkinContent(content, path, name, false);
-    if (joined.complete)
-        ReplacePhoneSkinFile(path, size, joined.text);
+    return joined.complete && ReplacePhoneSkinFile(path, size, &content, joined.text);
 }
 
-// Opening a phone file that exists keeps its bytes and writes after them:
-// the old file goes first, once the new one is sure to fit.
-void TForm1::ReplacePhoneSkinFile(const std::string& path, unsigned oldSize, const std::string& text)
+bool TForm1::ReplacePhoneSkinFile(const std::string& path, unsigned listedSize, const std::string* present,
+                                  const std::string& text)
 {
-    long long room = (long long)UpdateFreeSpace() + oldSize;
+    long long room = (long long)UpdateFreeSpace() + listedSize;
     if (room < (long long)text.size()) {
         LogLine(LogRed, "No free space for the patched %s; it is left as it was", path.c_str());
-        return;
+        return false;
     }
-    p2kApi->FileDelete(path.c_str());
-    PutPhoneFile(*p2kApi, path, FileAttributes, text);
+    std::string failure = ReplacePhoneFile(*p2kApi, path, present, text, FileAttributes);
+    if (!failure.empty())
+        LogLine(LogRed, "%s is not replaced; %s", path.c_str(), failure.c_str());
+    return failure.empty();
 }
 
 void TForm1::sm6Click(wxCommandEvent&)
@@ -399,7 +402,12 @@ void TForm1::LoadOnlySkinFile(const std::string& skinPath)
     if (!joined.complete)
         return;
     std::string path = std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski";
-    ReplacePhoneSkinFile(path, SkinFileSize(*SkinDirNamed(skin.name), path), joined.text);
+    const P2KFILE* installed = SkinFile(*SkinDirNamed(skin.name), path);
+    // What the phone holds there is read when the change begins.
+    bool loaded = ReplacePhoneSkinFile(path, installed ? unsigned(installed->size) : 0, nullptr, joined.text);
     SkinsChanged = 1;
-    LogLine(LogBlack, "Ready");
+    CommandFailures notLoaded("Not loaded");
+    if (!loaded)
+        notLoaded.Add(skin.name);
+    notLoaded.LogEnd();
 }

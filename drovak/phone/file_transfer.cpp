@@ -4,44 +4,11 @@
 #include "folder_utils.h"
 #include "local_file_replace.h"
 #include "manager_globals.h"
+#include "phone_file_transaction.h"
 #include "phone_view.h"
 #include "vf_win32.h"
 
 #include <strings.h>
-
-namespace {
-
-// Put after a picture or skin file's name while it is written anew.
-const char kCopySuffix[] = ".tmp";
-
-bool ListedIn(TZ_List3<P2KFILE>& files, const std::string& path, bool exactly)
-{
-    for (int i = 0; i < files.Count(); ++i)
-        if (exactly ? path == files.Item(i)->path : SamePhonePath(files.Item(i)->path, path))
-            return true;
-    return false;
-}
-
-// The last listing of the phone knows the file, by its name in any case or
-// exactly as written.
-bool IsListedOnPhone(const std::string& path, bool exactly = false)
-{
-    return ListedIn(SkinFiles, path, exactly) || ListedIn(PictureFiles, path, exactly);
-}
-
-// The phone opens an existing file and adds to its end, so a file that is to
-// get new contents goes first; one that was left half written goes after.
-bool WriteFreshPhoneFile(CP2KApi& api, const std::string& path, const std::vector<char>& data, int attributes)
-{
-    if (IsListedOnPhone(path))
-        api.FileDelete(path.c_str());
-    if (WritePhoneFile(api, path, data, attributes))
-        return true;
-    api.FileDelete(path.c_str());
-    return false;
-}
-
-}  // namespace
 
 bool SamePhonePath(const std::string& a, const std::string& b)
 {
@@ -65,38 +32,33 @@ bool ReadPhoneFile(CP2KApi& api, const std::string& path, int size, int attribut
     return read;
 }
 
-bool WritePhoneFile(CP2KApi& api, const std::string& path, const std::vector<char>& data, int attributes)
+std::string ReplacePhoneFile(CP2KApi& api, const std::string& path, const std::string* present,
+                             const std::string& bytes, int attributes)
 {
-    if (api.FileCreate(path.c_str(), attributes) == -1)
-        return false;
-    bool written = api.FileWrite(data.data(), int(data.size())) != -1;
-    bool closed = api.FileClose() != -1;
-    return written && closed;
+    PhoneFileTransaction replace(api);
+    replace.Cover(path, attributes, present);
+    if (!replace.Begin() || !replace.Write(path, bytes))
+        return replace.Outcome();
+    replace.Commit();
+    return std::string();
 }
 
 bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& newPath,
                    const std::vector<char>& data, int attributes)
 {
-    if (!SamePhonePath(oldPath, newPath)) {
-        if (!WriteFreshPhoneFile(api, newPath, data, attributes))
-            return false;
-        api.FileDelete(oldPath.c_str());
-        return true;
-    }
-    std::string copy = newPath + kCopySuffix;
-    if (!WriteFreshPhoneFile(api, copy, data, attributes))
+    PhoneFileTransaction move(api);
+    std::string bytes(data.begin(), data.end());
+    move.Cover(oldPath, attributes, &bytes);
+    move.Cover(newPath, attributes);
+    if (!move.Begin())
         return false;
-    api.FileDelete(oldPath.c_str());
-    // A phone that tells case apart may hold a twin of that name.
-    if (IsListedOnPhone(newPath, true))
-        api.FileDelete(newPath.c_str());
-    if (!WritePhoneFile(api, newPath, data, attributes)) {
-        api.FileDelete(newPath.c_str());
-        LogLine(LogRed, "Copy kept as %s", copy.c_str());
-        return false;
-    }
-    api.FileDelete(copy.c_str());
-    return true;
+    bool sameFile = SamePhonePath(oldPath, newPath);
+    // A change of case only: the phone knows both names as one file.
+    bool moved = sameFile ? move.Delete(oldPath) && move.Write(newPath, bytes)
+                          : move.Write(newPath, bytes) && move.Delete(oldPath);
+    if (moved)
+        move.Commit();
+    return moved;
 }
 
 bool ReadLocalFile(const std::string& path, std::vector<char>& data)

@@ -11,13 +11,15 @@ bool SamePhonePath(const std::string& a, const std::string& b);
 // nothing kept, when it cannot be opened or read in full (the phone layer has
 // logged why).
 bool ReadPhoneFile(CP2KApi& api, const std::string& path, int size, int attributes, std::vector<char>& data);
-// Opens or creates the phone file, writes the data, closes it; true when all
-// three succeeded.
-bool WritePhoneFile(CP2KApi& api, const std::string& path, const std::vector<char>& data, int attributes);
-// Gives the data, read from the old file, the new path. The new file is
-// written whole before the old one goes, so a failed write loses nothing.
-// When both paths name one file (the phone ignores case), a copy under a
-// temporary name stands in while the file is written anew.
+// Gives the phone file the bytes whole, in a transaction of its own. What it
+// held is put back when the write fails: present, when the caller has read
+// it, else what the phone holds there (read first).
+// Empty when written; otherwise what the phone holds now, for a red line.
+std::string ReplacePhoneFile(CP2KApi& api, const std::string& path, const std::string* present,
+                             const std::string& bytes, int attributes);
+// Gives the data, read from the old file, the new path, in one transaction:
+// the new file is written whole before the old one goes, and a failure
+// leaves both paths as they were (a file the new name held is put back).
 bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& newPath,
                    const std::vector<char>& data, int attributes);
 

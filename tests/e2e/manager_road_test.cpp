@@ -234,7 +234,7 @@ TEST_F(ManagerRoad, InstallsRenamesAndDeletesASkinAndThePhoneEndsAsItBegan)
     EXPECT_EQ(Tree(PhonePath()), before);
 }
 
-TEST_F(ManagerRoad, APhoneGoneDuringTheInstallNamesEveryFileNotWholeAndTheRoadMends)
+TEST_F(ManagerRoad, APhoneGoneDuringTheInstallLeavesNothingOfItOnceBackAndTheRoadGoesOn)
 {
     const auto files = DiskSkin();
     const auto before = Tree(PhonePath());
@@ -244,17 +244,18 @@ TEST_F(ManagerRoad, APhoneGoneDuringTheInstallNamesEveryFileNotWholeAndTheRoadMe
     AnswerScripts({false, false, false});
     dialogs.fileAnswers.push_back({wxString(RoadPath("disk/") + kDiskSkin + "/" + kDiskSkin + ".ski")});
     Click(form->BitBtn1);
-    ASSERT_TRUE(Idle());
+    // The install ends with its failure, not with "Ready".
+    ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy() && !form->HandlerRunning(); }));
     EXPECT_FALSE(PhonePluggedIn());
     EXPECT_TRUE(RunUntil([] { return PhoneConnected == 0; }));
-    const auto differing = DifferingPhoneFiles(files);
-    EXPECT_FALSE(differing.empty()) << "the phone went away in the middle";
-    for (const auto& [phone, local] : differing)
-        EXPECT_TRUE(LoggedRed("/" + phone + " is not on the phone whole")) << phone;
+    EXPECT_FALSE(DifferingPhoneFiles(files).empty()) << "the phone went away in the middle";
+    EXPECT_TRUE(LoggedRed(std::string("Install of ") + kDiskSkin +
+                          " failed; the phone's files are put back when it is connected again"));
 
     PlugInPhone();
     ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
     ASSERT_TRUE(Idle());
+    EXPECT_EQ(Tree(PhonePath()), before) << "the phone back, nothing of the install is left";
     InstallRenameAndDelete(files);
     Close();
     EXPECT_EQ(Tree(PhonePath()), before);

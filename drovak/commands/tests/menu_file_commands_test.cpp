@@ -25,8 +25,10 @@ TEST_F(MenuFileCommands, UploadReplacesThePhonesMenuFile)
     EXPECT_EQ(dialogs.requests[0].text, "Menu files|mma_ucp*;mma_dcp*");
     EXPECT_TRUE(dialogs.requests[0].style & kChooseToOpen);
     EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1500, 'm'));
+    // Read first, to be put back when the new one cannot be written.
     EXPECT_EQ(Calls("File_Create"),
-              std::vector<std::string>{"File_Create(\"/a/mobile/system/mma_ucp\", 0x00000000) = 0"});
+              std::vector<std::string>(2, "File_Create(\"/a/mobile/system/mma_ucp\", 0x00000000) = 0"));
+    EXPECT_EQ(Calls("File_Delete"), std::vector<std::string>{"File_Delete(\"/a/mobile/system/mma_ucp\") = 0"});
     EXPECT_EQ(SkinsChanged, 1);
     EXPECT_EQ(freeSpaceUpdates, 1);
     EXPECT_EQ(LastLog(), "Ready");

@@ -1,4 +1,5 @@
 #include "picture_commands.h"
+#include "phone_file_transaction.h"
 
 #include "phone_command_fixture.h"
 
@@ -276,10 +277,15 @@ TEST_F(PictureCommands, RenameThatCannotWriteKeepsThePicture)
         ListPhone();
         StartPhone(c.faults);
         Key({"sky.gif"}, WXK_F2, {c.newName});
+        EXPECT_EQ(LastLog(), "Not renamed: sky.gif");
+        EXPECT_EQ(log.lines.back().colour, LogRed) << "the status bar ends with the failure";
+        // A phone that went away has the rest put back when it is back.
         phone.Connect();
+        StartPhone("");
+        EXPECT_TRUE(RecoverPhoneFiles(*api));
         EXPECT_EQ(phone.Get("a/mobile/picture/sky.gif"), std::string(1500, 's'));
+        EXPECT_FALSE(phone.Exists("a/mobile/picture/new.gif"));
         EXPECT_EQ(PictureNames(), std::vector<std::string>{"sky.gif"});
-        EXPECT_EQ(pictureRowsShown, 0);
     }
 }
 

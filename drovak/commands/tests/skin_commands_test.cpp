@@ -1,4 +1,5 @@
 #include "skin_commands.h"
+#include "phone_file_transaction.h"
 
 #include "phone_command_fixture.h"
 
@@ -420,6 +421,8 @@ TEST_F(SkinCommands, AFailedWriteDuringRenameKeepsTheFile)
         std::string half = std::string(c.survivor) == "Old.ski" ? "New.ski" : "New1.dat";
         EXPECT_FALSE(phone.Exists("a/mobile/skins/New/" + half)) << "no half-written copy stays";
         EXPECT_EQ(Calls("File_DeleteDir").size(), 52u) << "the old folder still holds the file";
+        EXPECT_EQ(LastLog(), std::string("Not moved, left in the old folder: /a/mobile/skins/Old/") + c.survivor);
+        EXPECT_EQ(log.lines.back().colour, LogRed) << "the status bar ends with the failure";
     }
 }
 
@@ -431,6 +434,11 @@ TEST_F(SkinCommands, APhoneGoneDuringRenameLosesNothing)
     phone.Connect();
     EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), std::string(3000, 'k'));
     EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old1.dat"), "dat");
+    EXPECT_TRUE(phone.Exists("a/mobile/skins/New/New.ski")) << "half written when the phone went";
+    StartPhone("");
+    EXPECT_TRUE(RecoverPhoneFiles(*api)) << "the next connect takes it away";
+    EXPECT_FALSE(phone.Exists("a/mobile/skins/New/New.ski"));
+    EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), std::string(3000, 'k'));
 }
 
 TEST_F(SkinCommands, NewNamesThatWouldLeaveTheSkinsFolderAreRefused)

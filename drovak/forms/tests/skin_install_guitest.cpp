@@ -508,7 +508,7 @@ struct FaultCase {
 
 class SkinInstallFaults : public SkinInstallScripted, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(SkinInstallFaults, AFailedTransferSaysWhichFileIsNotWhole)
+TEST_P(SkinInstallFaults, AFailedTransferLeavesThePhoneAsItWasAndSaysSo)
 {
     const FaultCase& c = GetParam();
     BlueOnDisk();
@@ -518,16 +518,25 @@ TEST_P(SkinInstallFaults, AFailedTransferSaysWhichFileIsNotWhole)
     Click(&TForm1::BitBtn1Click);
     EXPECT_TRUE(LoggedRed(std::string(c.halfWritten) + " is not on the phone whole"));
     EXPECT_TRUE(LoggedRed("p2kapi.FileWrite: failed"));
-    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    const LogDocument::Entry& last = form->LogLines().Entries().back();
+    EXPECT_EQ(last.colour, LogRed) << "the status bar ends with the failure";
     if (c.disconnects) {
+        EXPECT_EQ(last.text, "Install of Blue failed; the phone's files are put back when it is connected again");
         EXPECT_EQ(PhoneConnected, 0);
         EXPECT_EQ(form->lv2->GetItemCount(), 0);
-        for (const char* later : {"/c/mobile/picture/sunset.gif", "/c/mobile/skins/Blue/Blue.dat",
-                                  "/c/mobile/skins/Blue/BlueSky.dat"})
-            EXPECT_TRUE(LoggedRed(std::string(later) + " is not on the phone whole")) << later;
+        // Connected again, the phone gets back what it held.
+        phone.Connect();
+        unsetenv("P2K_PHONE_FAIL");
+        form->Api()->InitMonitor(PhoneConnectCallback);
+        ASSERT_TRUE(RunUntil([] { return PhoneConnected == 1; }));
+        ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy(); }));
+        EXPECT_TRUE(LoggedRed("Putting back the phone files an unfinished change left"));
     } else {
-        EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.dat"), std::string(3000, 'd')) << "the rest goes on";
+        EXPECT_EQ(last.text, "Install of Blue failed; the phone's files are as they were");
     }
+    EXPECT_FALSE(phone.Exists("c/mobile/skins/Blue")) << "nothing of the install is left";
+    EXPECT_TRUE(SkinRows().empty()) << "and the list shows none";
+    EXPECT_FALSE(fs::exists(program + "drovak.journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SkinInstallFaults,

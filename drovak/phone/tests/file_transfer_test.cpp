@@ -3,6 +3,7 @@
 #include "phone_test_fixture.h"
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -150,44 +151,44 @@ TEST_F(FileTransfer, PhoneFilesReadWholeOrNotAtAll)
     EXPECT_EQ(api->FileClose(), -1) << "no file is left open";
 }
 
+// A move is one transaction: the new file whole, then the old one gone; any
+// failure leaves both names as they were, a file the new name held too.
 TEST_F(FileTransfer, MovingAPhoneFile)
 {
+    using Files = std::map<std::string, std::string>;  // in a/mobile/picture afterwards
     struct Case {
         const char* name;
         const char* faults;
-        const char* from;
         const char* to;
         bool moved;
-        std::vector<std::string> files;  // in a/mobile/picture afterwards
+        Files files;
     };
+    const Files before{{"a.gif", "apple"}, {"other.gif", "old other"}};
     const Case cases[] = {
-        {"new name", "", "a.gif", "b.gif", true, {"b.gif", "other.gif"}},
-        {"onto a listed file", "", "a.gif", "other.gif", true, {"other.gif"}},
-        {"write fails", "File_Write:1", "a.gif", "b.gif", false, {"a.gif", "other.gif"}},
-        {"case only", "", "a.gif", "A.GIF", true, {"A.GIF", "other.gif"}},
-        {"case only, copy fails", "File_Write:1", "a.gif", "A.GIF", false, {"a.gif", "other.gif"}},
-        {"case only, final write fails", "File_Write:2", "a.gif", "A.GIF", false, {"A.GIF.tmp", "other.gif"}},
+        {"new name", "", "b.gif", true, {{"b.gif", "apple"}, {"other.gif", "old other"}}},
+        {"onto a listed file", "", "other.gif", true, {{"other.gif", "apple"}}},
+        {"write fails", "File_Write:1", "b.gif", false, before},
+        {"onto a listed file, write fails", "File_Write:1", "other.gif", false, before},
+        {"old one not deleted", "File_Delete:2", "other.gif", false, before},
+        {"case only", "", "A.GIF", true, {{"A.GIF", "apple"}, {"other.gif", "old other"}}},
+        {"case only, write fails", "File_Write:1", "A.GIF", false, before},
+        {"case only, old one not deleted", "File_Delete:1", "A.GIF", false, before},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(phone.Local("a/mobile/picture"));
         phone.MakeFolder("a/mobile/picture");
-        phone.Put("a/mobile/picture/a.gif", "apple");
-        phone.Put("a/mobile/picture/other.gif", "old other");
-        ListPhone();
+        for (const auto& [name, bytes] : before)
+            phone.Put("a/mobile/picture/" + name, bytes);
         StartPhone(c.faults);
         std::vector<char> data{'a', 'p', 'p', 'l', 'e'};
         EXPECT_EQ(MovePhoneFile(*api, "/a/mobile/picture/a.gif", std::string("/a/mobile/picture/") + c.to, data, 0),
                   c.moved);
-        std::vector<std::string> files;
+        Files files;
         for (auto& entry : fs::directory_iterator(phone.Local("a/mobile/picture")))
-            files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
+            files[entry.path().filename().string()] = phone.Get("a/mobile/picture/" + entry.path().filename().string());
         EXPECT_EQ(files, c.files);
-        for (const std::string& file : files) {
-            bool untouched = file == "other.gif" && std::string(c.to) != "other.gif";
-            EXPECT_EQ(phone.Get("a/mobile/picture/" + file), untouched ? "old other" : "apple") << file;
-        }
+        EXPECT_FALSE(fs::exists(home + "drovak.journal"));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ protected:
         SetLogSink(&log);
         local = phone.Root() + ".local/";
         std::filesystem::create_directories(local);
+        // The program folder, where the journal of phone changes lies; the
+        // manager takes it once per run.
+        home = std::filesystem::temp_directory_path().string() + "/drovak-home-" + std::to_string(getpid()) + "/";
+        setenv("DROVAK_HOME", home.c_str(), 1);
+        std::filesystem::create_directories(home);
+        std::filesystem::remove(home + "drovak.journal");
         for (const char* folder : {"a/mobile", "a/mobile/skins", "a/mobile/picture", "a/mobile/system", "c/mobile",
                                    "c/mobile/skins", "c/mobile/picture"})
             phone.MakeFolder(folder);
@@ -65,6 +72,7 @@ protected:
         unsetenv("P2K_PHONE_QUOTA");
         std::error_code ignored;
         std::filesystem::remove_all(local, ignored);
+        std::filesystem::remove_all(home, ignored);
     }
 
     // The library reads its faults and quota when the monitor starts.
@@ -123,4 +131,5 @@ protected:
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<CP2KApi> api;
     std::string local;
+    std::string home;
 };

@@ -1,0 +1,329 @@
+#include "phone_file_transaction.h"
+
+#include "file_transfer.h"
+#include "local_file_replace.h"
+#include "manager_globals.h"
+#include "p2k_api.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files of one name in other cases that a lookup takes in.
+constexpr int kNamesakesMax = 16;
+
+bool JournalExists()
+{
+    struct stat entry;
+    return lstat(PhoneJournalPath().c_str(), &entry) == 0;
+}
+
+void RemoveJournal()
+{
+    std::string path = PhoneJournalPath();
+    if (unlink(path.c_str()) != 0)
+        LogLine(LogRed, "Cannot remove %s; remove it before the phone is connected again", path.c_str());
+}
+
+}  // namespace
+
+PhoneFileTransaction::PhoneFileTransaction(CP2KApi& api) : api(api) {}
+
+PhoneFileTransaction::~PhoneFileTransaction()
+{
+    if (state == State::Running)
+        Undo();
+}
+
+// The exact name first: a phone that tells case apart may hold twins.
+PhoneFileTransaction::Entry* PhoneFileTransaction::Covered(const std::string& path)
+{
+    Entry* inAnyCase = nullptr;
+    for (Entry& entry : entries) {
+        if (entry.change.isFolder)
+            continue;
+        if (entry.change.path == path)
+            return &entry;
+        if (!inAnyCase && SamePhonePath(entry.change.path, path))
+            inAnyCase = &entry;
+    }
+    return inAnyCase;
+}
+
+bool PhoneFileTransaction::IsCovered(const std::string& path) const
+{
+    return const_cast<PhoneFileTransaction*>(this)->Covered(path) != nullptr;
+}
+
+void PhoneFileTransaction::Cover(const std::string& path, int attributes, const std::string* present)
+{
+    if (state != State::Covering || Covered(path))
+        return;
+    Entry entry;
+    entry.change.path = path;
+    entry.known = present != nullptr;
+    entry.change.hadFile = entry.known;
+    entry.change.present = present ? *present : std::string();
+    entry.change.attributes = attributes;
+    entry.onPhone = entry.change.hadFile;
+    entries.push_back(entry);
+}
+
+bool PhoneFileTransaction::Namesakes(const std::string& path, std::vector<PhoneFileRecord>& records)
+{
+    // The path is the pattern: a name never holds the phone's '*' or '?'.
+    records.clear();
+    int count = api.FileGetCountEx(path.c_str());
+    if (count <= 0)
+        return count == 0;
+    records.resize(size_t(std::min(count, kNamesakesMax)));
+    int listed = api.FileGetList(records.data(), int(records.size()), int(records.size()));
+    if (listed < 0)
+        return false;
+    records.resize(size_t(std::min(listed, int(records.size()))));
+    return true;
+}
+
+const PhoneFileRecord* PhoneFileTransaction::Resolved(const std::vector<PhoneFileRecord>& records,
+                                                      const std::string& path)
+{
+    const PhoneFileRecord* inAnyCase = nullptr;
+    for (const PhoneFileRecord& record : records) {
+        if (path == record.path)
+            return &record;
+        if (!inAnyCase && SamePhonePath(path, record.path))
+            inAnyCase = &record;
+    }
+    return inAnyCase;
+}
+
+bool PhoneFileTransaction::ReadPresent(size_t index)
+{
+    if (entries[index].change.isFolder)
+        return true;
+    const int attributes = entries[index].change.attributes;
+    std::vector<PhoneFileRecord> records;
+    // Taken for no file, a file the list missed would be added to.
+    if (!Namesakes(entries[index].change.path, records)) {
+        LogLine(LogRed, "Cannot list %s; nothing on the phone is changed", entries[index].change.path.c_str());
+        return false;
+    }
+    const PhoneFileRecord* resolved = Resolved(records, entries[index].change.path);
+    for (const PhoneFileRecord& record : records) {
+        // The file the path names, unless the caller has read it; a twin in
+        // another case is a file of its own, covered as well.
+        bool own = &record == resolved;
+        if (own ? entries[index].known : CoveredExactly(record.path))
+            continue;
+        std::vector<char> data;
+        if (!ReadPhoneFile(api, record.path, int(record.size), attributes, data)) {
+            LogLine(LogRed, "Cannot read %s; nothing on the phone is changed", record.path);
+            return false;
+        }
+        Entry found;
+        found.change.path = record.path;
+        found.change.attributes = attributes;
+        found.change.hadFile = true;
+        found.change.present.assign(data.begin(), data.end());
+        found.known = true;
+        found.onPhone = true;
+        if (own)
+            entries[index] = found;
+        else
+            entries.push_back(found);
+    }
+    return true;
+}
+
+bool PhoneFileTransaction::CoveredExactly(const std::string& path) const
+{
+    for (const Entry& entry : entries)
+        if (!entry.change.isFolder && entry.change.path == path)
+            return true;
+    return false;
+}
+
+void PhoneFileTransaction::CoverNewFolder(const std::string& folder)
+{
+    if (state != State::Covering)
+        return;
+    Entry entry;
+    entry.change.path = folder;
+    entry.change.isFolder = true;
+    entries.push_back(entry);
+}
+
+bool PhoneFileTransaction::Begin()
+{
+    if (state != State::Covering)
+        return false;
+    state = State::Undone;
+    if (JournalExists() && !RecoverPhoneFiles(api)) {
+        LogLine(LogRed, "What an earlier change left on the phone is not put back yet; nothing is changed");
+        return false;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!ReadPresent(i))
+            return false;
+    std::vector<PhoneChange> changes;
+    for (const Entry& entry : entries)
+        changes.push_back(entry.change);
+    std::string failure = ReplaceLocalFile(PhoneJournalPath(), JournalBytes(changes));
+    if (!failure.empty()) {
+        LogLine(LogRed, "Cannot write %s (%s); nothing on the phone is changed", PhoneJournalPath().c_str(),
+                failure.c_str());
+        return false;
+    }
+    state = State::Running;
+    return true;
+}
+
+bool PhoneFileTransaction::WriteWhole(Entry& entry, const std::string& path, const std::string& bytes)
+{
+    entry.touched = true;
+    if (api.FileCreate(path.c_str(), entry.change.attributes) == -1)
+        return false;
+    entry.onPhone = true;
+    bool written = api.FileWrite(bytes.data(), int(bytes.size())) != -1;
+    bool closed = api.FileClose() != -1;
+    return written && closed;
+}
+
+bool PhoneFileTransaction::Write(const std::string& path, const std::string& bytes)
+{
+    Entry* entry = Covered(path);
+    if (state != State::Running || !entry)
+        return false;
+    if (entry->onPhone) {
+        if (api.FileDelete(path.c_str()) == -1)
+            return Fail();
+        entry->onPhone = false;
+        entry->touched = true;
+    }
+    if (WriteWhole(*entry, path, bytes))
+        return true;
+    LogLine(LogRed, "%s is not on the phone whole", path.c_str());
+    return Fail();
+}
+
+bool PhoneFileTransaction::Delete(const std::string& path)
+{
+    Entry* entry = Covered(path);
+    if (state != State::Running || !entry)
+        return false;
+    if (entry->onPhone && api.FileDelete(path.c_str()) == -1)
+        return Fail();
+    entry->onPhone = false;
+    entry->touched = true;
+    return true;
+}
+
+bool PhoneFileTransaction::CreateFolder(const std::string& folder, int attributes)
+{
+    if (state != State::Running)
+        return false;
+    for (Entry& entry : entries)
+        if (entry.change.isFolder && entry.change.path == folder)
+            entry.touched = true;
+    return api.DirectoryCreate(folder.c_str(), attributes) != -1 || Fail();
+}
+
+void PhoneFileTransaction::Commit()
+{
+    if (state != State::Running)
+        return;
+    state = State::Committed;
+    RemoveJournal();
+}
+
+bool PhoneFileTransaction::Fail()
+{
+    Undo();
+    return false;
+}
+
+bool PhoneFileTransaction::PutBack(Entry& entry)
+{
+    const std::string& path = entry.change.path;
+    if (!entry.touched)
+        return true;
+    if (entry.change.isFolder) {
+        // Empty once its files are gone; one that still holds any stays.
+        api.DirectoryDelete(path.c_str());
+        entry.touched = false;
+        return true;
+    }
+    if (entry.onPhone) {
+        if (api.FileDelete(path.c_str()) == -1)
+            return false;
+        entry.onPhone = false;
+    }
+    if (entry.change.hadFile && !WriteWhole(entry, path, entry.change.present)) {
+        if (entry.onPhone && api.FileDelete(path.c_str()) != -1)
+            entry.onPhone = false;
+        return false;
+    }
+    entry.touched = false;
+    LogLine(LogBlack, entry.change.hadFile ? "Put back as it was: %s" : "Removed: %s", path.c_str());
+    return true;
+}
+
+void PhoneFileTransaction::Undo()
+{
+    bool whole = true;
+    for (size_t i = entries.size(); i-- > 0;) {
+        // A call that failed once may go through the second time; a phone
+        // that is gone takes none.
+        if (PutBack(entries[i]) || (api.GetStatus() == 1 && PutBack(entries[i])))
+            continue;
+        whole = false;
+        if (api.GetStatus() != 1)
+            break;
+    }
+    if (whole) {
+        state = State::Undone;
+        RemoveJournal();
+        return;
+    }
+    state = State::Pending;
+    LogLine(LogRed, "Not all is put back yet; that is done when the phone is connected again");
+}
+
+const char* PhoneFileTransaction::Outcome() const
+{
+    return state == State::Pending ? "the phone's files are put back when it is connected again"
+                                   : "the phone's files are as they were";
+}
+
+bool RecoverPhoneFiles(CP2KApi& api)
+{
+    std::string path = PhoneJournalPath();
+    if (!JournalExists())
+        return true;
+    std::vector<char> bytes;
+    std::vector<PhoneChange> changes;
+    if (!ReadLocalFile(path, bytes) || !ReadJournal(std::string(bytes.begin(), bytes.end()), changes)) {
+        std::string aside = path + ".unreadable";
+        std::rename(path.c_str(), aside.c_str());
+        LogLine(LogRed, "%s is no journal of phone changes; it is kept as %s", path.c_str(), aside.c_str());
+        return !JournalExists();
+    }
+    LogLine(LogRed, "Putting back the phone files an unfinished change left");
+    PhoneFileTransaction undo(api);
+    for (const PhoneChange& change : changes) {
+        PhoneFileTransaction::Entry entry;
+        entry.change = change;
+        entry.touched = true;
+        std::vector<PhoneFileRecord> records;
+        // Not listed: tried all the same.
+        entry.onPhone = !change.isFolder && (!undo.Namesakes(change.path, records) ||
+                                             PhoneFileTransaction::Resolved(records, change.path) != nullptr);
+        undo.entries.push_back(entry);
+    }
+    undo.state = PhoneFileTransaction::State::Running;
+    undo.Undo();
+    return undo.state == PhoneFileTransaction::State::Undone;
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include "p2k_api.h"
+#include "phone_change_journal.h"
+
+#include <string>
+#include <vector>
+
+class CP2KApi;
+
+// The one way the manager changes files on the phone, so that every phone
+// file a command touches ends whole: with the command's new content, or with
+// what it held before (or gone, when it held nothing there).
+//
+// The phone adds to a file it already has and cannot rename one, so a file
+// is deleted and written anew and passes through states that are neither
+// old nor new. A write that fails, a phone that goes away or a program that
+// is stopped in between must not leave it so. As in a database journal,
+// what the phone holds at every path the command will touch is written to a
+// journal file in the program folder before the first change (Begin); the
+// changes follow; when all are done the journal goes (Commit). A change that
+// fails puts every touched path back at once; when the phone is gone by
+// then, the journal stays and the next connect puts them back
+// (RecoverPhoneFiles), also after the program was stopped.
+class PhoneFileTransaction {
+public:
+    explicit PhoneFileTransaction(CP2KApi& api);
+    // One begun and neither committed nor undone is undone.
+    ~PhoneFileTransaction();
+    PhoneFileTransaction(const PhoneFileTransaction&) = delete;
+    PhoneFileTransaction& operator=(const PhoneFileTransaction&) = delete;
+
+    // Before Begin: a path the command may write or delete, with the bytes
+    // the phone holds there when the caller has read them; else Begin reads
+    // what the phone holds there. The phone finds names whatever their case,
+    // and so does every call below.
+    void Cover(const std::string& path, int attributes, const std::string* present = nullptr);
+    // A folder the command creates; taken away again (when empty) on undo.
+    void CoverNewFolder(const std::string& folder);
+    bool IsCovered(const std::string& path) const;
+    // Reads what the phone holds at the covered paths the caller has not
+    // read, then writes the journal; false (in red) when either fails:
+    // nothing on the phone may then change.
+    bool Begin();
+
+    // Each is false when it did not happen; the transaction is then undone
+    // and takes no more changes. Write gives a covered path the bytes whole,
+    // deleting first the file it holds (the phone would add to it).
+    bool Write(const std::string& path, const std::string& bytes);
+    bool Delete(const std::string& path);
+    bool CreateFolder(const std::string& folder, int attributes);
+
+    // Every change is done: the journal goes.
+    void Commit();
+    bool Failed() const { return state == State::Undone || state == State::Pending; }
+    // What a failure left on the phone, for the command's red line.
+    const char* Outcome() const;
+
+private:
+    friend bool RecoverPhoneFiles(CP2KApi& api);
+
+    enum class State { Covering, Running, Committed, Undone, Pending };
+
+    struct Entry {
+        PhoneChange change;
+        bool known = false;
+        // The present content is no longer sure to be there.
+        bool touched = false;
+        // A file may be at the path.
+        bool onPhone = false;
+    };
+
+    // The entry of the path: the one of that exact name, else one of the
+    // name in another case.
+    Entry* Covered(const std::string& path);
+    bool CoveredExactly(const std::string& path) const;
+    // The phone's files named as the path in any case, as its list says;
+    // false when the phone could not list them.
+    bool Namesakes(const std::string& path, std::vector<PhoneFileRecord>& records);
+    // The one the phone takes for the path: the exact name, else the first
+    // in another case; null when there is none.
+    static const PhoneFileRecord* Resolved(const std::vector<PhoneFileRecord>& records, const std::string& path);
+    // What the phone holds at an entry's path (unless the caller read it)
+    // and at each twin of it in another case, which gets an entry of its own.
+    bool ReadPresent(size_t index);
+    bool WriteWhole(Entry& entry, const std::string& path, const std::string& bytes);
+    bool PutBack(Entry& entry);
+    bool Fail();
+    void Undo();
+
+    CP2KApi& api;
+    std::vector<Entry> entries;
+    State state = State::Covering;
+};
+
+// At a connect: puts back what a transaction left unfinished and removes its
+// journal; logs what it does. True when no journal is left.
+bool RecoverPhoneFiles(CP2KApi& api);
