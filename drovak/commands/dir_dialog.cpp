@@ -6,6 +6,13 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace {
+
+// The system's folder browser bore this title when given none.
+const char kDefaultTitle[] = "Browse For Folder";
+
+}  // namespace
+
 CDirDialog::CDirDialog() : imageIndex(0), statusFlag(0)
 {
     title[0] = result[0] = root[0] = startFolder[0] = prompt[0] = '\0';
@@ -27,8 +34,9 @@ int CDirDialog::Browse(wxWindow* owner)
     if (root[0] && (stat(root, &st) != 0 || !S_ISDIR(st.st_mode)))
         return 0;
 
-    wxString message = prompt[0] ? wxString(Cp1251ToWx(prompt)) : wxString("Open");
-    wxString chosen = CurrentDialogs().ChooseFolder(message, wxString(startFolder, wxConvFile), owner);
+    wxString shownTitle = title[0] ? Cp1251ToWx(title) : wxString(kDefaultTitle);
+    wxString shownPrompt = prompt[0] ? Cp1251ToWx(prompt) : wxString("Open");
+    wxString chosen = CurrentDialogs().ChooseFolder(shownTitle, shownPrompt, wxString(startFolder, wxConvFile), owner);
     if (chosen.empty())
         return 0;
     std::string path(chosen.fn_str());

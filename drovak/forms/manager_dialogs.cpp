@@ -14,9 +14,10 @@ std::vector<wxString> ManagerDialogs::ChooseFiles(const wxString& message, const
     return base.ChooseFiles(message, folder, file, wildcard, style, parent);
 }
 
-wxString ManagerDialogs::ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent)
+wxString ManagerDialogs::ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                                      wxWindow* parent)
 {
-    return base.ChooseFolder(message, folder, parent);
+    return base.ChooseFolder(title, prompt, folder, parent);
 }
 
 bool ManagerDialogs::AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent)

@@ -10,7 +10,8 @@ public:
     int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
     std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
                                       const wxString& wildcard, long style, wxWindow* parent) override;
-    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override;
+    wxString ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                          wxWindow* parent) override;
     bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
     int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
                   wxWindow* parent) override;

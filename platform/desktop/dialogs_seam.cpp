@@ -78,26 +78,27 @@ std::vector<wxString> ScriptedDialogs::TakeCaptions()
 
 int ScriptedDialogs::Message(const wxString& text, const wxString& caption, long style, wxWindow*)
 {
-    requests.push_back({Request::MessageBox, caption, text, style});
+    requests.push_back({Request::MessageBox, caption, text, style, wxString()});
     return NextAnswer(messageAnswers, RefusalFor(style));
 }
 
-std::vector<wxString> ScriptedDialogs::ChooseFiles(const wxString& message, const wxString&, const wxString&,
+std::vector<wxString> ScriptedDialogs::ChooseFiles(const wxString& message, const wxString& folder, const wxString&,
                                                    const wxString& wildcard, long style, wxWindow*)
 {
-    requests.push_back({Request::Files, message, wildcard, style});
+    requests.push_back({Request::Files, message, wildcard, style, folder});
     return NextAnswer(fileAnswers, std::vector<wxString>());
 }
 
-wxString ScriptedDialogs::ChooseFolder(const wxString& message, const wxString& folder, wxWindow*)
+wxString ScriptedDialogs::ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                                       wxWindow*)
 {
-    requests.push_back({Request::Folder, message, folder, 0});
+    requests.push_back({Request::Folder, title, prompt, 0, folder});
     return NextAnswer(folderAnswers, wxString());
 }
 
 bool ScriptedDialogs::AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow*)
 {
-    requests.push_back({Request::Text, caption, message, 0});
+    requests.push_back({Request::Text, caption, message, 0, wxString()});
     const wxString answer = NextAnswer(textAnswers, wxString());
     if (answer.empty())
         return false;
@@ -108,6 +109,6 @@ bool ScriptedDialogs::AskText(const wxString& message, const wxString& caption, 
 int ScriptedDialogs::ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>&,
                                wxWindow*)
 {
-    requests.push_back({Request::Choice, caption, message, 0});
+    requests.push_back({Request::Choice, caption, message, 0, wxString()});
     return NextAnswer(choiceAnswers, -1);
 }

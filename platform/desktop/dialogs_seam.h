@@ -24,8 +24,10 @@ public:
     virtual std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder,
                                               const wxString& file, const wxString& wildcard,
                                               long style, wxWindow* parent) = 0;
-    // The chosen folder, empty when cancelled.
-    virtual wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) = 0;
+    // The chosen folder, empty when cancelled: the title on the window, the
+    // prompt above the folders, the folder selected at first.
+    virtual wxString ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                                  wxWindow* parent) = 0;
     // A line of text from the user; false when cancelled.
     virtual bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) = 0;
     // One of choices, by its index; -1 when cancelled.
@@ -53,6 +55,8 @@ public:
         wxString caption;
         wxString text;
         long style;
+        // The folder a chooser starts in.
+        wxString folder;
     };
 
     std::deque<int> messageAnswers;
@@ -65,7 +69,9 @@ public:
     int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
     std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
                                       const wxString& wildcard, long style, wxWindow* parent) override;
-    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override;
+    // Recorded with the title as caption, the prompt as text.
+    wxString ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                          wxWindow* parent) override;
     bool AskText(const wxString& message, const wxString& caption, wxString& value, wxWindow* parent) override;
     int ChooseOne(const wxString& message, const wxString& caption, const std::vector<wxString>& choices,
                   wxWindow* parent) override;

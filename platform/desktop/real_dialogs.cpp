@@ -1,6 +1,7 @@
 #include "real_dialogs.h"
 
-#include <wx/dirdlg.h>
+#include "folder_chooser.h"
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/choicdlg.h>
@@ -40,9 +41,10 @@ public:
         return chosen;
     }
 
-    wxString ChooseFolder(const wxString& message, const wxString& folder, wxWindow* parent) override
+    wxString ChooseFolder(const wxString& title, const wxString& prompt, const wxString& folder,
+                          wxWindow* parent) override
     {
-        wxDirDialog dialog(parent, message, folder);
+        FolderChooser dialog(parent, title, prompt, folder);
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
     }
 

@@ -216,7 +216,8 @@ TEST_F(ManagerRoad, SavesTheSkinFromThePhoneWithItsWallpaper)
     ASSERT_TRUE(Idle());
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Folder);
-    EXPECT_EQ(dialogs.requests[0].caption, "Select directory to save skin(s):");
+    EXPECT_EQ(dialogs.requests[0].caption, "Select directory");
+    EXPECT_EQ(dialogs.requests[0].text, "Select directory to save skin(s):");
 
     std::map<std::string, std::string> expected = Tree(PhonePath(kPhoneSkinFolder));
     expected[kWallpaperName] = FileBytes(PhonePath(kPhonePictureFolder) + kWallpaperName);

@@ -176,7 +176,8 @@ TEST_F(PictureCommands, DownloadSeveralPicturesIntoAFolder)
     DownloadSelectedPictures(context, rows);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Folder);
-    EXPECT_EQ(dialogs.requests[0].caption, "Select directory to save skin:");
+    EXPECT_EQ(dialogs.requests[0].caption, "Select directory");
+    EXPECT_EQ(dialogs.requests[0].text, "Select directory to save skin:");
     EXPECT_EQ(LocalText("pics/a.gif"), "a");
     EXPECT_EQ(LocalText("pics/sub/c.jpg"), "c");
     EXPECT_FALSE(LocalExists("pics/b.png"));
@@ -187,7 +188,7 @@ TEST_F(PictureCommands, DownloadSeveralPicturesIntoAFolder)
     log.lines.clear();
     DownloadSelectedPictures(context, rows);
     EXPECT_EQ(LogTexts(), std::vector<std::string>{"Ready"});
-    EXPECT_EQ(dialogs.requests.back().text, wxString(local + "pics/")) << "the chooser starts where it went last";
+    EXPECT_EQ(dialogs.requests.back().folder, wxString(local + "pics/")) << "the chooser starts where it went last";
 }
 
 TEST_F(PictureCommands, NothingSelectedAsksForASelection)

@@ -85,7 +85,8 @@ TEST_F(SkinCommands, SaveCopiesTheFolderAndItsWallpaper)
 
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].kind, ScriptedDialogs::Request::Folder);
-    EXPECT_EQ(dialogs.requests[0].caption, "Select directory to save skin(s):");
+    EXPECT_EQ(dialogs.requests[0].caption, "Select directory");
+    EXPECT_EQ(dialogs.requests[0].text, "Select directory to save skin(s):");
     EXPECT_STREQ(SkinSaveFolder, (local + "saved/").c_str());
     EXPECT_EQ(LocalText("saved/Blue/Blue1.dat"), dat);
     EXPECT_TRUE(LocalExists("saved/Blue/Blue2.dat")) << "an empty file is copied too";
@@ -100,7 +101,7 @@ TEST_F(SkinCommands, SaveCopiesTheFolderAndItsWallpaper)
 
     // The chooser starts where the last Save went.
     Save({"Blue"});
-    EXPECT_EQ(dialogs.requests.back().text, wxString(local + "saved/"));
+    EXPECT_EQ(dialogs.requests.back().folder, wxString(local + "saved/"));
 }
 
 TEST_F(SkinCommands, SaveWithoutAWallpaperCopiesTheFilesOnly)

@@ -153,7 +153,7 @@ TEST_F(FileCommands, SaveRenameAndDeleteSkins)
     boxes.ChooseFile(wxString(local));
     Click(form->BitBtn2);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Shown(), std::vector<std::string>{" | Select directory to save skin(s):"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Select directory | Select directory to save skin(s):"});
     EXPECT_EQ(LocalText("Old/Old1.dat"), std::string(1500, 'd'));
     EXPECT_EQ(LocalText("Old/sky.gif"), "sky");
 

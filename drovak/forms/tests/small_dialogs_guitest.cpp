@@ -149,7 +149,7 @@ TEST_F(StringForm, ProgramDialogsAskWithTheForm)
     base.messageAnswers.push_back(wxYES);
     EXPECT_EQ(dialogs.Message("m", "c", wxYES_NO, nullptr), wxYES);
     base.folderAnswers.push_back("/tmp");
-    EXPECT_EQ(dialogs.ChooseFolder("f", "", nullptr), "/tmp");
+    EXPECT_EQ(dialogs.ChooseFolder("t", "p", "", nullptr), "/tmp");
     base.fileAnswers.push_back({"/tmp/a.ski"});
     EXPECT_EQ(dialogs.ChooseFile("o", "", "", "Skin files|*.ski", wxFD_OPEN, nullptr), "/tmp/a.ski");
     EXPECT_EQ(base.requests.size(), 4u);
@@ -244,18 +244,20 @@ TEST_F(DirDialog, Browse)
 {
     struct Case {
         const char* start;
+        const char* title;
         const char* prompt;
         const char* answer;
         int result;
         const char* shownFolder;
+        const char* shownTitle;
         const char* shownPrompt;
     };
     std::string longPath = "/" + std::string(300, 'x');
     const Case cases[] = {
-        {"  \t/tmp/skins", "", "/tmp/chosen", 1, "/tmp/skins", "Open"},
-        {"", "Choose a folder", "/tmp/other", 1, "", "Choose a folder"},
-        {"/tmp", "", "", 0, "/tmp", "Open"},
-        {"/tmp", "", longPath.c_str(), 0, "/tmp", "Open"},
+        {"  \t/tmp/skins", "", "", "/tmp/chosen", 1, "/tmp/skins", "Browse For Folder", "Open"},
+        {"", "Select directory", "Choose a folder", "/tmp/other", 1, "", "Select directory", "Choose a folder"},
+        {"/tmp", "", "", "", 0, "/tmp", "Browse For Folder", "Open"},
+        {"/tmp", "", "", longPath.c_str(), 0, "/tmp", "Browse For Folder", "Open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -263,12 +265,14 @@ TEST_F(DirDialog, Browse)
         dialogs.folderAnswers.push_back(c.answer);
         CDirDialog chooser;
         std::snprintf(chooser.startFolder, sizeof chooser.startFolder, "%s", c.start);
+        std::snprintf(chooser.title, sizeof chooser.title, "%s", c.title);
         std::snprintf(chooser.prompt, sizeof chooser.prompt, "%s", c.prompt);
         std::strcpy(chooser.result, "unchanged");
         EXPECT_EQ(chooser.Browse(nullptr), c.result);
         ASSERT_EQ(dialogs.requests.size(), 1u);
-        EXPECT_EQ(dialogs.requests[0].caption, c.shownPrompt);
-        EXPECT_EQ(dialogs.requests[0].text, c.shownFolder);
+        EXPECT_EQ(dialogs.requests[0].caption, c.shownTitle);
+        EXPECT_EQ(dialogs.requests[0].text, c.shownPrompt);
+        EXPECT_EQ(dialogs.requests[0].folder, c.shownFolder);
         EXPECT_STREQ(chooser.result, c.result ? c.answer : "unchanged");
         EXPECT_STREQ(chooser.startFolder, c.shownFolder);
     }

@@ -1,7 +1,8 @@
 #include "real_modal_boxes.h"
 
+#include "folder_chooser.h"
+
 #include <wx/app.h>
-#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -80,7 +81,7 @@ bool IsNativeMessageBox(wxDialog* dialog)
 
 bool IsNativeChooser(wxDialog* dialog)
 {
-    return dynamic_cast<wxFileDialog*>(dialog) || dynamic_cast<wxDirDialog*>(dialog);
+    return dynamic_cast<wxFileDialog*>(dialog) != nullptr;
 }
 
 void Respond(wxDialog* dialog, int gtkResponse)
@@ -131,15 +132,18 @@ void RealModalBoxes::Press(int button)
 void RealModalBoxes::ChooseFile(const wxString& path)
 {
     answers.push_back([path](wxDialog* dialog) {
-        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) {
-            if (!ChooserLists(chooser, path)) {
-                ADD_FAILURE() << "the chooser does not list " << path << " under \"" << chooser->GetWildcard() << "\"";
-                Respond(dialog, kGtkCancel);
-                return;
-            }
-            chooser->SetPath(path);
-        } else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
+        if (auto* folders = dynamic_cast<FolderChooser*>(dialog)) {
             folders->SetPath(path);
+            folders->EndModal(wxID_OK);
+            return;
+        }
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (!chooser || !ChooserLists(chooser, path)) {
+            ADD_FAILURE() << "no chooser that lists " << path << (chooser ? " under " + chooser->GetWildcard() : "");
+            Respond(dialog, kGtkCancel);
+            return;
+        }
+        chooser->SetPath(path);
         new Later([dialog] {
             if (!ChooserHasFile(dialog))
                 return false;
@@ -170,8 +174,8 @@ int RealModalBoxes::Enter(wxDialog* dialog)
     Shown box{dialog->GetTitle(), wxString()};
     if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
         box.message = message->GetMessage();
-    else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog))
-        box.message = folders->GetMessage();
+    else if (auto* folders = dynamic_cast<FolderChooser*>(dialog))
+        box.message = folders->GetPrompt();
     else if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
         box.message = files->GetMessage();
     shown.push_back(box);

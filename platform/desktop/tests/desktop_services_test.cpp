@@ -228,8 +228,8 @@ TEST(ScriptedDialogs, QueuedAnswersAreTakenInOrderAndEachRequestIsRecorded)
     EXPECT_EQ(dialogs.Message("t3", "c3", wxYES_NO, nullptr), wxNO);
     EXPECT_EQ(dialogs.ChooseFiles("m", "", "", "*.ski", wxFD_OPEN, nullptr), (std::vector<wxString>{"/a", "/b"}));
     EXPECT_TRUE(dialogs.ChooseFiles("m", "", "", "*.ski", wxFD_OPEN, nullptr).empty());
-    EXPECT_EQ(dialogs.ChooseFolder("m", "/start", nullptr), "/f");
-    EXPECT_EQ(dialogs.ChooseFolder("m", "/start", nullptr), "");
+    EXPECT_EQ(dialogs.ChooseFolder("t", "p", "/start", nullptr), "/f");
+    EXPECT_EQ(dialogs.ChooseFolder("t", "p", "/start", nullptr), "");
 
     wxString value = "before";
     EXPECT_TRUE(dialogs.AskText("m", "c", value, nullptr));
