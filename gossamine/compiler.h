@@ -176,6 +176,8 @@ struct VarEntry {
   int type = kTypeInt;
   // Arena place, the host's own address, or null for a frame slot.
   unsigned char* address = nullptr;
+  // A host variable's size as registered, kUnknownSize when none was.
+  int64_t hostSize = kUnknownSize;
   int serial = 0;
   int tableIndex = -1;  // position in the global table, a lookup shortcut
 };

@@ -83,7 +83,8 @@ bool FunctionTranslator::IsBinaryOperator(int node) const {
   return n.cls == kClassOperator && IsBinary(n.sub);
 }
 
-// Beyond the arena: the host's memory, which the host sizes.
+// Beyond the arena: the host's memory, checked against the size the host
+// registered, unchecked where it gave none.
 bool FunctionTranslator::InHostMemory(const unsigned char* address) const {
   const DataArena& arena = *program_.arena;
   uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(arena.block);
@@ -100,6 +101,7 @@ FunctionTranslator::Place FunctionTranslator::Resolve(int var, int type) const {
     place.kind = Place::kStatic;
     place.address = home.address;
     place.direct = InHostMemory(home.address) || program_.arena->Contains(home.address, width);
+    place.hostSize = program_.VarRecords[var].hostSize;
     return place;
   }
   FuncRecord& owner = *program_.FunctionRecords[home.owner];
@@ -167,10 +169,12 @@ void FunctionTranslator::ElementAddress(const Place& place, int width, int d) {
       Emit(kRunElemLocal, d, place.offset, width);
       return;
     case Place::kStatic:
-      if (InHostMemory(place.address))
+      if (!InHostMemory(place.address))
+        EmitP(kRunElemGlobal, place.address, d, width);
+      else if (place.hostSize == kUnknownSize)
         EmitP(kRunElemHost, place.address, d);
       else
-        EmitP(kRunElemGlobal, place.address, d, width);
+        code_[EmitN(kRunElemHostSized, place.hostSize, d, width)].p = place.address;
       return;
     case Place::kParam:
       Emit(kRunElemParam, d, place.offset, width);

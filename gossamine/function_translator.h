@@ -57,6 +57,7 @@ class FunctionTranslator {
     FuncRecord* owner = nullptr;
     SlotKind slotKind = kSlotScalar;
     bool direct = false;  // a plain load or store reaches it, no check needed
+    int64_t hostSize = kUnknownSize;  // a static place in host memory: its registered size
   };
 
   // An operand a binary instruction can take in place: a constant, or an

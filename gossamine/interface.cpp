@@ -250,17 +250,27 @@ int AddFunction(ScriptCompiler* c, HostFunction fn, int resultType, const char* 
   return result;
 }
 
-int AddVariable(ScriptCompiler* c, void* address, int type, const char* name) {
+// A host variable; hostSize is the bytes at address the script may reach,
+// kUnknownSize when the host does not say. A size that does not hold one
+// value of a scalar type is refused.
+int DeclareHostVariable(ScriptCompiler* c, void* address, int type, const char* name, int64_t hostSize) {
   if (!address || !name || !*name || !c->loaded) return kRefused;
+  if (type == TypeVoid) return kRefused;
+  if (hostSize != kUnknownSize && (hostSize < 0 || (type <= TypeDouble && hostSize < AccessWidth(type))))
+    return kRefused;
   VarEntry var;
   CopyName(var.name, name);
-  if (type == TypeVoid) return kRefused;
   var.type = HostTypeId(c, type);
   if (var.type < 0) return kRefused;
   var.storage = kStorageExtern;
   var.qualifier = kQualifierVolatile;
   var.address = static_cast<unsigned char*>(address);
+  var.hostSize = hostSize;
   return DeclareVariable(c, var);
+}
+
+int AddVariable(ScriptCompiler* c, void* address, int type, const char* name) {
+  return DeclareHostVariable(c, address, type, name, kUnknownSize);
 }
 
 int FindFunction(ScriptCompiler* c, const char* name) {
@@ -305,7 +315,22 @@ GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler) {
 GOSSAMINE_EXPORT int tzc_GetClassVersion(void) { return kClassVersion; }
 
 GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address) {
-  return static_cast<int>(DataArena::RoomAfter(address));
+  long room = DataArena::RoomAfter(address);
+  return static_cast<int>(room >= 0 ? room : HostMemory::RoomOnThisThread(address));
+}
+
+GOSSAMINE_EXPORT int tzc_AddSizedVariable(ScriptCompiler* compiler, void* address, int type, const char* name,
+                                          int bytes) {
+  if (!compiler || bytes < 0) return kRefused;
+  return DeclareHostVariable(compiler, address, type, name, bytes);
+}
+
+GOSSAMINE_EXPORT double tzc_CallSized(ScriptProgram* program, int functionIndex, ...) {
+  va_list arguments;
+  va_start(arguments, functionIndex);
+  double result = program->CallWithArguments(functionIndex, &arguments, true);
+  va_end(arguments);
+  return result;
 }
 
 }

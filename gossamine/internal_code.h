@@ -36,7 +36,7 @@ struct FuncRecord;
   X(LoadElemGlobalCA) X(LoadElemGlobalUCA) X(LoadElemGlobalIA) X(LoadElemGlobalDA) X(StoreElemGlobalKA) \
   X(PreIncLI) X(PostIncLI) X(PreIncInd) X(PostIncInd)                                           \
   X(AddrLocal) X(AddrParam) X(AddrInd)                                                          \
-  X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemParam) X(ElemInd) X(ForeignBase) X(ForeignParamBase) \
+  X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemHostSized) X(ElemParam) X(ElemInd) X(ForeignBase) X(ForeignParamBase) \
   X(MovR) X(Neg) X(Not) X(AndR) X(OrR)                                                          \
   GOSSAMINE_ARITHMETIC_OPCODES(X, Add) GOSSAMINE_ARITHMETIC_OPCODES(X, Sub)                     \
   GOSSAMINE_ARITHMETIC_OPCODES(X, Mul) GOSSAMINE_ARITHMETIC_OPCODES(X, Div)                     \
@@ -63,6 +63,9 @@ enum RunFailureKind : int32_t {
   kFailStackOverflow,
   kFailArenaOverflow,
   kFailRunTooLong,
+  kFailOutsideHostMemory,
+  kFailNullArray,
+  kFailKindCount,
 };
 
 struct Instr {

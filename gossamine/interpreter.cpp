@@ -19,8 +19,10 @@ const char* const kFailureMessages[] = {
     "Runtime error: stack overflow, the call ends with 0\n",
     "Runtime error: out of script memory, the call ends with 0\n",
     "Runtime error: run too long (endless loop?), the call ends with 0\n",
+    "Runtime error: array access outside the memory the host gave, the call ends with 0\n",
+    "Runtime error: no array given for an array parameter, the call ends with 0\n",
 };
-static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailRunTooLong + 1,
+static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailKindCount,
               "a message for every failure");
 
 uintptr_t CurrentStackLimit() {
@@ -39,15 +41,23 @@ uintptr_t CurrentStackLimit() {
 }
 
 // Takes the host's variadic arguments as Call receives them: integer kinds
-// as int, float and double as double, arrays as addresses.
-void BindHostArguments(DataArena& arena, const FuncRecord& record, unsigned char* frame,
-                       va_list* arguments) {
+// as int, float and double as double, arrays as addresses, each followed by
+// its size in bytes when the call is sized; the sizes join the program's
+// host memory. A null array ends the call; a negative size is no room.
+void BindHostArguments(ScriptProgram& program, const FuncRecord& record, unsigned char* frame,
+                       va_list* arguments, bool sized) {
   for (int i = 0; i < record.paramCount; ++i) {
     const FrameSlot& slot = record.slots[i];
     unsigned char* at = frame + slot.offset;
-    if (slot.kind == kSlotArrayParam)
-      BindArrayArgument(arena, at, static_cast<unsigned char*>(va_arg(*arguments, void*)));
-    else if (slot.type == kTypeFloat || slot.type == kTypeDouble)
+    if (slot.kind == kSlotArrayParam) {
+      auto* address = static_cast<unsigned char*>(va_arg(*arguments, void*));
+      if (!address) throw RunFailure{kFailNullArray};
+      if (sized) {
+        int size = va_arg(*arguments, int);
+        program.hostMemory.Push(HostRange{address, static_cast<uint64_t>(size > 0 ? size : 0)});
+      }
+      BindArrayArgument(*program.arena, at, address);
+    } else if (slot.type == kTypeFloat || slot.type == kTypeDouble)
       StoreScalarArgument(at, slot.type, va_arg(*arguments, double));
     else
       StoreScalarArgument(at, slot.type, va_arg(*arguments, int));
@@ -57,7 +67,7 @@ void BindHostArguments(DataArena& arena, const FuncRecord& record, unsigned char
 double Call(ScriptProgram* program, int functionIndex, ...) {
   va_list arguments;
   va_start(arguments, functionIndex);
-  double result = program->CallWithArguments(functionIndex, &arguments);
+  double result = program->CallWithArguments(functionIndex, &arguments, false);
   va_end(arguments);
   return result;
 }
@@ -68,7 +78,7 @@ const ScriptProgramMethods kProgramMethods = {Call};
 
 ScriptProgram::ScriptProgram() : methods(&kProgramMethods) {}
 
-double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
+double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments, bool sized) {
   if (functionIndex < 0 || functionIndex >= functionCount) return 0.0;
   FuncRecord& record = *FunctionRecords[functionIndex];
   uintptr_t savedLimit = stackLimit;
@@ -83,6 +93,8 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
   Value* const registerBase = stack.registerTop;
   const int arenaUsed = arena->used;
   unsigned char* const savedFrame = record.frameBase;
+  const size_t hostMark = hostMemory.Mark();
+  RunningProgram running(hostMemory);
   double result = 0.0;
   try {
     stepsLeft -= record.callCost;
@@ -92,7 +104,7 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
       throw RunFailure{kFailStackOverflow};
     unsigned char* frame = arena->Alloc(record.frameSize);
     if (!frame) throw RunFailure{kFailArenaOverflow};
-    BindHostArguments(*arena, record, frame, arguments);
+    BindHostArguments(*this, record, frame, arguments, sized);
     record.frameBase = frame;
     result = record.isHost ? CallNative(record, *arena) : RunLoop(*this, record);
     arena->Release(record.frameSize);
@@ -106,6 +118,7 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments) {
     result = 0.0;
   }
   record.frameBase = savedFrame;
+  hostMemory.Release(hostMark);
   stack.registerTop = registerBase;
   --activeCalls;
   stackLimit = savedLimit;

@@ -101,6 +101,9 @@ void Link(ScriptCompiler* c, ScriptProgram* program) {
     const VarEntry* var = c->VariableTable.GetAt(i);
     program->VarRecords[i].type = var->type;
     program->VarRecords[i].address = var->address;
+    program->VarRecords[i].hostSize = var->hostSize;
+    if (var->hostSize != kUnknownSize)
+      program->hostMemory.AddLasting(HostRange{var->address, static_cast<uint64_t>(var->hostSize)});
   }
   for (int i = 0; i < functionCount; ++i)
     LinkFunction(c, *program, *c->FunctionTable.GetAt(i), *program->FunctionRecords[i]);

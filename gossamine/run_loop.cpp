@@ -60,10 +60,20 @@ inline unsigned char* LinearElement(const DataArena& arena, const Instr* ip, con
   return address;
 }
 
-// An array may also be the host's, which the host sizes.
-inline unsigned char* AnyElement(const DataArena& arena, unsigned char* base, double index, int width) {
-  if (!arena.Contains(base, 1)) return Offset(base, index);
-  return ArenaElement(arena, base, index, width);
+// An element of host memory of known size.
+inline unsigned char* HostElement(const HostRange& range, unsigned char* base, double index, int width) {
+  unsigned char* address = Offset(base, index);
+  if (!range.Holds(address, static_cast<uint64_t>(width))) Fail(kFailOutsideHostMemory);
+  return address;
+}
+
+// An array may also be the host's: checked where the host gave its size,
+// the host's own affair where it gave none.
+inline unsigned char* AnyElement(const DataArena& arena, const HostMemory& host, unsigned char* base, double index,
+                                 int width) {
+  if (arena.Contains(base, 1)) return ArenaElement(arena, base, index, width);
+  const HostRange* range = host.Holding(base);
+  return range ? HostElement(*range, base, index, width) : Offset(base, index);
 }
 
 // Bytes worked out in advance (little-endian in image), 1, 2, 4 or 8 of them.
@@ -107,6 +117,7 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
     return 0.0;
   }
   DataArena& arena = *program->arena;
+  const HostMemory& host = program->hostMemory;
   RunStack& stack = program->stack;
   CallInfo* const base = stack.callTop;
   CallInfo* ci = base;
@@ -355,11 +366,14 @@ op_ElemGlobal:
 op_ElemHost:
   regs[ip->a].p = Offset(ip->p, acc);
   NEXT();
+op_ElemHostSized:
+  regs[ip->a].p = HostElement(HostRange{ip->p, static_cast<uint64_t>(ip->n)}, ip->p, acc, ip->b);
+  NEXT();
 op_ElemParam:
-  regs[ip->a].p = AnyElement(arena, arena.KeptAddress(frame + ip->b), acc, ip->c);
+  regs[ip->a].p = AnyElement(arena, host, arena.KeptAddress(frame + ip->b), acc, ip->c);
   NEXT();
 op_ElemInd:
-  regs[ip->a].p = AnyElement(arena, regs[ip->a].p, acc, ip->b);
+  regs[ip->a].p = AnyElement(arena, host, regs[ip->a].p, acc, ip->b);
   NEXT();
   // Another function's variable lives in that function's newest frame.
 op_ForeignBase:

@@ -9,16 +9,23 @@
 #include "data_arena.h"
 #include "engine_list.h"
 #include "gossamine.h"
+#include "host_memory.h"
 #include "internal_code.h"
 #include "run_stack.h"
 
 struct HostCall;
+
+// The size of host memory a host registered without one.
+constexpr int64_t kUnknownSize = -1;
 
 // Where a variable's value lives now: a place in the arena, the host's
 // memory, or a frame slot of the newest activation of its function.
 struct VarRecord {
   int type = 0;
   unsigned char* address = nullptr;
+  // A host variable registered with its size: the bytes at address the
+  // script may reach; kUnknownSize for any other.
+  int64_t hostSize = kUnknownSize;
 };
 
 // How one variable of a function sits in its frame, worked out at link time
@@ -98,8 +105,9 @@ struct ScriptProgram {
   // -1 when any table or record cannot be allocated, else 0.
   int AllocateTables(int variableCount, int typeCount, int functionCount);
 
-  // The host's entry, with the arguments already fetched by the caller.
-  double CallWithArguments(int functionIndex, va_list* arguments);
+  // The host's entry, with the arguments already fetched by the caller;
+  // sized: each array argument is followed by its size in bytes (an int).
+  double CallWithArguments(int functionIndex, va_list* arguments, bool sized);
 
   const ScriptProgramMethods* methods;
   int functionCount = 0;
@@ -109,6 +117,7 @@ struct ScriptProgram {
   int* TypeSizes = nullptr;
   FuncRecord** FunctionRecords = nullptr;
   DataArena* arena = nullptr;
+  HostMemory hostMemory;
 
   // Where run-time failures are reported; the compiler's sink.
   PrintFunction print = nullptr;

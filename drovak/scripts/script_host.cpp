@@ -31,6 +31,7 @@ constexpr int kDefaultPriority = 255;
 const char kRunTimeError[] = "Runtime error";
 
 using ScriptRoomFn = int (*)(const void* address);
+using CallSizedFn = double (*)(ScriptProgram* program, int functionIndex, ...);
 // The room queries of the loaded engines that have one.
 std::vector<ScriptRoomFn> roomQueries;
 
@@ -124,6 +125,35 @@ void RegisterHostVariables(ScriptCompiler* c)
     m->AddVariable(c, &S_IREAD_, TypeInt, "S_IREAD");
 }
 
+// The engine's call that takes each array argument's size, from the library
+// that made the compiler; null for an engine without one.
+CallSizedFn SizedCall(const ScriptCompiler* compiler)
+{
+    for (int i = EngineCompilers.Count() - 1; i >= 0; --i) {
+        const TZC_LIBRARY_LIST* entry = EngineCompilers.Item(i);
+        void* call = nullptr;
+        if (entry->compiler == compiler)
+            return FindEngineExport(entry->library->module, "tzc_CallSized", &call)
+                       ? reinterpret_cast<CallSizedFn>(call)
+                       : nullptr;
+    }
+    return nullptr;
+}
+
+// The script fills the description through GetDescription. An engine that
+// is told the buffer's size checks every byte the script reaches there.
+void CallGetDescription(ScriptCompiler* compiler, SCRIPT& script)
+{
+    filledBuffer = script.description;
+    filledBufferSize = sizeof script.description;
+    if (CallSizedFn callSized = SizedCall(compiler))
+        callSized(script.program, script.fnGetDescription, script.description, int(sizeof script.description));
+    else
+        script.program->methods->Call(script.program, script.fnGetDescription, script.description);
+    filledBuffer = nullptr;
+    script.description[sizeof script.description - 1] = '\0';
+}
+
 // Compiles one script; false when it did not compile.
 bool CompileScript(ScriptCompiler* compiler, SCRIPT& script)
 {
@@ -142,15 +172,10 @@ bool CompileScript(ScriptCompiler* compiler, SCRIPT& script)
     script.fnGetDescription = m->FindFunction(compiler, "GetDescription");
     script.fnGetPriority = m->FindFunction(compiler, "GetPriority");
     const ScriptProgramMethods* p = script.program->methods;
-    if (script.fnGetDescription >= 0) {
-        filledBuffer = script.description;
-        filledBufferSize = sizeof script.description;
-        p->Call(script.program, script.fnGetDescription, script.description);
-        filledBuffer = nullptr;
-        script.description[sizeof script.description - 1] = '\0';
-    } else {
+    if (script.fnGetDescription >= 0)
+        CallGetDescription(compiler, script);
+    else
         CopyFixedText(script.description, sizeof script.description, script.path);
-    }
     script.priority = script.fnGetPriority >= 0 ? PriorityFrom(p->Call(script.program, script.fnGetPriority))
                                                 : kDefaultPriority;
     LogLine(LogGreen, "Compiled script: %s", script.description);

@@ -64,7 +64,8 @@ typedef struct ScriptCompilerMethods {
 
 typedef struct ScriptProgramMethods {
   /* One argument per parameter: integer kinds as int, float and double as
-     double, arrays as their address. */
+     double, arrays as their address (a null one ends the call with a
+     run-time error line and 0.0). */
   double (*Call)(ScriptProgram* program, int functionIndex, ...);
 } ScriptProgramMethods;
 
@@ -84,10 +85,32 @@ GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler);
 GOSSAMINE_EXPORT int tzc_GetClassVersion(void);
 /* Bytes from address to the end of the memory of the live program that
    holds it (its globals, literals and the frames of its calls: whatever a
-   script's array may lie in); -1 when it lies in no live program's memory.
-   Lets a host function that writes into or reads from a script's array
-   stay inside the script's memory, whatever length the script claims. */
+   script's array may lie in), or else to the end of host memory of known
+   size that a program running on the calling thread was handed (below);
+   -1 when it lies in neither. Lets a host function that writes into or
+   reads from a script's array stay inside it, whatever length the script
+   claims. */
 GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address);
+
+/* Optional additions, beside the method tables: the host says how large
+   the memory is that it hands to scripts, and every element a script
+   reaches there is checked against that size; an access outside ends the
+   call with a run-time error line and 0.0, as one outside the program's own
+   memory does. Memory handed over without a size (AddVariable, Call) is
+   reached unchecked, as before: its host answers for it. */
+
+/* AddVariable with the size in bytes of the memory at address that the
+   script may reach: for a pointer type the whole array, for a scalar type
+   at least the type's width. The variable index, -1 when refused (a
+   negative size, a scalar type whose value does not fit, or as
+   AddVariable refuses). */
+GOSSAMINE_EXPORT int tzc_AddSizedVariable(ScriptCompiler* compiler, void* address, int type,
+                                          const char* name, int bytes);
+
+/* ScriptProgram::Call with every array argument followed by an int, its
+   size in bytes; the size holds while the call runs (and for the script
+   functions it passes the array on to). A negative size gives no room. */
+GOSSAMINE_EXPORT double tzc_CallSized(ScriptProgram* program, int functionIndex, ...);
 
 #ifdef __cplusplus
 }

@@ -222,6 +222,15 @@ TEST_F(HostTest, HostFunctionsComeFirstInTheFunctionTable) {
   EXPECT_EQ(program->methods->Call(program, 81), 0.0);
 }
 
+// A script's arrays lie wherever its memory puts them, unaligned too: the
+// host reads and writes their elements bytewise.
+template <typename T>
+T At(const T* array, int i) {
+  T value;
+  std::memcpy(&value, array + i, sizeof value);
+  return value;
+}
+
 // Host functions of every type: each records what it received.
 extern "C" {
 double gSeen = 0;
@@ -229,19 +238,23 @@ char HostChar(char v) { gSeen = v; return static_cast<char>(v + 1); }
 unsigned char HostUnsignedChar(unsigned char v) { gSeen = v; return static_cast<unsigned char>(v + 1); }
 short HostShort(short v) { gSeen = v; return static_cast<short>(v + 1); }
 unsigned short HostUnsignedShort(unsigned short v) { gSeen = v; return static_cast<unsigned short>(v + 1); }
-int HostInt(int v) { gSeen = v; return v + 1; }
+int HostInt(int v) { gSeen = v; return static_cast<int>(static_cast<unsigned>(v) + 1u); }
 unsigned HostUnsignedInt(unsigned v) { gSeen = v; return v + 1; }
 float HostFloat(float v) { gSeen = v; return v + 1; }
 double HostDouble(double v) { gSeen = v; return v + 1; }
 void HostVoid(int v) { gSeen = v; }
 char* HostCharPtr(char* text) { gSeen = static_cast<double>(std::strlen(text)); return text + 1; }
-int HostUnsignedCharPtr(unsigned char* a) { return a[0] + a[1]; }
-int HostShortPtr(short* a) { return a[0] + a[1]; }
-int HostUnsignedShortPtr(unsigned short* a) { return a[0] + a[1]; }
-int HostIntPtr(int* a) { a[1] = 99; return a[0]; }
-unsigned HostUnsignedIntPtr(unsigned* a) { return a[0] + a[1]; }
-double HostFloatPtr(float* a) { return a[0] + a[1]; }
-double HostDoublePtr(double* a) { return a[0] + a[1]; }
+int HostUnsignedCharPtr(unsigned char* a) { return At(a, 0) + At(a, 1); }
+int HostShortPtr(short* a) { return At(a, 0) + At(a, 1); }
+int HostUnsignedShortPtr(unsigned short* a) { return At(a, 0) + At(a, 1); }
+int HostIntPtr(int* a) {
+  const int written = 99;
+  std::memcpy(a + 1, &written, sizeof written);
+  return At(a, 0);
+}
+unsigned HostUnsignedIntPtr(unsigned* a) { return At(a, 0) + At(a, 1); }
+double HostFloatPtr(float* a) { return At(a, 0) + At(a, 1); }
+double HostDoublePtr(double* a) { return At(a, 0) + At(a, 1); }
 }
 
 #define HOST(f) reinterpret_cast<HostFunction>(f)
@@ -438,6 +451,31 @@ TEST_F(HostTest, ScriptRoomEndsWithTheProgramsMemory) {
   m->DeleteProgram(c, program);
   program = nullptr;
   EXPECT_EQ(Engine().room(first), -1);
+}
+
+// The optional additions are exports a host looks up, as it looks up the
+// room: a host that knows them says how large its memory is.
+TEST_F(HostTest, SizedMemoryAdditionsAreExported) {
+  using AddSizedFn = int (*)(ScriptCompiler*, void*, int, const char*, int);
+  using CallSizedFn = double (*)(ScriptProgram*, int, ...);
+  auto addSized = reinterpret_cast<AddSizedFn>(dlsym(Engine().handle, "tzc_AddSizedVariable"));
+  auto callSized = reinterpret_cast<CallSizedFn>(dlsym(Engine().handle, "tzc_CallSized"));
+  ASSERT_NE(addSized, nullptr);
+  ASSERT_NE(callSized, nullptr);
+  char hostChars[8] = {};
+  char buffer[8] = {};
+  ASSERT_EQ(m->LoadSource(c, WriteScript("int f(char d[], int i) { d[i] = 5; hv[i] = 6; return i; }\r\n").c_str()), 0);
+  ASSERT_GE(addSized(c, hostChars, TypeCharPtr, "hv", sizeof hostChars), 0);
+  m->SetPrintFunction(c, CaptureMessage);
+  program = m->Compile(c);
+  ASSERT_NE(program, nullptr) << gOutput;
+  gOutput.clear();
+  EXPECT_EQ(callSized(program, Find("f"), buffer, static_cast<int>(sizeof buffer), 7), 7.0);
+  EXPECT_EQ(buffer[7], 5);
+  EXPECT_EQ(hostChars[7], 6);
+  EXPECT_EQ(callSized(program, Find("f"), buffer, static_cast<int>(sizeof buffer), 8), 0.0);
+  EXPECT_NE(gOutput.find("Runtime error: array access outside the memory the host gave"), std::string::npos)
+      << gOutput;
 }
 
 TEST_F(HostTest, SecondCompileOfOneSourceGivesASeparateProgram) {

@@ -419,6 +419,35 @@ TEST_F(ScriptHost, LibraryCopiesStayInsideTheDescription)
     EXPECT_EQ(ScriptList.Item(0)->priority, 255) << "the fields after the description are untouched";
 }
 
+// The manager tells the engine the description buffer's size: a script that
+// writes outside it, far away or over the record's fields after it, ends
+// its call with the engine's error, and the manager goes on with each
+// script whole.
+TEST_F(ScriptHost, DescriptionWritesOutsideTheBufferEndTheCall)
+{
+    Script("far.c", "void GetDescription(char d[]) { d[0] = 70; d[100000] = 66; }\n"
+                    "void PatchSKI() { AddLine(\"far\"); }\n");
+    Script("next.c", "void GetDescription(char d[]) { int i; d[0] = 78; for (i = 2059; i <= 2066; i++) d[i] = 66; }\n"
+                     "int GetPriority() { return 1; }\n"
+                     "void PatchSKI() { AddLine(\"next\"); }\n");
+    Script("below.c", "void GetDescription(char d[]) { d[0] = 66; d[-8] = 66; }\n"
+                      "int GetPriority() { return 2; }\n"
+                      "void PatchSKI() { AddLine(\"below\"); }\n");
+    LoadScripts(nullptr);
+    ASSERT_EQ(ScriptList.Count(), 3);
+    EXPECT_EQ(Descriptions(), (std::vector<std::string>{"N", "B", "F"}));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const Line& l) {
+                                return l.colour == LogRed &&
+                                       l.text == "Runtime error: array access outside the memory the host gave, "
+                                                 "the call ends with 0";
+                            }),
+              3);
+    for (int i = 0; i < ScriptList.Count(); ++i)
+        ScriptList.Item(i)->enabled = 1;
+    EXPECT_EQ(Patch("a\n"), "a\nnext\nbelow\nfar\n") << "each script's record is whole";
+}
+
 TEST_F(ScriptHost, FileFunctionsTranslateTheOldFlags)
 {
     std::string target = folder + "out.txt";
