@@ -1,5 +1,6 @@
 #include "create_package_dialog.h"
 
+#include "centred_dialog.h"
 #include "data_tables.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
@@ -68,7 +69,7 @@ void CreatePackageDialog::CreateControls() {
     SetTitle("Create qmr");
     SetSize(8, 8, 298, 236);
     SetIcon(wxNullIcon);
-    Centre(wxBOTH);
+    CentreWhenShown(*this, wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 void CreatePackageDialog::OnSelectScreenshot(wxCommandEvent& event) {

@@ -1,5 +1,6 @@
 #include "options_dialog.h"
 
+#include "centred_dialog.h"
 #include "control_makers.h"
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
@@ -131,7 +132,7 @@ void OptionsDialog::CreateControls()
 
     SetSize(8, 8, 260, 388);
     SetTitle(kTitle);
-    CentreOnParent();
+    CentreWhenShown(*this, wxBOTH);
     SetIcon(wxNullIcon);
     btnColorMargin->SetCursor(wxCursor(wxCURSOR_HAND));
 

@@ -1,5 +1,6 @@
 #include "package_dialog.h"
 
+#include "centred_dialog.h"
 #include "interface_font.h"
 #include "message_boxes.h"
 #include "p2kcommander_run.h"
@@ -72,7 +73,7 @@ void PackageDialog::CreateControls() {
                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, "txtctrlInfo");
     SetSize(8, 8, 445, 377);
     SetIcon(wxNullIcon);
-    Centre(wxBOTH);
+    CentreWhenShown(*this, wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 void PackageDialog::ShowPackageInfo() {

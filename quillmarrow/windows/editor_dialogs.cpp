@@ -13,9 +13,7 @@ int RunImportDialog(SkinEditorFrame& frame) {
 
 int RunOptionsDialog(SkinEditorFrame& frame) {
     // The dialog destroys itself when it closes.
-    auto* dialog = new OptionsDialog(&frame, 1, "Einstellungen");
-    dialog->Centre(wxBOTH);
-    dialog->ShowModal();
+    (new OptionsDialog(&frame, 1, "Einstellungen"))->ShowModal();
     return 0;
 }
 
