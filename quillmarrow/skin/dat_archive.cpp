@@ -21,17 +21,18 @@ bool ParseOffset(const std::string& text, int64_t& value) {
     return true;
 }
 
-// The archive's bytes; none for an archive that is missing or cannot be
-// read. Skins made on Windows may name their archives in any letter case.
+// The archive's bytes; none for an archive that is missing, cannot be read,
+// is no regular file or is larger than kMaxDatArchiveBytes. Skins made on
+// Windows may name their archives in any letter case.
 std::string ReadIgnoringCase(const std::string& path) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes))
-        return bytes;
+    const BoundedRead read = ReadFileUpTo(path, kMaxDatArchiveBytes, bytes);
     const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return std::string();
+    if (read != BoundedRead::Failed || slash == std::string::npos)
+        return bytes;
     const wxString found = FindFileIgnoringCase(FileSystemText(path.substr(0, slash + 1)), FileSystemText(path.substr(slash + 1)));
-    return ReadWholeFile(FileSystemPath(found), bytes) ? bytes : std::string();
+    ReadFileUpTo(FileSystemPath(found), kMaxDatArchiveBytes, bytes);
+    return bytes;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,6 +10,11 @@
 // A .dat archive holds the pictures of a skin's picture lines back to back;
 // each line gives its picture's offset, length and archive number. An
 // archive is read whole, once per load, and its pictures are slices of it.
+
+// A skin's archives hold a few hundred kilobytes of pictures, a few
+// megabytes at most (a package may carry no entry larger); a larger one is
+// read as missing, so no file can take the editor's memory.
+constexpr size_t kMaxDatArchiveBytes = size_t{64} << 20;
 
 // The part of the archive's file name after the skin name: nothing for
 // archive number "0" or an empty field, else the number as the line writes it.

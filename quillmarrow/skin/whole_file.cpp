@@ -1,9 +1,12 @@
 #include "whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +20,30 @@ bool WriteAndClose(std::FILE* file, const std::string& path, std::string_view by
         return false;
     }
     return true;
+}
+
+// Reads to the end, at most maxBytes; the file's size as first seen is read
+// in one call, and one byte more shows whether it grew.
+BoundedRead ReadUpTo(int descriptor, size_t size, size_t maxBytes, std::string& bytes) {
+    bytes.resize(size + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes)
+                return BoundedRead::TooLarge;
+            bytes.resize(std::min(2 * got, maxBytes + 1));
+        }
+        const ssize_t count = ::read(descriptor, &bytes[got], bytes.size() - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return BoundedRead::Failed;
+        if (count == 0)
+            break;
+        got += static_cast<size_t>(count);
+    }
+    bytes.resize(got);
+    return BoundedRead::Ok;
 }
 
 }  // namespace
@@ -43,27 +70,21 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 BoundedRead ReadFileUpTo(const std::string& path, size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Opened without waiting, so a pipe with no writer cannot hold the
+    // reader up; it is refused with devices as no file.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return BoundedRead::Failed;
     struct stat info;
     BoundedRead result = BoundedRead::Ok;
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0 && static_cast<uint64_t>(info.st_size) > maxBytes) {
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = BoundedRead::Failed;
+    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         result = BoundedRead::TooLarge;
     } else {
-        if (info.st_size > 0)
-            bytes.reserve(static_cast<size_t>(info.st_size));
-        char chunk[4096];
-        for (size_t got; result == BoundedRead::Ok && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-            if (got > maxBytes - bytes.size())
-                result = BoundedRead::TooLarge;
-            else
-                bytes.append(chunk, got);
-        }
-        if (result == BoundedRead::Ok && std::ferror(file))
-            result = BoundedRead::Failed;
+        result = ReadUpTo(descriptor, static_cast<size_t>(info.st_size), maxBytes, bytes);
     }
-    std::fclose(file);
+    ::close(descriptor);
     if (result != BoundedRead::Ok)
         bytes.clear();
     return result;

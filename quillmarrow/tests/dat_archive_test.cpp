@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 TEST(DatArchive, NamesArchivesAfterTheSkinAndNumber) {
@@ -78,6 +83,23 @@ TEST(DatArchive, MissingArchiveHasSizeZero) {
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "1", bytes), DatReadStatus::OutOfRange);
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "0", "0", bytes), DatReadStatus::Ok);
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "-1", "0", bytes), DatReadStatus::NotInArchive);
+}
+
+// An archive that is no regular file, or larger than any skin's, reads as
+// missing: nothing waits for a pipe or reads a device without end.
+TEST(DatArchive, ArchivesThatAreNoFileOrTooLargeReadAsMissing) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("pipe.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.File("zero.dat"));
+    WriteFileBytes(folder.File("large.dat"), "GIF89a");
+    fs::resize_file(folder.File("large.dat"), kMaxDatArchiveBytes + 1);
+    WriteFileBytes(folder.File("limit.dat"), "GIF89a");
+    fs::resize_file(folder.File("limit.dat"), kMaxDatArchiveBytes);
+    std::string bytes;
+    for (const char* name : {"pipe.dat", "zero.dat", "large.dat"})
+        EXPECT_EQ(ReadDatPicture(folder.File(name), "0", "6", bytes), DatReadStatus::OutOfRange) << name;
+    EXPECT_EQ(ReadDatPicture(folder.File("limit.dat"), "0", "6", bytes), DatReadStatus::Ok);
+    EXPECT_EQ(bytes, "GIF89a");
 }
 
 // One set answers many reads from each archive it opened, each range

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -188,7 +189,7 @@ TEST(TextTable, MissingFileIsReportedAndLeavesTheTableEmpty)
 }
 
 // A file larger than any skin or table is refused before it is read, with
-// a message that names it; so is one that never ends.
+// a message that names it; a device or a pipe is no file to read.
 TEST(TextTable, FilesBeyondTheLimitAreRefusedUnread)
 {
     TempProgramFolder folder;
@@ -213,8 +214,10 @@ TEST(TextTable, FilesBeyondTheLimitAreRefusedUnread)
                                             "\". It holds more than 1024 KiB, more than any skin or table.");
 
     std::string bytes = "old";
-    EXPECT_EQ(ReadFileUpTo("/dev/zero", kMaxTextTableBytes, bytes), BoundedRead::TooLarge);
+    EXPECT_EQ(ReadFileUpTo("/dev/zero", kMaxTextTableBytes, bytes), BoundedRead::Failed);
     EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(mkfifo(folder.File("pipe.ski").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileUpTo(folder.File("pipe.ski"), kMaxTextTableBytes, bytes), BoundedRead::Failed);
     EXPECT_EQ(ReadFileUpTo(folder.File("limit.ski"), kMaxTextTableBytes, bytes), BoundedRead::Ok);
     EXPECT_EQ(bytes, atLimit);
     EXPECT_EQ(ReadFileUpTo(folder.File("beyond.ski"), kMaxTextTableBytes, bytes), BoundedRead::TooLarge);
