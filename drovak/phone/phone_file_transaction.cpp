@@ -12,8 +12,8 @@
 
 namespace {
 
-// Files of one name in other cases that a lookup takes in.
-constexpr int kNamesakesMax = 16;
+// Files of one name in any case that a lookup takes in: two tell a twin.
+constexpr int kNamesakesMax = 2;
 
 bool JournalExists()
 {
@@ -38,19 +38,12 @@ PhoneFileTransaction::~PhoneFileTransaction()
         Undo();
 }
 
-// The exact name first: a phone that tells case apart may hold twins.
 PhoneFileTransaction::Entry* PhoneFileTransaction::Covered(const std::string& path)
 {
-    Entry* inAnyCase = nullptr;
-    for (Entry& entry : entries) {
-        if (entry.change.isFolder)
-            continue;
-        if (entry.change.path == path)
+    for (Entry& entry : entries)
+        if (!entry.change.isFolder && SamePhonePath(entry.change.path, path))
             return &entry;
-        if (!inAnyCase && SamePhonePath(entry.change.path, path))
-            inAnyCase = &entry;
-    }
-    return inAnyCase;
+    return nullptr;
 }
 
 bool PhoneFileTransaction::IsCovered(const std::string& path) const
@@ -87,63 +80,37 @@ bool PhoneFileTransaction::Namesakes(const std::string& path, std::vector<PhoneF
     return true;
 }
 
-const PhoneFileRecord* PhoneFileTransaction::Resolved(const std::vector<PhoneFileRecord>& records,
-                                                      const std::string& path)
+bool PhoneFileTransaction::ReadPresent(Entry& entry)
 {
-    const PhoneFileRecord* inAnyCase = nullptr;
-    for (const PhoneFileRecord& record : records) {
-        if (path == record.path)
-            return &record;
-        if (!inAnyCase && SamePhonePath(path, record.path))
-            inAnyCase = &record;
-    }
-    return inAnyCase;
-}
-
-bool PhoneFileTransaction::ReadPresent(size_t index)
-{
-    if (entries[index].change.isFolder)
+    if (entry.change.isFolder)
         return true;
-    const int attributes = entries[index].change.attributes;
+    const std::string& path = entry.change.path;
     std::vector<PhoneFileRecord> records;
     // Taken for no file, a file the list missed would be added to.
-    if (!Namesakes(entries[index].change.path, records)) {
-        LogLine(LogRed, "Cannot list %s; nothing on the phone is changed", entries[index].change.path.c_str());
+    if (!Namesakes(path, records)) {
+        LogLine(LogRed, "Cannot list %s; nothing on the phone is changed", path.c_str());
         return false;
     }
-    const PhoneFileRecord* resolved = Resolved(records, entries[index].change.path);
-    for (const PhoneFileRecord& record : records) {
-        // The file the path names, unless the caller has read it; a twin in
-        // another case is a file of its own, covered as well.
-        bool own = &record == resolved;
-        if (own ? entries[index].known : CoveredExactly(record.path))
-            continue;
-        std::vector<char> data;
-        if (!ReadPhoneFile(api, record.path, int(record.size), attributes, data)) {
-            LogLine(LogRed, "Cannot read %s; nothing on the phone is changed", record.path);
-            return false;
-        }
-        Entry found;
-        found.change.path = record.path;
-        found.change.attributes = attributes;
-        found.change.hadFile = true;
-        found.change.present.assign(data.begin(), data.end());
-        found.known = true;
-        found.onPhone = true;
-        if (own)
-            entries[index] = found;
-        else
-            entries.push_back(found);
+    // Such twins are made by hand only: the phone takes either for the
+    // other, and neither could be written or put back alone.
+    if (records.size() > 1) {
+        LogLine(LogRed, "The phone holds %s and %s, one name in two cases; nothing on the phone is changed",
+                records[0].path, records[1].path);
+        return false;
     }
+    if (records.empty() || entry.known)
+        return true;
+    std::vector<char> data;
+    if (!ReadPhoneFile(api, records[0].path, int(records[0].size), entry.change.attributes, data)) {
+        LogLine(LogRed, "Cannot read %s; nothing on the phone is changed", records[0].path);
+        return false;
+    }
+    entry.change.path = records[0].path;
+    entry.change.hadFile = true;
+    entry.change.present.assign(data.begin(), data.end());
+    entry.onPhone = true;
+    entry.known = true;
     return true;
-}
-
-bool PhoneFileTransaction::CoveredExactly(const std::string& path) const
-{
-    for (const Entry& entry : entries)
-        if (!entry.change.isFolder && entry.change.path == path)
-            return true;
-    return false;
 }
 
 void PhoneFileTransaction::CoverNewFolder(const std::string& folder)
@@ -165,8 +132,8 @@ bool PhoneFileTransaction::Begin()
         LogLine(LogRed, "What an earlier change left on the phone is not put back yet; nothing is changed");
         return false;
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (!ReadPresent(i))
+    for (Entry& entry : entries)
+        if (!ReadPresent(entry))
             return false;
     std::vector<PhoneChange> changes;
     for (const Entry& entry : entries)
@@ -319,8 +286,7 @@ bool RecoverPhoneFiles(CP2KApi& api)
         entry.touched = true;
         std::vector<PhoneFileRecord> records;
         // Not listed: tried all the same.
-        entry.onPhone = !change.isFolder && (!undo.Namesakes(change.path, records) ||
-                                             PhoneFileTransaction::Resolved(records, change.path) != nullptr);
+        entry.onPhone = !change.isFolder && (!undo.Namesakes(change.path, records) || !records.empty());
         undo.entries.push_back(entry);
     }
     undo.state = PhoneFileTransaction::State::Running;

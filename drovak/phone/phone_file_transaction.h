@@ -69,19 +69,14 @@ private:
         bool onPhone = false;
     };
 
-    // The entry of the path: the one of that exact name, else one of the
-    // name in another case.
+    // The entry of the path, in any case.
     Entry* Covered(const std::string& path);
-    bool CoveredExactly(const std::string& path) const;
     // The phone's files named as the path in any case, as its list says;
     // false when the phone could not list them.
     bool Namesakes(const std::string& path, std::vector<PhoneFileRecord>& records);
-    // The one the phone takes for the path: the exact name, else the first
-    // in another case; null when there is none.
-    static const PhoneFileRecord* Resolved(const std::vector<PhoneFileRecord>& records, const std::string& path);
-    // What the phone holds at an entry's path (unless the caller read it)
-    // and at each twin of it in another case, which gets an entry of its own.
-    bool ReadPresent(size_t index);
+    // What the phone holds at an entry's path, unless the caller read it;
+    // false (in red) when it cannot be known.
+    bool ReadPresent(Entry& entry);
     bool WriteWhole(Entry& entry, const std::string& path, const std::string& bytes);
     bool PutBack(Entry& entry);
     bool Fail();

@@ -316,11 +316,12 @@ TEST_F(PictureCommands, PicturesWhoseNamesDifferInCaseOnly)
     EXPECT_EQ(LocalText("pics/sky.gif"), "small sky");
     EXPECT_EQ(LocalText("pics/SKY.GIF"), "big sky");
 
-    // Renamed onto its twin, the picture replaces it instead of being added to it.
+    // Renamed onto its twin, neither is added to the other: the phone takes
+    // either name for the other, so both stay as they are, and it says so.
     Key({"sky.gif"}, WXK_F2, {"SKY.GIF"});
-    EXPECT_EQ(phone.Get("a/mobile/picture/SKY.GIF"), "small sky");
-    EXPECT_FALSE(phone.Exists("a/mobile/picture/sky.gif"));
-    EXPECT_FALSE(phone.Exists("a/mobile/picture/SKY.GIF.tmp"));
+    EXPECT_EQ(phone.Get("a/mobile/picture/SKY.GIF"), "big sky");
+    EXPECT_EQ(phone.Get("a/mobile/picture/sky.gif"), "small sky");
+    EXPECT_EQ(LastLog(), "Not renamed: sky.gif");
 }
 
 TEST_F(PictureCommands, RenameRefusesNamesOutsideThePictureFolder)

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +67,56 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void ClearJournal() const { unlink(Journal().c_str()); }
+
+    // The volumes' files with their bytes and their folders (as "name/").
+    std::map<std::string, std::string> Tree() const
+    {
+        std::map<std::string, std::string> tree;
+        for (const char* volume : {"a", "c"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(Local(volume))) {
+                std::string name = entry.path().lexically_relative(root).generic_string();
+                if (entry.is_directory())
+                    tree[name + "/"] = "";
+                else
+                    tree[name] = Get(name);
+            }
+        return tree;
+    }
+    // The volumes hold the tree and nothing else.
+    void PutTree(const std::map<std::string, std::string>& tree) const
+    {
+        for (const char* volume : {"a", "c"}) {
+            std::filesystem::remove_all(Local(volume));
+            MakeFolder(volume);
+        }
+        for (const auto& [name, bytes] : tree)
+            if (name.back() == '/')
+                std::filesystem::create_directories(Local(name));
+            else
+                Put(name, bytes);
+    }
+    // A rule of P2K_PHONE_FAIL for every call the journal holds but P2K_Init,
+    // in every mode the call can take.
+    std::vector<std::string> FaultRulesForEveryCall() const
+    {
+        std::map<std::string, int> calls;
+        std::istringstream in(JournalText());
+        for (std::string line; std::getline(in, line);) {
+            size_t paren = line.find('(');
+            if (paren != std::string::npos && line.compare(0, paren, "P2K_Init") != 0)
+                ++calls[line.substr(0, paren)];
+        }
+        std::vector<std::string> rules;
+        for (const auto& [name, count] : calls)
+            for (int n = 1; n <= count; ++n) {
+                std::string rule = name + ":" + std::to_string(n);
+                rules.push_back(rule);
+                rules.push_back(rule + ":disconnect");
+                if (name == "File_Read" || name == "File_Write")
+                    rules.push_back(rule + ":short");
+            }
+        return rules;
+    }
 
 private:
     std::string root;
