@@ -3,21 +3,33 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 namespace {
 
 constexpr size_t kPageSize = 4096;
 
-// The blocks of every live arena by their start, for RoomAfter.
-std::map<uintptr_t, const DataArena*>& LiveArenas() {
-  static std::map<uintptr_t, const DataArena*> arenas;
-  return arenas;
+// The blocks of every live arena, start to capacity, for RoomAfter. Programs
+// of separate compilers live on separate threads: the one map they share
+// is only reached under its lock.
+struct LiveArenas {
+  std::mutex lock;
+  std::map<uintptr_t, int> capacities;
+};
+
+LiveArenas& Live() {
+  static LiveArenas live;
+  return live;
 }
 
 }  // namespace
 
 DataArena::~DataArena() {
-  if (block) LiveArenas().erase(reinterpret_cast<uintptr_t>(block));
+  if (block) {
+    LiveArenas& live = Live();
+    std::lock_guard<std::mutex> hold(live.lock);
+    live.capacities.erase(reinterpret_cast<uintptr_t>(block));
+  }
   std::free(block);
   std::free(kept);
 }
@@ -38,15 +50,18 @@ bool DataArena::Create(int size) {
   top = block;
   used = 0;
   full = false;
-  LiveArenas()[reinterpret_cast<uintptr_t>(block)] = this;
+  LiveArenas& live = Live();
+  std::lock_guard<std::mutex> hold(live.lock);
+  live.capacities[reinterpret_cast<uintptr_t>(block)] = capacity;
   return true;
 }
 
 long DataArena::RoomAfter(const void* address) {
-  const auto& arenas = LiveArenas();
-  auto next = arenas.upper_bound(reinterpret_cast<uintptr_t>(address));
-  if (next == arenas.begin()) return -1;
-  const DataArena& arena = *std::prev(next)->second;
-  if (!arena.Contains(address, 1)) return -1;
-  return arena.capacity - static_cast<long>(static_cast<const unsigned char*>(address) - arena.block);
+  uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  LiveArenas& live = Live();
+  std::lock_guard<std::mutex> hold(live.lock);
+  auto next = live.capacities.upper_bound(at);
+  if (next == live.capacities.begin()) return -1;
+  const auto& [start, capacity] = *std::prev(next);
+  return at - start < static_cast<uintptr_t>(capacity) ? capacity - static_cast<long>(at - start) : -1;
 }
