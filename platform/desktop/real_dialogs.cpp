@@ -5,6 +5,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
 #include <wx/textdlg.h>
 
 static_assert(kChooseToOpen == wxFD_OPEN);
@@ -13,6 +15,9 @@ static_assert(kChooseExistingFile == wxFD_FILE_MUST_EXIST);
 static_assert(kChooseMultipleFiles == wxFD_MULTIPLE);
 
 namespace {
+
+// The list of a single-choice question.
+const wxSize kChoiceListSize(200, 150);
 
 class RealDialogs : public Dialogs {
 public:
@@ -63,7 +68,15 @@ public:
         wxArrayString items;
         for (const wxString& choice : choices)
             items.Add(choice);
-        return wxGetSingleChoiceIndex(message, caption, items, parent);
+        wxSingleChoiceDialog dialog(parent, message, caption, items);
+        // A list only as high as a few choices leaves GTK no room for its
+        // scroll bar, which it complains about at every showing.
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* list = dynamic_cast<wxListBox*>(child))
+                list->SetMinSize(kChoiceListSize);
+        dialog.GetSizer()->SetSizeHints(&dialog);
+        dialog.Centre();
+        return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
     }
 };
 

@@ -1,3 +1,4 @@
+#include "captured_standard_error.h"
 #include "compact_spin_ctrl.h"
 #include "sample_skin_editor.h"
 #include "shown_pixels.h"
@@ -12,12 +13,10 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -153,37 +152,6 @@ TEST_F(CompactSpin, ATypedNumberIsKeptInTheRangeAndTextThatIsNoneKeepsTheLastVal
     clamped->GetText()->GetEventHandler()->ProcessEvent(lost);
     EXPECT_EQ(clamped->GetText()->GetValue(), "2");
 }
-
-// What is written to standard error while it lives: GTK's warnings go there.
-class CapturedStandardError {
-public:
-    CapturedStandardError()
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        ::dup2(::fileno(file_), 2);
-    }
-    ~CapturedStandardError()
-    {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        std::fclose(file_);
-    }
-    std::string Text() const
-    {
-        std::fflush(stderr);
-        std::string text;
-        std::rewind(file_);
-        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_))
-            text += static_cast<char>(c);
-        return text;
-    }
-
-private:
-    std::FILE* file_ = std::tmpfile();
-    int saved_ = -1;
-};
 
 class EditorSpins : public SampleSkinEditor {
 protected:

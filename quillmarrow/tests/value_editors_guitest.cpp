@@ -1,3 +1,4 @@
+#include "captured_standard_error.h"
 #include "compact_spin_ctrl.h"
 #include "editor_controls.h"
 #include "hostile_pictures.h"
@@ -12,6 +13,8 @@
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/utils.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -422,13 +425,28 @@ TEST_F(ValueEditors, RealBoxesOfTheReplacementAndTheColourChoice) {
     boxes.fileAnswers = {{chosen}};
     SetDialogs(&boxes);
     RealDialogAnswerer answerer;
-    answerer.Queue([](wxDialog& dialog) {
+    wxSize list;
+    answerer.Queue([&list](wxDialog& dialog) {
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        for (wxWindow* child : dialog.GetChildren())
+            if (dynamic_cast<wxListBox*>(child))
+                list = child->GetSize();
         static_cast<wxSingleChoiceDialog&>(dialog).SetSelection(1);
         return wxID_OK;
     });
-    Press(frame->btnGifChange);
+    {
+        // GTK complained of the question's list at every showing.
+        CapturedStandardError captured;
+        Press(frame->btnGifChange);
+        EXPECT_EQ(captured.Text(), "");
+    }
     ASSERT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(answerer.shown[0].title, "Wrong Dimensions");
+    EXPECT_GE(list.x, 200);
+    EXPECT_GE(list.y, 150);
     int w = 0;
     int h = 0;
     ASSERT_TRUE(ReadPictureSize(WorkingFile("630.gif"), w, h));
