@@ -3,6 +3,7 @@
 #include "sample_skin_editor.h"
 
 #include "editor_settings.h"
+#include "hostile_pictures.h"
 #include "skin_document.h"
 #include "skin_test_support.h"
 
@@ -166,6 +167,15 @@ TEST_F(WallpaperChooser, WhatIsNoPictureChangesNothing)
     EXPECT_EQ(frame->edtWallLocal->GetValue(), "e240_wall.jpg");
     EXPECT_EQ(WallpaperCell(), "/a/mobile/picture/e240_wall.jpg");
     EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 240 * 320 * 3, Preview().GetData()));
+
+    // A picture whose header claims more than any wallpaper is not read.
+    dialogs.requests.clear();
+    Choose(Picture("huge.jpg", ClaimingJpeg(60000, 60000)));
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].caption, "Not a picture!");
+    EXPECT_TRUE(dialogs.requests[1].text.StartsWith("The picture huge.jpg is not read: it is 60000 x 60000 pixels"))
+        << dialogs.requests[1].text;
+    EXPECT_EQ(frame->edtWallLocal->GetValue(), "e240_wall.jpg");
 }
 
 TEST_F(WallpaperChooser, APictureThatCannotBeFittedIsShownAsItIsAndTheUserIsTold)

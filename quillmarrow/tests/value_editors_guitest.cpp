@@ -384,6 +384,17 @@ TEST_F(ValueEditors, APictureClaimingTooManyPixelsIsRefusedNamed) {
         << dialogs.requests[0].text;
     EXPECT_EQ(frame->txtWidth->GetLabel(), "0");
     EXPECT_EQ(frame->pictureViewBitmap, nullptr);
+
+    // Nor is one chosen to replace a picture.
+    SelectElement(frame->Bilder, frame->grdGif, RowOf(630));
+    const std::string before = ReadFileBytes(WorkingFile("630.gif"));
+    dialogs.requests.clear();
+    dialogs.fileAnswers = {{WritePicture("huge.gif", ClaimingGif(1, 1, 300000))}};
+    Press(frame->btnGifChange);
+    EXPECT_EQ(Captions(), (std::vector<wxString>{"Select Picture", "Select Picture"}));
+    EXPECT_TRUE(dialogs.requests.back().text.StartsWith("The picture is not read: it has 300000 frames"))
+        << dialogs.requests.back().text;
+    EXPECT_EQ(ReadFileBytes(WorkingFile("630.gif")), before);
 }
 
 // The rectangle page draws the edited rectangle in its own panel.

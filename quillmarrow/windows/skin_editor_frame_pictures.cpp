@@ -103,6 +103,11 @@ void SkinEditorFrame::OnReplacePicture(wxCommandEvent& event) {
         ShowInformation(this, kSelectPicture, "The picture must be a GIF or JPEG file!\r\n" + chosen);
         return;
     }
+    std::string why;
+    if (CheckPictureBounds(bytes, &why) == PictureBounds::TooLarge) {
+        ShowInformation(this, kSelectPicture, "The picture is not read: " + wxString::FromUTF8(why) + ".\r\n" + chosen);
+        return;
+    }
     if (!IsWholePicture(bytes) || !ReadPictureSize(FileSystemPath(chosen), width, height)) {
         ShowInformation(this, kSelectPicture, "The picture is damaged!\r\n" + chosen);
         return;

@@ -144,12 +144,10 @@ void SkinEditorFrame::OnChooseWallpaper(wxCommandEvent& event) {
         return;
     const wxFileName chosen(answer);
     wxImage picture;
-    {
-        wxLogNull quiet;
-        LoadBoundedPicture(answer, picture, wxBITMAP_TYPE_ANY);
-    }
-    if (!picture.IsOk()) {
-        ShowInformation(this, "Not a picture!", answer + "\r\nis no picture the editor can read.");
+    const PictureRead read = LoadBoundedPicture(answer, picture, wxBITMAP_TYPE_ANY);
+    if (!read.loaded) {
+        ShowInformation(this, "Not a picture!",
+                        read.tooLarge.empty() ? answer + "\r\nis no picture the editor can read." : read.tooLarge);
         return;
     }
     edtWallLocal->SetValue(chosen.GetFullName());
