@@ -132,8 +132,11 @@ TForm1::TForm1(const char* phoneLibrary)
     Form1 = this;
     SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "MS Sans Serif"));
     sb = CreateStatusBar(1, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP, wxID_ANY, "sb");
-    SetClientSize(520, 244);
-    PageControl1 = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(520, 225), 0, "PageControl1");
+    // The form's client area of 520 x 244 holds the pages and the status bar
+    // below them; the window library counts only the pages' part as client.
+    const wxSize pagesArea(520, 244 - sb->GetSize().y);
+    SetClientSize(pagesArea);
+    PageControl1 = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), pagesArea, 0, "PageControl1");
     BuildSkinsPage();
     BuildPicturesPage();
     BuildMenuFilesPage();
@@ -141,8 +144,8 @@ TForm1::TForm1(const char* phoneLibrary)
     BuildLogPage();
     BuildAboutPage();
     BuildMenus();
-    SetMinClientSize(wxSize(520, 244));
-    SetMaxClientSize(wxSize(520, 244));
+    SetMinClientSize(pagesArea);
+    SetMaxClientSize(pagesArea);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
 
     Bind(wxEVT_SHOW, &TForm1::FormShow, this);

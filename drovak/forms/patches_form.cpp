@@ -31,6 +31,7 @@ TForm3::TForm3(wxWindow* parent)
     BitBtn1->Bind(wxEVT_BUTTON, &TForm3::BitBtn1Click, this);
     BitBtn2->Bind(wxEVT_BUTTON, &TForm3::BitBtn2Click, this);
     btnClose->Bind(wxEVT_BUTTON, &TForm3::btnCloseClick, this);
+    Bind(wxEVT_CHAR_HOOK, &TForm3::FormKeyDown, this);
 }
 
 TForm3::~TForm3()
@@ -66,6 +67,17 @@ void TForm3::BitBtn2Click(wxCommandEvent&)
 
 void TForm3::btnCloseClick(wxCommandEvent&)
 {
+    result = 0;
+    CloseForm();
+}
+
+// Esc anywhere in the form cancels, as its close box does.
+void TForm3::FormKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE) {
+        event.Skip();
+        return;
+    }
     result = 0;
     CloseForm();
 }

@@ -23,6 +23,7 @@ public:
     wxButton* btnClose;
 
 private:
+    void FormKeyDown(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 };
 

@@ -174,7 +174,9 @@ bool CompileScript(ScriptCompiler* compiler, SCRIPT& script)
     const ScriptProgramMethods* p = script.program->methods;
     if (script.fnGetDescription >= 0)
         CallGetDescription(compiler, script);
-    else
+    // A description that failed before writing a byte, or wrote none, would
+    // list the script as nothing.
+    if (!script.description[0])
         CopyFixedText(script.description, sizeof script.description, script.path);
     script.priority = script.fnGetPriority >= 0 ? PriorityFrom(p->Call(script.program, script.fnGetPriority))
                                                 : kDefaultPriority;

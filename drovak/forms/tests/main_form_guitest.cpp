@@ -94,7 +94,12 @@ TEST_F(MainForm, ControlsAndCaptions)
 {
     Open();
     EXPECT_EQ(form->GetTitle(), "Drovak v0.41.05A");
-    EXPECT_EQ(form->GetClientSize(), wxSize(520, 244));
+    // The pages and the status bar below them fill 520 x 244; the display
+    // of the tests has no window manager to add a frame around them.
+    EXPECT_EQ(form->GetClientSize().y + form->sb->GetSize().y, 244);
+    EXPECT_EQ(form->GetClientSize().x, 520);
+    EXPECT_EQ(form->GetSize(), wxSize(520, 244));
+    EXPECT_EQ(form->PageControl1->GetSize(), form->GetClientSize());
     EXPECT_FALSE(form->HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(form->HasFlag(wxMAXIMIZE_BOX));
 

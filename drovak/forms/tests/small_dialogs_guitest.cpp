@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/uiaction.h>
 #include <wx/toplevel.h>
 #include <wx/filedlg.h>
 
@@ -49,6 +50,18 @@ void KeyUp(wxWindow* window, int key)
     event.m_keyCode = key;
     event.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(event);
+}
+
+// Esc pressed on the keyboard, as the window system delivers it to the
+// window that has the focus; waits until the dialog took it.
+void PressEscape(wxDialog* dialog)
+{
+    dialog->Raise();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    for (int i = 0; i < 100 && dialog->IsModal(); ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
 }
 
 class StringForm : public ::testing::Test {
@@ -214,6 +227,7 @@ TEST_F(PatchesForm, ButtonsAndCloseBox)
          1, 0},
         {"Cancel", [](TForm3* f) { Click(f->btnClose); }, 0, 2},
         {"Close box", [](TForm3* f) { f->Close(); }, 0, 2},
+        {"Esc", [](TForm3* f) { PressEscape(f); }, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -179,10 +179,15 @@ TEST_F(ScriptHost, RunningOrderAndDescriptions)
     Script("a.c", "void GetDescription(char d[]) { strcpy(d, \"A\"); }\nint GetPriority() { return 10; }\n");
     Script("sub/none.c", "void PatchSKI() { }\n");
     Script("sub/almost.c", "double GetPriority() { return 254.9; }\n");
+    // Descriptions that fail before a byte or say nothing leave the path.
+    Script("sub/fails.c", "char s[4];\nint i;\n"
+                          "void GetDescription(char d[]) { for (i = 0; i < 9; i++) s[i * 100000] = 1; d[0] = 70; }\n"
+                          "int GetPriority() { return 300; }\n");
+    Script("sub/mute.c", "void GetDescription(char d[]) { }\nint GetPriority() { return 301; }\n");
     Script("readme.txt", "not a script");
     LoadScripts(nullptr);
-    EXPECT_EQ(Descriptions(),
-              (std::vector<std::string>{"A", "B", "./scripts/sub/almost.c", "./scripts/sub/none.c"}));
+    EXPECT_EQ(Descriptions(), (std::vector<std::string>{"A", "B", "./scripts/sub/almost.c", "./scripts/sub/none.c",
+                                                        "./scripts/sub/fails.c", "./scripts/sub/mute.c"}));
     EXPECT_EQ(Named("./scripts/sub/almost.c").priority, 254);
     EXPECT_EQ(Named("./scripts/sub/none.c").priority, 255);
     EXPECT_EQ(Named("./scripts/a.c").fnPatchSKI, -1) << "kept, and skipped by the runs";
