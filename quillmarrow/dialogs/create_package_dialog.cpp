@@ -64,16 +64,23 @@ void CreatePackageDialog::CreateControls() {
                                      "WxStaticText2");
     btnCreateqmr = new wxButton(this, ID_BTNCREATEQMR, "qmr erzeugen", wxPoint(3, 175), wxSize(282, 25), 0,
                                 wxDefaultValidator, "btnCreateqmr");
-    edtScreenShot = new wxTextCtrl(this, ID_EDTSCREENSHOT, mainWindow_->lastScreenshot, wxPoint(5, 29),
-                                   wxSize(280, 19), wxTE_READONLY | wxTE_RIGHT, wxDefaultValidator, "edtScreenShot");
+    edtScreenShot = new wxTextCtrl(this, ID_EDTSCREENSHOT, "", wxPoint(5, 29), wxSize(280, 19),
+                                   wxTE_READONLY | wxTE_RIGHT, wxDefaultValidator, "edtScreenShot");
+    ShowScreenshotPath(mainWindow_->lastScreenshot);
     SetTitle("Create qmr");
     SetSize(8, 8, 298, 236);
     SetIcon(wxNullIcon);
     CentreWhenShown(*this, wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
+void CreatePackageDialog::ShowScreenshotPath(const wxString& path) {
+    edtScreenShot->SetValue(path);
+    // GTK shows a field's text from its start unless the cursor is elsewhere.
+    edtScreenShot->SetInsertionPointEnd();
+}
+
 void CreatePackageDialog::OnSelectScreenshot(wxCommandEvent& event) {
-    edtScreenShot->SetValue(CurrentDialogs().ChooseFile(
+    ShowScreenshotPath(CurrentDialogs().ChooseFile(
         "Select Screenshot", ProgramDirectory + "ScreenShots", "",
         "BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|JPG Files (*.jpg)|*.jpg", wxFD_OPEN, this));
     event.Skip();
@@ -83,7 +90,7 @@ void CreatePackageDialog::OnMakeScreenshot(wxCommandEvent& event) {
     mainWindow_->screenshotRequest = true;
     mainWindow_->RefreshPreview();
     mainWindow_->screenshotRequest = false;
-    edtScreenShot->SetValue(mainWindow_->lastScreenshot);
+    ShowScreenshotPath(mainWindow_->lastScreenshot);
     event.Skip();
 }
 

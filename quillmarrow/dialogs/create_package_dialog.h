@@ -37,6 +37,9 @@ public:
 
 private:
     void CreateControls();
+    // A long path shows its end, the file's name, as the right-aligned field
+    // means to.
+    void ShowScreenshotPath(const wxString& path);
 
     SkinEditorFrame* mainWindow_;
     std::unique_ptr<GuiTranslator> translator_;

@@ -14,8 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <filesystem>
+
+#include <dlfcn.h>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -89,6 +92,38 @@ TEST_F(CreatePackageDialogTest, StartsWithTheAuthorSettingAndTheLastScreenshot) 
     Settings().Write("Author", "Brellmar");
     Make();
     EXPECT_EQ(dialog->edtAuthor->GetValue(), "Brellmar");
+}
+
+// How far GTK has scrolled a one-line field's text to the left.
+int ScrollOffset(wxTextCtrl* field) {
+    using GetProperties = void (*)(void* object, const char* first, ...);
+    static const auto get = reinterpret_cast<GetProperties>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    int offset = -1;
+    if (get)
+        get(field->GetHandle(), "scroll-offset", &offset, nullptr);
+    return offset;
+}
+
+// A path longer than the field shows its end, where the file's name is, on
+// the screen: at the dialog's start and after each way of filling it.
+TEST_F(CreatePackageDialogTest, ALongScreenshotPathShowsItsEnd) {
+    const wxString folder = "/shots/" + wxString('f', 150) + "/";
+    frame->lastScreenshot = folder + "last.jpg";
+    Make();
+    dialog->Show();
+    const auto shownEnd = [this] {
+        for (int i = 0; i < 100 && ScrollOffset(dialog->edtScreenShot) <= 0; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return ScrollOffset(dialog->edtScreenShot) > 0 &&
+               dialog->edtScreenShot->GetInsertionPoint() == dialog->edtScreenShot->GetLastPosition();
+    };
+    EXPECT_TRUE(shownEnd());
+    dialogs.fileAnswers.push_back({folder + "chosen.jpg"});
+    Press(dialog->btnSelectScreenshot);
+    EXPECT_EQ(dialog->edtScreenShot->GetValue(), folder + "chosen.jpg");
+    EXPECT_TRUE(shownEnd());
 }
 
 TEST_F(CreatePackageDialogTest, TheChosenScreenshotReplacesTheFieldAndACancelEmptiesIt) {
