@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -65,13 +66,21 @@ uint32_t LittleEndian(std::string_view bytes, size_t at, int count) {
 struct Claim {
     int64_t width = 0;
     int64_t height = 0;
+    int64_t pixels = 0;  // width x height
     int64_t frames = 1;
     int64_t largestFrame = 0;  // pixels; the picture itself counts as one
     int64_t allFrames = 0;
 };
 
+// width x height, held at the largest int64_t where it would not fit.
+int64_t Pixels(int64_t width, int64_t height) {
+    return width != 0 && height > std::numeric_limits<int64_t>::max() / width ? std::numeric_limits<int64_t>::max()
+                                                                               : width * height;
+}
+
 Claim StillClaim(int64_t width, int64_t height) {
-    return {width, height, 1, width * height, width * height};
+    const int64_t pixels = Pixels(width, height);
+    return {width, height, pixels, 1, pixels, pixels};
 }
 
 // The decoder skips stray bytes and fill bytes before a marker and takes
@@ -165,10 +174,9 @@ std::string MoreThan(int64_t bound) {
 std::string Excess(const Claim& claim) {
     if (claim.frames > kMaxPictureFrames)
         return "it has " + std::to_string(claim.frames) + " frames" + MoreThan(kMaxPictureFrames);
-    if (claim.width * claim.height > kMaxPicturePixels || claim.largestFrame > kMaxPicturePixels)
+    if (claim.largestFrame > kMaxPicturePixels)
         return "it is " + std::to_string(claim.width) + " x " + std::to_string(claim.height) + " pixels" +
-               (claim.width * claim.height > kMaxPicturePixels ? "" : " with a larger frame") +
-               MoreThan(kMaxPicturePixels);
+               (claim.pixels > kMaxPicturePixels ? "" : " with a larger frame") + MoreThan(kMaxPicturePixels);
     if (claim.allFrames > kMaxAnimationPixels)
         return "its " + std::to_string(claim.frames) + " frames hold " + std::to_string(claim.allFrames) +
                " pixels" + MoreThan(kMaxAnimationPixels);

@@ -59,6 +59,8 @@ TEST(PictureCheck, HeadersClaimingMoreThanTheBoundsAreRefusedUnread) {
          PictureBounds::Unreadable, ""},
         {"png 100000 x 100000", png, PictureBounds::TooLarge, "100000 x 100000"},
         {"png cut", png.substr(0, 20), PictureBounds::Unreadable, ""},
+        {"png 4294967295 x 4294967295", png.substr(0, 16) + std::string(8, '\xFF') + png.substr(24),
+         PictureBounds::TooLarge, "4294967295 x 4294967295"},
         {"bmp 30000 x 30000 top down", bmp, PictureBounds::TooLarge, "30000 x 30000"},
         {"bmp 48 x 208", bmpWithin, PictureBounds::Within, ""},
         {"real gif", MakePicture(true, 176, 220), PictureBounds::Within, ""},
