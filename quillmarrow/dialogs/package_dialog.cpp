@@ -19,6 +19,8 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 enum {
@@ -89,6 +91,10 @@ void PackageDialog::ShowPackageInfo() {
     }
     std::string description;
     if (!contents.description.empty() && ReadWholeFile(contents.description, description)) {
+        // The window shows a text only up to its first NUL, which shows
+        // nothing itself (a text saved as UTF-16 holds one in every ASCII
+        // letter).
+        description.erase(std::remove(description.begin(), description.end(), '\0'), description.end());
         wxString text = FromWindows1252(description);
         text.Replace("\r\n", "\n");
         txtctrlInfo->SetValue(text);

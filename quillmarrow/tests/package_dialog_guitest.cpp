@@ -120,6 +120,37 @@ TEST_F(PackageDialogTest, ShowsThePreviewTheDescriptionAndTheSkinInTheTitle) {
     EXPECT_EQ(dialog->GetTitle(), "summer for V176 (176x220)");
 }
 
+// NUL bytes show nothing; the text around them shows whole, and the model
+// is found.
+TEST_F(PackageDialogTest, ADescriptionHoldingNulBytesShowsAllItsText) {
+    using namespace std::string_literals;
+    const std::string utf16 = "\xFF\xFE"s + "M\0o\0d\0e\0l\0:\0 \0V\0001\0007\0006\0 \0(\0001\0007\0006\0x\0"s +
+                              "2\0002\0000\0)\0\r\0\n\0a\0\r\0\n\0"s;
+    const struct {
+        const char* what;
+        std::string info;
+        wxString shown;
+    } cases[] = {
+        {"inside a line", "Model: V176 (176x220)\r\nAuthor: te\0ster\r\n\r\nA blue\0 skin\r\n"s,
+         "Model: V176 (176x220)\nAuthor: tester\n\nA blue skin\n"},
+        {"first", "\0Model: V176 (176x220)\r\nA blue skin"s, "Model: V176 (176x220)\nA blue skin"},
+        {"saved as UTF-16", utf16, wxString::FromUTF8("\u00ff\u00feModel: V176 (176x220)\na\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SamplePackage package;
+        package.info = c.info;
+        Open(package);
+        EXPECT_EQ(dialog->txtctrlInfo->GetValue(), c.shown);
+        EXPECT_EQ(dialog->modelName, kSampleModel);
+        EXPECT_EQ(dialog->GetTitle(), "summer for V176 (176x220)");
+        dialog->Destroy();
+        dialog = nullptr;
+        wxTheApp->ProcessIdle();
+        Close();
+    }
+}
+
 TEST_F(PackageDialogTest, WithoutPreviewAndDescriptionThePanelStaysGrey) {
     SamplePackage bare;
     bare.preview = false;

@@ -14,6 +14,8 @@ struct SamplePackage {
     std::string model = kSampleModel;
     bool preview = true;
     bool description = true;
+    // The description's bytes, when not the usual ones.
+    std::string info;
     bool commandFiles = true;
     bool skin = true;
 };
@@ -53,8 +55,10 @@ inline std::vector<ZipEntrySpec> SamplePackageEntries(const std::string& name, c
     if (options.preview)
         entries.push_back(ZipEntry("shot.jpg", MakePicture(false, 120, 160, 0x2050A0)));
     if (options.description)
-        entries.push_back(ZipEntry("info.txt", "Model: " + options.model +
-                                                   "\r\nAuthor: tester\r\nDate: 01.01.2025\r\n\r\nA blue skin\r\n"));
+        entries.push_back(ZipEntry("info.txt", !options.info.empty() ? options.info
+                                                                     : "Model: " + options.model +
+                                                                           "\r\nAuthor: tester\r\nDate: "
+                                                                           "01.01.2025\r\n\r\nA blue skin\r\n"));
     return entries;
 }
 
