@@ -13,3 +13,9 @@ install(FILES quillmarrow/data/pictures/window_icon.xpm
 install(CODE "execute_process(COMMAND \"$<TARGET_FILE:quillmarrow_desktop_files>\"
   \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmarrow\" quillmarrow
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+
+# Desktop entry and icon of the manager, which opens no files.
+install(FILES drovak/forms/drovak_icon.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps RENAME drovak.xpm)
+install(CODE "execute_process(COMMAND \"$<TARGET_FILE:drovak_desktop_entry>\"
+  \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/drovak\" drovak
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\" COMMAND_ERROR_IS_FATAL ANY)")

@@ -11,11 +11,14 @@
 #include "script_host.h"
 #include "skin_commands.h"
 
+#include "drovak_icon.xpm"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/icon.h>
 #include <wx/imaglist.h>
 
 #include <algorithm>
@@ -130,6 +133,7 @@ TForm1::TForm1(const char* phoneLibrary)
       Timer1(this)
 {
     Form1 = this;
+    SetIcon(wxIcon(drovak_icon_xpm));
     SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "MS Sans Serif"));
     sb = CreateStatusBar(1, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP, wxID_ANY, "sb");
     // The form's client area of 520 x 244 holds the pages and the status bar

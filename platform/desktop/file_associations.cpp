@@ -63,10 +63,9 @@ std::string OneLine(const wxString& text)
     return line;
 }
 
-bool WriteIfMissing(const wxString& path, const std::string& text)
+// The file whole with the text, through a new file renamed over it.
+bool WriteWhole(const wxString& path, const std::string& text)
 {
-    if (wxFileName::Exists(path))
-        return true;
     wxFileName::Mkdir(wxFileName(path).GetPath(), 0755, wxPATH_MKDIR_FULL);
     wxString temp = path + ".new";
     {
@@ -75,7 +74,12 @@ bool WriteIfMissing(const wxString& path, const std::string& text)
         if (!out.flush())
             return false;
     }
-    return wxRenameFile(temp, path, false);
+    return wxRenameFile(temp, path, true);
+}
+
+bool WriteIfMissing(const wxString& path, const std::string& text)
+{
+    return wxFileName::Exists(path) || WriteWhole(path, text);
 }
 
 void RefreshCacheWith(const wxString& tool, const wxString& folder)
@@ -106,16 +110,29 @@ std::string DesktopEntryText(const FileAssociations& associations)
     std::string mimeTypes;
     for (const FileType& type : associations.types)
         mimeTypes += OneLine(type.mimeType) + ";";
+    // A program that opens no file takes no file argument.
+    bool opensFiles = !associations.types.empty();
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=" + OneLine(associations.programName) + "\n"
                        "Comment=" + OneLine(associations.comment) + "\n"
-                       "Exec=" + ExecArgument(associations.executable) + " %f\n";
+                       "Exec=" + ExecArgument(associations.executable) + (opensFiles ? " %f\n" : "\n");
     if (!associations.icon.empty())
         text += "Icon=" + OneLine(associations.icon) + "\n";
-    text += "Terminal=false\n"
-            "MimeType=" + mimeTypes + "\n";
+    text += "Terminal=false\n";
+    if (opensFiles)
+        text += "MimeType=" + mimeTypes + "\n";
     return text;
+}
+
+bool InstallDesktopFiles(const FileAssociations& associations, const wxString& shareFolder)
+{
+    bool ok = WriteWhole(shareFolder + "/applications/" + associations.appId + ".desktop",
+                         DesktopEntryText(associations));
+    if (!associations.types.empty())
+        ok = WriteWhole(shareFolder + "/mime/packages/" + associations.appId + ".xml",
+                        MimePackageText(associations)) && ok;
+    return ok;
 }
 
 bool RegisterFileAssociations(const FileAssociations& associations)

@@ -27,6 +27,12 @@ struct FileAssociations {
 // installed. False when a missing file could not be written.
 bool RegisterFileAssociations(const FileAssociations& associations);
 
-// The two file texts, for writing and for tests.
+// Writes the desktop entry and, for a program that opens files, the MIME
+// package into an installation's share folder, replacing what is there.
+// False when one could not be written.
+bool InstallDesktopFiles(const FileAssociations& associations, const wxString& shareFolder);
+
+// The two file texts, for writing and for tests. A program without file
+// types gets an entry without a file argument or MIME types.
 std::string MimePackageText(const FileAssociations& associations);
 std::string DesktopEntryText(const FileAssociations& associations);

@@ -3,27 +3,6 @@
 #include "editor_file_associations.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-namespace {
-
-bool WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,9 +13,8 @@ int main(int argc, char** argv)
     FileAssociations associations = EditorFileAssociations(argv[1], "");
     // An installed entry names its icon by name; the desktop finds the file.
     associations.icon = argv[2];
-    const std::filesystem::path share(argv[3]);
-    const bool written =
-        WriteText(share / "applications" / "quillmarrow.desktop", DesktopEntryText(associations)) &&
-        WriteText(share / "mime" / "packages" / "quillmarrow.xml", MimePackageText(associations));
-    return written ? 0 : 1;
+    if (InstallDesktopFiles(associations, argv[3]))
+        return 0;
+    std::fprintf(stderr, "cannot write the desktop files into %s\n", argv[3]);
+    return 1;
 }

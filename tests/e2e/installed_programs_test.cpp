@@ -160,4 +160,27 @@ TEST(InstalledPrograms, TheManagerFillsItsFolderFromThePrefixAndLoadsTheLibrarie
     ExpectSeededFrom(Prefix() + "/share/drovak/", root + "program/");
 }
 
+// Both programs are in the desktop's menu, each with its icon; the manager
+// opens no files, so its entry names none.
+TEST(InstalledPrograms, BothProgramsHaveValidDesktopEntriesAndIcons)
+{
+    ASSERT_FALSE(Prefix().empty());
+    struct Case {
+        const char* program;
+        bool opensFiles;
+    };
+    for (const Case c : {Case{"quillmarrow", true}, Case{"drovak", false}}) {
+        SCOPED_TRACE(c.program);
+        const std::string entryPath = Prefix() + "/share/applications/" + c.program + ".desktop";
+        const std::string entry = FileBytes(entryPath);
+        const std::string exec = "Exec=\"" + Prefix() + "/bin/" + c.program + "\"";
+        EXPECT_NE(entry.find(exec + (c.opensFiles ? " %f\n" : "\n")), std::string::npos) << entry;
+        EXPECT_NE(entry.find(std::string("\nIcon=") + c.program + "\n"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("MimeType=") != std::string::npos, c.opensFiles) << entry;
+        EXPECT_TRUE(fs::exists(Prefix() + "/share/pixmaps/" + c.program + ".xpm"));
+        const std::string validate = "desktop-file-validate '" + entryPath + "'";
+        EXPECT_EQ(std::system(validate.c_str()), 0) << validate;
+    }
+}
+
 }  // namespace

@@ -94,6 +94,8 @@ TEST_F(MainForm, ControlsAndCaptions)
 {
     Open();
     EXPECT_EQ(form->GetTitle(), "Drovak v0.41.05A");
+    ASSERT_TRUE(form->GetIcon().IsOk()) << "the icon its desktop entry names";
+    EXPECT_EQ(form->GetIcon().GetWidth(), 32);
     // The pages and the status bar below them fill 520 x 244; the display
     // of the tests has no window manager to add a frame around them.
     EXPECT_EQ(form->GetClientSize().y + form->sb->GetSize().y, 244);

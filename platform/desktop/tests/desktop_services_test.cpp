@@ -179,6 +179,31 @@ TEST_F(FileAssociationsTest, PercentInTheProgramPathIsNoFieldCode)
         << DesktopEntryText(associations);
 }
 
+TEST_F(FileAssociationsTest, AnInstallationGetsItsFilesWrittenAnew)
+{
+    const wxString share = temp.Sub("share");
+    fs::create_directories(temp.Sub("share/applications"));
+    std::ofstream(temp.Sub("share/applications/quillmarrow.desktop")) << "an older entry";
+    ASSERT_TRUE(InstallDesktopFiles(associations, share));
+    EXPECT_EQ(ReadText(temp.Sub("share/applications/quillmarrow.desktop")), DesktopEntryText(associations));
+    EXPECT_EQ(ReadText(temp.Sub("share/mime/packages/quillmarrow.xml")), MimePackageText(associations));
+
+    // A program that opens no files: no file argument, no types, no package.
+    FileAssociations manager;
+    manager.appId = "drovak";
+    manager.programName = "Drovak";
+    manager.executable = "/opt/drovak";
+    manager.icon = "drovak";
+    ASSERT_TRUE(InstallDesktopFiles(manager, share));
+    std::string entry = ReadText(temp.Sub("share/applications/drovak.desktop"));
+    EXPECT_NE(entry.find("Exec=\"/opt/drovak\"\nIcon=drovak\n"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("MimeType"), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(temp.Sub("share/mime/packages/drovak.xml")));
+
+    std::ofstream(temp.Sub("blocked")) << "a file, not a folder";
+    EXPECT_FALSE(InstallDesktopFiles(manager, temp.Sub("blocked")));
+}
+
 TEST_F(FileAssociationsTest, ExistingFilesAreLeftAlone)
 {
     fs::create_directories(temp.Sub("data/applications"));
