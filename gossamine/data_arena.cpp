@@ -1,5 +1,7 @@
 #include "data_arena.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -22,30 +24,34 @@ LiveArenas& Live() {
   return live;
 }
 
+// The block and its kept addresses are one reservation of zero pages: only
+// the pages a program touches take memory.
+size_t ReservedBytes(int capacity) {
+  size_t pages = (static_cast<size_t>(capacity) + kPageSize - 1) / kPageSize;
+  return 2 * pages * kPageSize;
+}
+
 }  // namespace
 
 DataArena::~DataArena() {
-  if (block) {
+  if (!block) return;
+  {
     LiveArenas& live = Live();
     std::lock_guard<std::mutex> hold(live.lock);
     live.capacities.erase(reinterpret_cast<uintptr_t>(block));
   }
-  std::free(block);
-  std::free(kept);
+  munmap(block, ReservedBytes(capacity));
 }
 
 bool DataArena::Create(int size) {
-  // Page-aligned: a program's speed must not depend on where the heap
-  // happens to put its memory (matmul of the benchmark took twice as long
-  // at some places).
-  void* memory = nullptr;
-  if (posix_memalign(&memory, kPageSize, static_cast<size_t>(size)) == 0) {
-    block = static_cast<unsigned char*>(memory);
-    std::memset(block, 0, static_cast<size_t>(size));
-  }
+  // Page-aligned: a program's speed must not depend on where its memory
+  // lies (matmul of the benchmark took twice as long at some places).
+  void* memory = mmap(nullptr, ReservedBytes(size), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  block = static_cast<unsigned char*>(memory);
   // Only slots that were bound are read back.
-  kept = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-  if (!block || !kept) return false;
+  kept = block + ReservedBytes(size) / 2;
   capacity = size;
   top = block;
   used = 0;

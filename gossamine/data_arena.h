@@ -8,7 +8,9 @@
 #include "run_limits.h"
 
 // A program's memory: globals, statics, string literals, array images and
-// the frames of active calls, handed out and taken back in stack order.
+// the frames of active calls, handed out and taken back in stack order. It
+// is reserved whole and zero, and takes memory only in the pages a program
+// touches.
 class DataArena {
  public:
   DataArena() = default;
@@ -16,7 +18,7 @@ class DataArena {
   DataArena& operator=(const DataArena&) = delete;
   ~DataArena();
 
-  // False when the block cannot be allocated.
+  // False when the block cannot be reserved.
   bool Create(int capacity = kArenaCapacity);
 
   // The next n bytes, or null (and full set) when they do not fit.

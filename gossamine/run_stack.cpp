@@ -1,18 +1,27 @@
 #include "run_stack.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t kRegisterBytes = kRegisterCount * sizeof(Value);
+constexpr size_t kReservedBytes = kRegisterBytes + kMaxCallDepth * sizeof(CallInfo);
+static_assert(kRegisterBytes % alignof(CallInfo) == 0, "call records follow the registers aligned");
+
+}  // namespace
 
 RunStack::~RunStack() {
-  std::free(registers);
-  std::free(calls);
+  if (registers) munmap(registers, kReservedBytes);
 }
 
 bool RunStack::Create() {
-  // Written before they are read, so not cleared: the pages stay untouched
-  // until a deep call needs them.
-  registers = static_cast<Value*>(std::malloc(kRegisterCount * sizeof(Value)));
-  calls = static_cast<CallInfo*>(std::malloc(kMaxCallDepth * sizeof(CallInfo)));
-  if (!registers || !calls) return false;
+  // One reservation of zero pages for both: written before they are read,
+  // they take memory only as deep as calls go.
+  void* memory = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+  if (memory == MAP_FAILED) return false;
+  registers = static_cast<Value*>(memory);
+  calls = reinterpret_cast<CallInfo*>(static_cast<unsigned char*>(memory) + kRegisterBytes);
   registerTop = registers;
   registerEnd = registers + kRegisterCount;
   callTop = calls;

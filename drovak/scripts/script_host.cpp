@@ -164,13 +164,18 @@ bool CompileScript(ScriptCompiler* compiler, SCRIPT& script)
     RegisterHostInterface(compiler);
     m->SetPrintFunction(compiler, ScriptPrintCallback);
     script.program = m->Compile(compiler);
+    if (script.program) {
+        script.fnPatchSKI = m->FindFunction(compiler, "PatchSKI");
+        script.fnGetDescription = m->FindFunction(compiler, "GetDescription");
+        script.fnGetPriority = m->FindFunction(compiler, "GetPriority");
+    }
+    // Nothing asks the compiler anything more: its source and tables go,
+    // the program keeps what it runs on.
+    m->Unload(compiler);
     if (!script.program) {
         LogLine(LogRed, "Error(s) in script: %s", script.path);
         return false;
     }
-    script.fnPatchSKI = m->FindFunction(compiler, "PatchSKI");
-    script.fnGetDescription = m->FindFunction(compiler, "GetDescription");
-    script.fnGetPriority = m->FindFunction(compiler, "GetPriority");
     const ScriptProgramMethods* p = script.program->methods;
     if (script.fnGetDescription >= 0)
         CallGetDescription(compiler, script);

@@ -41,7 +41,8 @@ int CompareScripts(const SCRIPT* candidate, const SCRIPT* best);
 // too) with the host functions and variables, logs each one, keeps those
 // that compiled in ScriptList in running order, with their enabled flags
 // from drovak.ini. Boxes show over parent. The engine library is asked for
-// by its Windows name.
+// by its Windows name. Each compiler is unloaded once its program's entry
+// points are found: only the programs stay in memory.
 void LoadScripts(wxWindow* parent, const char* engineLibrary = "gossamine.dll");
 
 // Registers the host functions, the host variables and the C library with

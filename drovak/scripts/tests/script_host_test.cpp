@@ -195,6 +195,25 @@ TEST_F(ScriptHost, RunningOrderAndDescriptions)
     RunPatchScripts();
 }
 
+// Once a script's entry points are found its compiler is unloaded: the
+// source and tables of 2000 scripts would stay in memory for nothing. The
+// program runs on its own.
+TEST_F(ScriptHost, OnlyTheProgramsStayLoaded)
+{
+    Script("add.c", "void PatchSKI() { AddLine(\"added\"); }\n");
+    Script("broken.c", "void PatchSKI() { x = 1; }\n");
+    ASSERT_NO_FATAL_FAILURE(LoadTheOneScript());
+    SCRIPT& script = *ScriptList.Item(0);
+    EXPECT_GE(script.fnPatchSKI, 0);
+    EXPECT_EQ(script.compiler->methods->FindFunction(script.compiler, "PatchSKI"), -1) << "no tables left";
+    for (int i = 0; i < EngineCompilers.Count(); ++i) {
+        ScriptCompiler* compiler = EngineCompilers.Item(i)->compiler;
+        EXPECT_EQ(compiler->methods->LoadSource(compiler, "./scripts/add.c"), 0) << "no source kept";
+        compiler->methods->Unload(compiler);
+    }
+    EXPECT_EQ(Patch("a\n"), "a\nadded\n");
+}
+
 TEST_F(ScriptHost, AScriptThatDoesNotCompileIsDropped)
 {
     Script("bad.c", "void PatchSKI() { this is not C }\n");
