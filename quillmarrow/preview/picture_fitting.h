@@ -17,7 +17,7 @@ enum class FitStatus {
     Ok,
     BadSize,      // a requested side below 1 or above kMaxFitSide
     NotAPicture,  // FitPictureFile: the extension is neither gif nor jpg
-    Unreadable,   // the source file cannot be read
+    Unreadable,   // the source cannot be read, is no regular file or is larger than kMaxDatArchiveBytes
     Damaged,      // the data does not decode as its kind (also a truncated GIF)
     TooLarge,     // the header claims more pixels or frames than CheckPictureBounds allows
     OddFrames,    // an animation frame lies outside the animation's screen

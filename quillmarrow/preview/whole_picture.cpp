@@ -20,7 +20,8 @@ PictureRead Decode(const wxString& path, const std::string& bytes, wxImage& imag
     case PictureBounds::Unreadable:
         return read;
     case PictureBounds::TooLarge:
-        read.tooLarge = "The picture " + wxFileName(path).GetFullName() + " is not read: " + wxString::FromUTF8(why) + ".";
+        read.tooLarge =
+            "The picture " + wxFileName(path).GetFullName() + " is not read: " + wxString::FromUTF8(why) + ".";
         return read;
     }
     wxLogNull quiet;
@@ -34,7 +35,7 @@ PictureRead Decode(const wxString& path, const std::string& bytes, wxImage& imag
 PictureRead LoadWholePicture(const wxString& path, wxImage& image) {
     image = wxImage();
     std::string bytes;
-    if (!ReadWholeFile(FileSystemPath(path), bytes) || !IsWholePicture(bytes))
+    if (!ReadPictureFile(FileSystemPath(path), bytes) || !IsWholePicture(bytes))
         return PictureRead();
     return Decode(path, bytes, image, wxBITMAP_TYPE_ANY);
 }
@@ -42,7 +43,7 @@ PictureRead LoadWholePicture(const wxString& path, wxImage& image) {
 PictureRead LoadBoundedPicture(const wxString& path, wxImage& image, wxBitmapType type) {
     image = wxImage();
     std::string bytes;
-    if (!ReadWholeFile(FileSystemPath(path), bytes))
+    if (!ReadPictureFile(FileSystemPath(path), bytes))
         return PictureRead();
     return Decode(path, bytes, image, type);
 }

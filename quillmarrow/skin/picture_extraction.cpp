@@ -47,9 +47,13 @@ std::string PictureFileBase(int id) {
     return std::to_string(id);
 }
 
+bool ReadPictureFile(const std::string& path, std::string& bytes) {
+    return ReadFileUpTo(path, kMaxDatArchiveBytes, bytes) == BoundedRead::Ok;
+}
+
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
+    if (!ReadPictureFile(path, bytes) || bytes.empty() ||
         CheckPictureBounds(bytes) != PictureBounds::Within)
         return false;
     const int size = static_cast<int>(bytes.size());

@@ -83,6 +83,10 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
                                     int quality, std::array<std::string, kElementIdCount>& pictureType,
                                     DatArchiveSet& archives, HeldPictures* held = nullptr);
 
+// Reads a picture file whole: a regular file of at most kMaxDatArchiveBytes,
+// as no archive holds a larger picture; false for any other.
+bool ReadPictureFile(const std::string& path, std::string& bytes);
+
 // Width and height of a GIF or JPEG file; false when it cannot be read or
 // its header claims more than CheckPictureBounds allows.
 bool ReadPictureSize(const std::string& path, int& width, int& height);

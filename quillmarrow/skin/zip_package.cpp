@@ -121,7 +121,8 @@ std::string ReadCentralDirectory(std::FILE* file) {
     const long size = std::ftell(file);
     if (size < 0)
         return std::string();
-    const uint64_t tailStart = static_cast<uint64_t>(std::max(0L, size - static_cast<long>(kEndRecordSize + kMaxZipComment)));
+    const long tailLength = static_cast<long>(kEndRecordSize + kMaxZipComment);
+    const uint64_t tailStart = static_cast<uint64_t>(std::max(0L, size - tailLength));
     const std::string tail = ReadRange(file, tailStart, static_cast<uint64_t>(size) - tailStart);
     const size_t end = tail.rfind(std::string("PK\x05\x06", 4));
     if (end == std::string::npos || end + kEndRecordSize > tail.size())
@@ -154,7 +155,8 @@ bool FindRefusedEntry(const std::string& zipPath, wxString& name, wxString& reas
         const size_t nameLength = Le(data + at + 28, 2);
         const std::string raw = central.substr(at + kCentralHeaderSize, nameLength);
         const uint32_t type = (Le(data + at + 38, 4) >> 16) & kUnixTypeMask;
-        const bool special = data[at + 5] == kMadeByUnix && type != 0 && type != kUnixRegularFile && type != kUnixFolder;
+        const bool special =
+            data[at + 5] == kMadeByUnix && type != 0 && type != kUnixRegularFile && type != kUnixFolder;
         const bool absolute = !raw.empty() && (raw[0] == '/' || raw[0] == '\\');
         if (special || absolute) {
             const bool utf8 = (Le(data + at + 8, 2) & kUtf8NameFlag) != 0;

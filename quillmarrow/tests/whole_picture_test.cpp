@@ -2,10 +2,17 @@
 
 #include "hostile_pictures.h"
 #include "memory_bounded_child.h"
+#include "picture_extraction.h"
+#include "picture_fitting.h"
 #include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -72,9 +79,25 @@ TEST_F(WholePicture, PicturesWithinTheBoundsAreRead) {
         EXPECT_TRUE(bounded.tooLarge.empty()) << c.file;
         EXPECT_EQ(LoadWholePicture(folder.File(c.file), image).loaded, c.whole) << c.file;
     }
-    wxImage image;
-    EXPECT_FALSE(LoadBoundedPicture(folder.File("missing.gif"), image, wxBITMAP_TYPE_GIF).loaded);
-    EXPECT_FALSE(LoadWholePicture(folder.File("missing.gif"), image).loaded);
+}
+
+// What is no regular file, or larger than any archive could hold, is no
+// picture: nothing waits for a pipe or reads a device.
+TEST_F(WholePicture, PipesDevicesAndHugeFilesAreNoPictures) {
+    ASSERT_EQ(mkfifo(folder.File("pipe.gif").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.File("zero.gif"));
+    WriteFileBytes(folder.File("huge.gif"), MakePicture(true, 8, 8));
+    fs::resize_file(folder.File("huge.gif"), kMaxDatArchiveBytes + 1);
+    for (const char* name : {"pipe.gif", "zero.gif", "huge.gif", "missing.gif"}) {
+        wxImage image;
+        EXPECT_FALSE(LoadBoundedPicture(folder.File(name), image, wxBITMAP_TYPE_GIF).loaded) << name;
+        EXPECT_FALSE(LoadWholePicture(folder.File(name), image).loaded) << name;
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(ReadPictureSize(folder.File(name), width, height)) << name;
+        EXPECT_EQ(FitGifFile(folder.File(name), folder.File("out.gif"), 4, 4, true, true), FitStatus::Unreadable) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder.File("out.gif")));
 }
 
 }  // namespace
