@@ -1,5 +1,10 @@
 #include "real_dialogs.h"
 
+#include "screen_fitted_text.h"
+#include "screen_fitting_log.h"
+
+#include <typeinfo>
+
 #include "folder_chooser.h"
 
 #include <wx/filedlg.h>
@@ -23,7 +28,7 @@ class RealDialogs : public Dialogs {
 public:
     int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
     {
-        return wxMessageBox(text, caption, style, parent);
+        return wxMessageBox(FitToScreenWidth(text, parent), caption, style, parent);
     }
 
     std::vector<wxString> ChooseFiles(const wxString& message, const wxString& folder, const wxString& file,
@@ -111,4 +116,8 @@ void UseRealDialogs()
 {
     static RealDialogs realDialogs;
     SetProgramDialogs(&realDialogs);
+    // Only wx's own box log is replaced, never a log put in place by others.
+    wxLog* log = wxLog::GetActiveTarget();
+    if (log && typeid(*log) == typeid(wxLogGui))
+        delete wxLog::SetActiveTarget(new ScreenFittingLog);
 }

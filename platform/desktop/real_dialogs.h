@@ -1,8 +1,9 @@
 #pragma once
 #include "dialogs_seam.h"
 
-// Makes the wx message boxes and choosers the program's dialogs; each
-// program calls it first thing at start-up.
+// Makes the wx message boxes and choosers the program's dialogs, and wx's
+// log one whose boxes fit the screen; each program calls it first thing at
+// start-up.
 void UseRealDialogs();
 
 // The patterns of a file chooser's wildcard ("Skins|*.ski|...") made to match

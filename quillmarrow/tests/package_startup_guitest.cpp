@@ -7,6 +7,10 @@
 #include "sample_packages.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/utils.h>
+
+#include <dlfcn.h>
 
 #include <map>
 
@@ -159,6 +163,55 @@ TEST_F(PackageStartupTest, ABadPackageIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(answerer.shown[0].message, "The extraction of summer has failed!");
     EXPECT_TRUE(Files(folder.File("qmrTmp")).empty());
     EXPECT_FALSE(log.messages.empty());
+}
+
+// The editor started with real boxes and wx's own log, as the program runs.
+class LongNamesInBoxes : public EditorStartupTest {
+protected:
+    // How wide the window system made a box that shows now.
+    static int ShownWidth(wxDialog& box) {
+        using AllocatedWidth = int (*)(void* widget);
+        static const auto width = reinterpret_cast<AllocatedWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return width && box.GetHandle() ? width(box.GetHandle()) : -1;
+    }
+};
+
+// A package of long names that cannot be extracted (one entry's name is too
+// long for the file system): the library's log box and the failure box fit
+// the screen and still show every name whole.
+TEST_F(LongNamesInBoxes, BoxesOfAFailedExtractionFitTheScreen) {
+    const std::string name(240, 'n');
+    const std::string entry = "skin/" + std::string(300, 'x') + ".gif";
+    std::vector<ZipEntrySpec> entries = SamplePackageEntries(name);
+    entries.push_back(ZipEntry(entry, "GIF89a"));
+    const std::string package = folder.File("downloads/" + name + ".qmr");
+    WriteFileBytes(package, BuildZip(entries));
+    SetDialogs(nullptr);
+    RealDialogAnswerer answerer;
+    std::vector<int> widths;
+    for (int box = 0; box < 2; ++box)
+        answerer.Queue([&widths](wxDialog& shown) {
+            widths.push_back(ShownWidth(shown));
+            return wxID_OK;
+        });
+    EXPECT_FALSE(Start({package}));
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    const int screen = wxDisplay(0u).GetGeometry().width;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        EXPECT_GT(widths[i], 0) << answerer.shown[i].title;
+        EXPECT_LE(widths[i], screen) << answerer.shown[i].title;
+    }
+    wxString logged = answerer.shown[0].message;
+    logged.Replace("\n", "");
+    EXPECT_NE(logged.find(std::string(300, 'x') + ".gif"), wxString::npos) << logged;
+    EXPECT_EQ(answerer.shown[1].title, "Extraction ERROR");
+    wxString failure = answerer.shown[1].message;
+    failure.Replace("\n", "");
+    EXPECT_EQ(failure, "The extraction of " + name + " has failed!");
 }
 
 }  // namespace
