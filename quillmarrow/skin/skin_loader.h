@@ -60,7 +60,10 @@ struct MergeResult {
 };
 
 // Places every line of a .ski file (line 1 being its header) on the template
-// row of the same element id and type, growing or shrinking structures to
-// the file's counts outside import mode.
+// row of the same element id and type. Outside import mode a structure
+// shrinks to the file's count and grows by the sub-rows placed beyond its
+// own, which take the type of the sub-row above them (the stock skin's item
+// type for the first of an emptied structure); its count becomes what it
+// holds. So whatever the file holds, the saved skin loads back the same.
 MergeResult MergeSkin(const TextTable& ski, const MergeOptions& options, SkinDocument& document,
                       SkinElementTables& tables, SkinLoadObserver& observer);
