@@ -1,3 +1,4 @@
+#include "editor_controls.h"
 #include "editor_frame_test.h"
 #include "editor_settings.h"
 #include "file_name_lookup.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
@@ -98,6 +102,48 @@ TEST_F(SkinSavingTest, ASkinOpenedAndSavedUnchangedKeepsItsBytes) {
     // Saving again changes nothing either.
     frame->SaveSkin(false, false);
     EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(Stock("Moto.ski")));
+}
+
+// A structure emptied and filled again is saved and opened as it was left:
+// with no items, then with the model's first item again.
+TEST_F(SkinSavingTest, AStructureEmptiedAndFilledAgainIsSavedAndOpenedAsLeft) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    const std::string stock = ReadFileBytes(Stock("Moto.ski"));
+    const std::string items = "0 120 3\n4 255 255 255 0\n4 60 0 0 0\n4 90 60 60 128\n0 121 3\n";
+    ASSERT_NE(stock.find(items), std::string::npos);
+    const auto showStructure = [this] {
+        ClickControl(frame->rdStructCtrl);
+        ClickGridRow(frame->grdStruct, frame->FindGridRowByLine(Row(120) + 1, 1, frame->grdStruct));
+    };
+    Open(ski);
+    showStructure();
+    for (int i = 0; i < 3; ++i)
+        PressButton(frame->btnDelStruItem);
+    ClickTool(ID_TOOL_SAVE);
+    std::string emptied = stock;
+    emptied.replace(emptied.find(items), items.size(), "0 120 0\n0 121 3\n");
+    EXPECT_EQ(ReadFileBytes(ski), emptied);
+
+    Open(ski);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(Cell(120, 2), "0");
+    EXPECT_EQ(Row(121), Row(120) + 1);
+    showStructure();
+    EXPECT_TRUE(frame->pnlStructure->IsShown());
+    EXPECT_FALSE(frame->pnlScreenProperties->IsShown());
+    PressButton(frame->btnAddStruItem);
+    ClickTool(ID_TOOL_SAVE);
+    std::string refilled = stock;
+    refilled.replace(refilled.find(items), items.size(), "0 120 1\n4 255 255 255 0\n0 121 3\n");
+    EXPECT_EQ(ReadFileBytes(ski), refilled);
+
+    Open(ski);
+    EXPECT_TRUE(TakeCaptions().empty());
+    EXPECT_EQ(Cell(120, 2), "1");
+    EXPECT_EQ(Row(121), Row(120) + 2);
+    showStructure();
+    ASSERT_EQ(frame->currentItemGrid, frame->grdColor);
+    EXPECT_EQ(frame->grdColor->GetNumberRows(), 1);
 }
 
 // A picture that is neither GIF nor JPEG is kept as a JPEG of its element:
