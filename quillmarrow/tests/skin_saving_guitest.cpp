@@ -115,33 +115,29 @@ TEST_F(SkinSavingTest, AStructureEmptiedAndFilledAgainIsSavedAndOpenedAsLeft) {
         ClickControl(frame->rdStructCtrl);
         ClickGridRow(frame->grdStruct, frame->FindGridRowByLine(Row(120) + 1, 1, frame->grdStruct));
     };
+    // Saved, the stock skin's file with the structure's lines replaced;
+    // opened again, the structure and the next one's header.
+    const auto savedAndOpened = [&](const std::string& lines, const char* count) {
+        ClickTool(ID_TOOL_SAVE);
+        std::string saved = stock;
+        saved.replace(saved.find(items), items.size(), lines);
+        EXPECT_EQ(ReadFileBytes(ski), saved);
+        Open(ski);
+        EXPECT_TRUE(TakeCaptions().empty());
+        EXPECT_EQ(Cell(120, 2), count);
+        EXPECT_EQ(Row(121), Row(120) + 1 + std::stoi(count));
+        showStructure();
+        EXPECT_TRUE(frame->pnlStructure->IsShown());
+        EXPECT_FALSE(frame->pnlScreenProperties->IsShown());
+    };
     Open(ski);
     showStructure();
     for (int i = 0; i < 3; ++i)
         PressButton(frame->btnDelStruItem);
-    ClickTool(ID_TOOL_SAVE);
-    std::string emptied = stock;
-    emptied.replace(emptied.find(items), items.size(), "0 120 0\n0 121 3\n");
-    EXPECT_EQ(ReadFileBytes(ski), emptied);
-
-    Open(ski);
-    EXPECT_TRUE(TakeCaptions().empty());
-    EXPECT_EQ(Cell(120, 2), "0");
-    EXPECT_EQ(Row(121), Row(120) + 1);
-    showStructure();
-    EXPECT_TRUE(frame->pnlStructure->IsShown());
-    EXPECT_FALSE(frame->pnlScreenProperties->IsShown());
+    savedAndOpened("0 120 0\n0 121 3\n", "0");
+    EXPECT_EQ(frame->currentItemGrid, nullptr);
     PressButton(frame->btnAddStruItem);
-    ClickTool(ID_TOOL_SAVE);
-    std::string refilled = stock;
-    refilled.replace(refilled.find(items), items.size(), "0 120 1\n4 255 255 255 0\n0 121 3\n");
-    EXPECT_EQ(ReadFileBytes(ski), refilled);
-
-    Open(ski);
-    EXPECT_TRUE(TakeCaptions().empty());
-    EXPECT_EQ(Cell(120, 2), "1");
-    EXPECT_EQ(Row(121), Row(120) + 2);
-    showStructure();
+    savedAndOpened("0 120 1\n4 255 255 255 0\n0 121 3\n", "1");
     ASSERT_EQ(frame->currentItemGrid, frame->grdColor);
     EXPECT_EQ(frame->grdColor->GetNumberRows(), 1);
 }
