@@ -218,8 +218,10 @@ bool PhoneFileTransaction::PutBack(Entry& entry)
     if (!entry.touched)
         return true;
     if (entry.change.isFolder) {
-        // Empty once its files are gone; one that still holds any stays.
-        api.DirectoryDelete(path.c_str());
+        // Empty once its files are gone. One the phone keeps though it is
+        // there to take calls holds what others put in it, and stays.
+        if (api.DirectoryDelete(path.c_str()) == -1 && api.GetStatus() != 1)
+            return false;
         entry.touched = false;
         return true;
     }
@@ -255,6 +257,12 @@ void PhoneFileTransaction::Undo()
         RemoveJournal();
         return;
     }
+    // A phone still there that will not take a file back gets no more tries.
+    if (recovering && api.GetStatus() == 1) {
+        LogLine(LogRed, "Not all could be put back on the phone");
+        SetJournalAside();
+        return;
+    }
     state = State::Pending;
     LogLine(LogRed, "Not all is put back yet; that is done when the phone is connected again");
 }
@@ -280,6 +288,7 @@ bool RecoverPhoneFiles(CP2KApi& api)
     }
     LogLine(LogRed, "Putting back the phone files an unfinished change left");
     PhoneFileTransaction undo(api);
+    undo.recovering = true;
     for (const PhoneChange& change : changes) {
         PhoneFileTransaction::Entry entry;
         entry.change = change;
@@ -292,4 +301,14 @@ bool RecoverPhoneFiles(CP2KApi& api)
     undo.state = PhoneFileTransaction::State::Running;
     undo.Undo();
     return undo.state == PhoneFileTransaction::State::Undone;
+}
+
+void PhoneFileTransaction::SetJournalAside()
+{
+    // Tried anew at every connect, it would stop every later change.
+    std::string path = PhoneJournalPath();
+    std::string aside = path + ".not-put-back";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        LogLine(LogRed, "What the phone held before is kept in %s", aside.c_str());
+    state = State::Undone;
 }

@@ -81,10 +81,13 @@ private:
     bool PutBack(Entry& entry);
     bool Fail();
     void Undo();
+    void SetJournalAside();
 
     CP2KApi& api;
     std::vector<Entry> entries;
     State state = State::Covering;
+    // Putting back what a journal left: the last try while the phone is there.
+    bool recovering = false;
 };
 
 // At a connect: puts back what a transaction left unfinished and removes its

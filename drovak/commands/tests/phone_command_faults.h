@@ -1,0 +1,84 @@
+#pragma once
+// The picture, menu file and skin commands run once for every call they
+// make to the phone, that call made to fail, to move half its bytes or to
+// lose the phone.
+#include "phone_file_transaction.h"
+
+#include "phone_command_fixture.h"
+
+#include <functional>
+#include <map>
+
+using Tree = std::map<std::string, std::string>;
+
+// Once the phone is back and connected anew, every file
+// holds what it held before or what the command made of it, whole; what the
+// phone held and the command kept (a picture moved under a new name) is
+// still there; a command that did not do all it meant to ends in red.
+class PhoneWriteFaults : public PhoneCommandTest {
+protected:
+    static const std::string* Find(const Tree& tree, const std::string& path)
+    {
+        auto found = tree.find(path);
+        return found == tree.end() ? nullptr : &found->second;
+    }
+    static bool Holds(const Tree& tree, const std::string& bytes)
+    {
+        return std::any_of(tree.begin(), tree.end(),
+                           [&](const auto& entry) { return entry.first.back() != '/' && entry.second == bytes; });
+    }
+    static bool SameOrAbsent(const std::string* a, const std::string* b)
+    {
+        return a == b || (a && b && *a == *b);
+    }
+    // Every file as before or as after; the bytes a move kept somewhere.
+    static void CheckTree(const Tree& before, const Tree& after, const Tree& now)
+    {
+        Tree paths = before;
+        paths.insert(after.begin(), after.end());
+        paths.insert(now.begin(), now.end());
+        for (const auto& [path, unused] : paths) {
+            const std::string* held = Find(now, path);
+            EXPECT_TRUE(SameOrAbsent(held, Find(before, path)) || SameOrAbsent(held, Find(after, path)))
+                << path << (held ? " holds " + std::to_string(held->size()) + " bytes" : " is gone");
+        }
+        for (const auto& [path, bytes] : before)
+            if (path.back() != '/' && Holds(after, bytes))
+                EXPECT_TRUE(Holds(now, bytes)) << "lost: what " << path << " held";
+    }
+
+    void CheckEveryFault(const Tree& before, const std::function<void()>& command)
+    {
+        phone.PutTree(before);
+        ListPhone();
+        command();
+        const Tree after = phone.Tree();
+        ASSERT_NE(after, before) << "the command changes the phone";
+        for (const std::string& rule : phone.FaultRulesForEveryCall()) {
+            SCOPED_TRACE(rule);
+            phone.PutTree(before);
+            phone.Connect();
+            StartPhone("");
+            ListPhone();
+            StartPhone(rule.c_str());
+            command();
+            const RecordingLog::Line last = log.lines.back();
+            phone.Connect();
+            StartPhone("");
+            EXPECT_TRUE(RecoverPhoneFiles(*api));
+            const Tree now = phone.Tree();
+            CheckTree(before, after, now);
+            if (now != after)
+                EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
+            EXPECT_FALSE(std::filesystem::exists(home + "drovak.journal"));
+        }
+    }
+
+    Tree PhoneWith(const Tree& files) const
+    {
+        Tree tree{{"a/mobile/", ""}, {"a/mobile/picture/", ""}, {"a/mobile/skins/", ""}, {"a/mobile/system/", ""},
+                  {"c/mobile/", ""}, {"c/mobile/picture/", ""}, {"c/mobile/skins/", ""}};
+        tree.insert(files.begin(), files.end());
+        return tree;
+    }
+};
