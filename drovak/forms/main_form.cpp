@@ -6,6 +6,7 @@
 #include "folder_utils.h"
 #include "gflw_bitmap.h"
 #include "ini_file.h"
+#include "log_status_bar.h"
 #include "manager_globals.h"
 #include "picture_commands.h"
 #include "script_host.h"
@@ -33,6 +34,9 @@ const FileDialogSpec TForm1::OSki2 = {"Skin files|*.ski|Backup files (Open in Dr
 const FileDialogSpec TForm1::SLog = {"RTF files|*.rtf", "rtf", "drovak_log"};
 
 namespace {
+
+// Fifty times a second: as often as a person sees the log or the status bar change.
+constexpr std::chrono::milliseconds kLogMessagesInterval(20);
 
 enum {
     ID_sm1 = wxID_HIGHEST + 100,
@@ -135,7 +139,8 @@ TForm1::TForm1(const char* phoneLibrary)
     Form1 = this;
     SetIcon(wxIcon(drovak_icon_xpm));
     SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "MS Sans Serif"));
-    sb = CreateStatusBar(1, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP, wxID_ANY, "sb");
+    sb = new LogStatusBar(this);
+    SetStatusBar(sb);
     // The form's client area of 520 x 244 holds the pages and the status bar
     // below them; the window library counts only the pages' part as client.
     const wxSize pagesArea(520, 244 - sb->GetSize().y);
@@ -602,6 +607,11 @@ void TForm1::AppendToLog(int colour, const std::string& text, bool toStatusBar)
         sb->SetForegroundColour(ColourOf(colour));
         sb->SetStatusText(shown);
     }
-    if (wxTheApp)
+    // The window takes its messages after a line as often as anyone could
+    // see it change; after every one of the thousands of lines that a
+    // start-up with many scripts logs, it spent most of the start-up painting.
+    if (wxTheApp && std::chrono::steady_clock::now() - logMessagesProcessed >= kLogMessagesInterval) {
         wxTheApp->Yield(true);
+        logMessagesProcessed = std::chrono::steady_clock::now();
+    }
 }

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -220,6 +221,8 @@ private:
     CP2KApi* p2kApi = nullptr;
     LookComponent sSkinManager1;
     LogDocument logDocument;
+    // When a log line last let the window process its messages.
+    std::chrono::steady_clock::time_point logMessagesProcessed;
     bool shown = false;
     int runningHandlers = 0;
     // A close that came while a handler ran: 1 asked (vetoed, asked again
