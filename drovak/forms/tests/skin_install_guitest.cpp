@@ -356,12 +356,19 @@ TEST_P(SkinInstallFaults, AFailedTransferLeavesThePhoneAsItWasAndSaysSo)
     Click(&TForm1::BitBtn1Click);
     EXPECT_TRUE(LoggedRed(std::string(c.halfWritten) + " is not on the phone whole"));
     EXPECT_TRUE(LoggedRed("p2kapi.FileWrite: failed"));
-    const LogDocument::Entry& last = form->LogLines().Entries().back();
-    EXPECT_EQ(last.colour, LogRed) << "the status bar ends with the failure";
+    const LogDocument::Entry last = form->LogLines().Entries().back();
+    EXPECT_EQ(last.colour, LogRed) << "the log ends with the failure";
+    EXPECT_EQ(form->sb->GetStatusText(), wxString(last.text)) << "and so does the status bar";
+    EXPECT_EQ(form->sb->GetForegroundColour(), *wxRED);
     if (c.disconnects) {
         EXPECT_EQ(last.text, "Install of Blue failed; the phone's files are put back when it is connected again");
         EXPECT_EQ(PhoneConnected, 0);
         EXPECT_EQ(form->lv2->GetItemCount(), 0);
+        // The monitor's own word of the phone gone comes later: the view
+        // shows it already, and the status bar keeps the failure.
+        int looks = 0;
+        RunUntil([&] { return ++looks > 30; });
+        EXPECT_EQ(form->sb->GetStatusText(), wxString(last.text));
         // Connected again, the phone gets back what it held.
         phone.Connect();
         unsetenv("P2K_PHONE_FAIL");
