@@ -46,11 +46,6 @@ PhoneFileTransaction::Entry* PhoneFileTransaction::Covered(const std::string& pa
     return nullptr;
 }
 
-bool PhoneFileTransaction::IsCovered(const std::string& path) const
-{
-    return const_cast<PhoneFileTransaction*>(this)->Covered(path) != nullptr;
-}
-
 void PhoneFileTransaction::Cover(const std::string& path, int attributes, const std::string* present)
 {
     if (state != State::Covering || Covered(path))

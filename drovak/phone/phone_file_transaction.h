@@ -36,7 +36,6 @@ public:
     void Cover(const std::string& path, int attributes, const std::string* present = nullptr);
     // A folder the command creates; taken away again (when empty) on undo.
     void CoverNewFolder(const std::string& folder);
-    bool IsCovered(const std::string& path) const;
     // Reads what the phone holds at the covered paths the caller has not
     // read, then writes the journal; false (in red) when either fails:
     // nothing on the phone may then change.
@@ -62,6 +61,7 @@ private:
 
     struct Entry {
         PhoneChange change;
+        // The caller gave what the phone holds there.
         bool known = false;
         // The present content is no longer sure to be there.
         bool touched = false;
