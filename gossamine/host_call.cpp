@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "run_loop.h"
+
 struct HostCall {
   ffi_cif cif;
   ffi_type** argTypes = nullptr;
@@ -65,7 +67,9 @@ void FreeHostCall(HostCall* call) {
   delete call;
 }
 
-double CallNative(const FuncRecord& record, const DataArena& arena) {
+double CallNative(FuncRecord& record, const DataArena& arena) {
+  if (!record.hostCall) record.hostCall = PrepareHostCall(record);
+  if (!record.hostCall) throw RunFailure{kFailArenaOverflow};
   void** args = static_cast<void**>(alloca(sizeof(void*) * (record.paramCount + 1)));
   for (int i = 0; i < record.paramCount; ++i) {
     unsigned char* slot = record.frameBase + record.slots[i].offset;

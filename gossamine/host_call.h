@@ -10,7 +10,9 @@ void FreeHostCall(HostCall* call);
 
 // Calls the host function with the arguments bound in record.frameBase (an
 // array as the address the arena keeps for its slot) and converts its
-// result by the registered result type.
-double CallNative(const FuncRecord& record, const DataArena& arena);
+// result by the registered result type. The libffi call is prepared on the
+// function's first call: a program takes no memory for the many host
+// functions it never calls. When that memory runs out, the run ends.
+double CallNative(FuncRecord& record, const DataArena& arena);
 
 #endif

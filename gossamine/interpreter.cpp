@@ -81,6 +81,10 @@ ScriptProgram::ScriptProgram() : methods(&kProgramMethods) {}
 double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments, bool sized) {
   if (functionIndex < 0 || functionIndex >= functionCount) return 0.0;
   FuncRecord& record = *FunctionRecords[functionIndex];
+  if (activeCalls == 0 && !(stack = ThisThreadsRunStack())) {
+    if (print) print("%s", kFailureMessages[kFailArenaOverflow]);
+    return 0.0;
+  }
   uintptr_t savedLimit = stackLimit;
   if (activeCalls == 0) {
     stackLimit = CurrentStackLimit();
@@ -89,8 +93,8 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments, b
   }
   ++activeCalls;
   // A host function may have called in: this run goes on above its caller's.
-  CallInfo* const callBase = stack.callTop;
-  Value* const registerBase = stack.registerTop;
+  CallInfo* const callBase = stack->callTop;
+  Value* const registerBase = stack->registerTop;
   const int arenaUsed = arena->used;
   unsigned char* const savedFrame = record.frameBase;
   const size_t hostMark = hostMemory.Mark();
@@ -100,7 +104,7 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments, b
     stepsLeft -= record.callCost;
     if (stepsLeft < 0) throw RunFailure{kFailRunTooLong};
     if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackLimit ||
-        registerBase + record.registerCount > stack.registerEnd)
+        registerBase + record.registerCount > stack->registerEnd)
       throw RunFailure{kFailStackOverflow};
     unsigned char* frame = arena->Alloc(record.frameSize);
     if (!frame) throw RunFailure{kFailArenaOverflow};
@@ -111,15 +115,15 @@ double ScriptProgram::CallWithArguments(int functionIndex, va_list* arguments, b
   } catch (const RunFailure& failure) {
     // Every call the failure cut short points its function back at the
     // frame it interrupted, and all their frames go back to the arena.
-    for (CallInfo* call = stack.callTop; call > callBase; --call) call->record->frameBase = call->savedFrameBase;
-    stack.callTop = callBase;
+    for (CallInfo* call = stack->callTop; call > callBase; --call) call->record->frameBase = call->savedFrameBase;
+    stack->callTop = callBase;
     arena->Release(arena->used - arenaUsed);
     if (print) print("%s", kFailureMessages[failure.kind]);
     result = 0.0;
   }
   record.frameBase = savedFrame;
   hostMemory.Release(hostMark);
-  stack.registerTop = registerBase;
+  stack->registerTop = registerBase;
   --activeCalls;
   stackLimit = savedLimit;
   return result;

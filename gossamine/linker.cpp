@@ -5,7 +5,6 @@
 
 #include "compiler.h"
 #include "function_translator.h"
-#include "host_call.h"
 
 namespace {
 
@@ -72,9 +71,7 @@ void LinkFunction(ScriptCompiler* c, ScriptProgram& program, const FuncDesc& des
   LayOutFrame(c, program, record);
   if (desc.isHost) {
     record.code = reinterpret_cast<void*>(desc.host);
-    record.hostCall = PrepareHostCall(record);
     record.callCost = kHostCallSteps * static_cast<int64_t>(sizeof(Instr));
-    if (!record.hostCall) throw kFatalOutOfMemory;
     return;
   }
   // Read from a copy: linking leaves the compiler's tables as they were.

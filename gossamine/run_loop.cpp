@@ -118,7 +118,7 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
   }
   DataArena& arena = *program->arena;
   const HostMemory& host = program->hostMemory;
-  RunStack& stack = program->stack;
+  RunStack& stack = *program->stack;
   CallInfo* const base = stack.callTop;
   CallInfo* ci = base;
   Value* regs = stack.registerTop;

@@ -28,3 +28,9 @@ bool RunStack::Create() {
   callEnd = calls + kMaxCallDepth;
   return true;
 }
+
+RunStack* ThisThreadsRunStack() {
+  thread_local RunStack stack;
+  if (!stack.registers && !stack.Create()) return nullptr;
+  return &stack;
+}

@@ -41,4 +41,10 @@ class RunStack {
   CallInfo* callEnd = nullptr;
 };
 
+// The calling thread's run stack, made on its first use; null when it
+// cannot be. Calls from the host nest on it as they nest on the native
+// stack, whichever program they run, so a program takes none of it while
+// it does not run.
+RunStack* ThisThreadsRunStack();
+
 #endif

@@ -8,7 +8,7 @@
 
 bool ScriptProgram::Create() {
   arena = new (std::nothrow) DataArena;
-  return arena && arena->Create() && stack.Create();
+  return arena && arena->Create();
 }
 
 ScriptProgram::~ScriptProgram() {

@@ -99,7 +99,7 @@ struct ScriptProgram {
   ScriptProgram& operator=(const ScriptProgram&) = delete;
   ~ScriptProgram();
 
-  // False when the arena or the run stack cannot be allocated.
+  // False when the arena cannot be reserved.
   bool Create();
 
   // -1 when any table or record cannot be allocated, else 0.
@@ -124,7 +124,8 @@ struct ScriptProgram {
   // Lowest native stack address that calls from the host may still reach.
   uintptr_t stackLimit = 0;
   int activeCalls = 0;
-  RunStack stack;
+  // The thread's run stack, while a call from the host runs.
+  RunStack* stack = nullptr;
   // What a call from the host may run (run_limits.h; tests set less), and
   // what is left of it, in bytes of internal code, while it runs.
   int64_t runBudget = kRunBudget;

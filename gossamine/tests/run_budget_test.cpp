@@ -73,7 +73,7 @@ TEST_P(EndlessRunTest, EndsWithOneLineAndTheProgramGoesOn) {
   EXPECT_EQ(Call("spin"), 0.0);
   EXPECT_EQ(CapturedMessages(), kTooLong);
   EXPECT_EQ(program_->arena->used, arenaUsed) << "every frame given back";
-  EXPECT_EQ(program_->stack.callTop, program_->stack.calls);
+  EXPECT_EQ(program_->stack->callTop, program_->stack->calls);
   EXPECT_EQ(program_->activeCalls, 0);
 
   EXPECT_EQ(Call("sum", 1000), 500500.0) << "the program runs normally afterwards";
@@ -161,7 +161,7 @@ TEST_F(RunBudgetTest, ACallBackThatRunsOutEndsItsCallerToo) {
   EXPECT_EQ(Call("outer"), 0.0);
   EXPECT_EQ(gHostCalls, 1);
   EXPECT_EQ(Count(CapturedMessages(), "run too long"), 2) << "one line for each call that ended";
-  EXPECT_EQ(program_->stack.callTop, program_->stack.calls);
+  EXPECT_EQ(program_->stack->callTop, program_->stack->calls);
 }
 
 // Work inside host functions is not counted; the clock ends a run that

@@ -51,6 +51,48 @@ TEST(RunFailure, InvalidInstructionClassIsReportedNotThrownToTheHost) {
   EXPECT_NE(Assembly::messages().find("invalid instruction"), std::string::npos);
 }
 
+// A program run from a host function that another program calls: on one
+// thread both run on one run stack, the inner above the outer, which finds
+// its registers and frames as it left them, also when the inner one fails
+// (its endless recursion fills its memory).
+Assembly* gInner = nullptr;
+int gInnerFunction = -1;
+
+int RunInner(int n) { return static_cast<int>(gInner->Run(gInnerFunction, n)); }
+
+TEST(RunFailure, AProgramRunFromAHostFunctionRunsAboveItsCaller) {
+  Assembly inner;
+  // deep(n) { if (n) return deep(n - 1) + 1; return 0; }   endless(n) { return endless(n + 1); }
+  int n = inner.Auto(kTypeInt), m = inner.Auto(kTypeInt);
+  int deep = inner.Function(
+      kTypeInt, {n}, {},
+      Block({If(Var(kTypeInt, n), Return(Op(kOpAdd, Call(kTypeInt, 0, {Op(kOpSubtract, Var(kTypeInt, n), Const(1))}),
+                                             Const(1)))),
+             Return(Const(0))}));
+  int endless = inner.Function(kTypeInt, {m}, {}, Return(Call(kTypeInt, 1, {Op(kOpAdd, Var(kTypeInt, m), Const(1))})));
+  inner.Link();
+  gInner = &inner;
+
+  // outer(p) { return p * 1000 + host(p); }: p * 1000 waits in a register.
+  Assembly outer;
+  int host = outer.Host(reinterpret_cast<HostFunction>(RunInner), kTypeInt, {kTypeInt});
+  int p = outer.Auto(kTypeInt);
+  int f = outer.Function(kTypeInt, {p}, {},
+                         Return(Op(kOpAdd, Op(kOpMultiply, Var(kTypeInt, p), Const(1000)),
+                                   Call(kTypeInt, host, {Var(kTypeInt, p)}))));
+  outer.Link();
+
+  gInnerFunction = deep;
+  EXPECT_EQ(outer.Run(f, 50), 50050.0);
+  gInnerFunction = endless;
+  EXPECT_EQ(outer.Run(f, 50), 50000.0);
+  EXPECT_EQ(Assembly::messages(), "Runtime error: out of script memory, the call ends with 0\n");
+  gInnerFunction = deep;
+  EXPECT_EQ(outer.Run(f, 7), 7007.0);
+  EXPECT_EQ(ThisThreadsRunStack()->callTop, ThisThreadsRunStack()->calls);
+  EXPECT_EQ(ThisThreadsRunStack()->registerTop, ThisThreadsRunStack()->registers);
+}
+
 struct RangeCase {
   double index;
   bool inside;

@@ -321,7 +321,7 @@ TEST_F(RandomByteCodeTest, NeverCrashesAndGivesItsFramesBack) {
     int used = a.program->arena->used;
     a.Run(f);
     EXPECT_EQ(a.program->arena->used, used) << round;
-    EXPECT_EQ(a.program->stack.callTop, a.program->stack.calls) << round;
+    EXPECT_EQ(a.program->stack->callTop, a.program->stack->calls) << round;
     ++runs;
   }
   EXPECT_GT(runs, 3000);
