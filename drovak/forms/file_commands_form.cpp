@@ -66,7 +66,9 @@ void TForm1::RunFileCommand(wxWindow* focus, const std::function<void(CommandCon
                            frmString,
                            [this](int connected) { RefreshPhoneView(connected); },
                            [this] { return UpdateFreeSpace(); },
-                           [this] { ShowPictureRows(); }};
+                           [this] { ShowPictureRows(); },
+                           [this](bool copyChecks) { return ChooseScripts(copyChecks); },
+                           [this] { CopyScriptChecks(); }};
     command(context);
 }
 

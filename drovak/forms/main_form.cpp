@@ -28,9 +28,6 @@
 
 TForm1* Form1 = nullptr;
 
-const FileDialogSpec TForm1::OSki = {"Skin files|*.ski", "", ""};
-// "*" for Windows' "*.*", which took names without a dot too.
-const FileDialogSpec TForm1::OSki2 = {"Skin files|*.ski|Backup files (Open in Drovak\\Backups)|*", "", ""};
 const FileDialogSpec TForm1::SLog = {"RTF files|*.rtf", "rtf", "drovak_log"};
 
 namespace {

@@ -2,7 +2,6 @@
 #include "command_context.h"
 #include "log_document.h"
 #include "p2k_api.h"
-#include "skin_transfer.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -162,8 +161,6 @@ public:
     wxMenuItem* pm5;
     wxMenuItem* Savelog1;
 
-    static const FileDialogSpec OSki;
-    static const FileDialogSpec OSki2;
     static const FileDialogSpec SLog;
 
 private:
@@ -194,25 +191,6 @@ private:
     // with copyChecks the checks become the scripts' enabled flags.
     bool ChooseScripts(bool copyChecks);
     void CopyScriptChecks();
-    wxString ChooseSkinFile(const FileDialogSpec& dialog, const char* title);
-    // Focus on lv2, the scripts, then the skin file; false when the command
-    // ends there.
-    bool ChooseScriptsAndSkin(const FileDialogSpec& dialog, const char* title, std::string& path);
-    // True when the skin went onto the phone (the view is then refreshed).
-    bool InstallSkin(const std::string& skinPath);
-    void AddWallpaper(std::vector<InstallFile>& files, const std::string& skinFolder, const std::string& wallpaper);
-    void AddArchives(std::vector<InstallFile>& files, TZ_List3<TZ_FILENAME>& archives,
-                     const std::vector<std::string>& archiveNames, const std::string& target);
-    // False when the skin file could not be patched; a folder without its
-    // skin file is passed over.
-    bool PatchSkinInPhone(const std::string& name);
-    // Replaces the phone's skin file of the listed size (present: what it
-    // holds, when read already) when the phone has room; false, in red,
-    // when it is not replaced.
-    bool ReplacePhoneSkinFile(const std::string& path, unsigned listedSize, const std::string* present,
-                              const std::string& text);
-    void PatchSkinOnDisk(const std::string& path);
-    void LoadOnlySkinFile(const std::string& skinPath);
     void BindFileCommands();
     // Runs a command of the skin, picture or menu file pages as a handler,
     // after focusing the list when one is given.

@@ -1,5 +1,6 @@
 #include "ski_patch.h"
 
+#include "fixed_text.h"
 #include "manager_globals.h"
 #include "phone_view.h"
 #include "ski_lines.h"
@@ -34,6 +35,33 @@ std::string WallpaperLine(const char* line, std::string& wallpaper)
     }
     wallpaper = bare;
     return kWallpaperStart + std::string(PhonePictureDir) + bare;
+}
+
+// SkiLines from a skin file's content; false (and a red line) when the
+// content gives no lines a patch can work on.
+bool SplitSkinFile(const std::string& content, const std::string& path)
+{
+    SplitSkiText(content);
+    if (SkiLinesOverflowed()) {
+        LogLine(LogRed, "%s is too large to patch: its lines would take more than %d MB of memory", path.c_str(),
+                int(kSkiLinesMemoryMax >> 20));
+        return false;
+    }
+    if (SkiLines.Count() == 0) {
+        LogLine(LogRed, "%s holds no lines", path.c_str());
+        return false;
+    }
+    int cut = 0;
+    size_t run = 0;
+    for (char c : content) {
+        run = static_cast<unsigned char>(c) > 13 ? run + 1 : 0;
+        cut += run == kSkiLineMax + 1;
+    }
+    if (cut == 1)
+        LogLine(LogRed, "1 line of %s was longer than %d bytes and is cut", path.c_str(), int(kSkiLineMax));
+    else if (cut > 1)
+        LogLine(LogRed, "%d lines of %s were longer than %d bytes and are cut", cut, path.c_str(), int(kSkiLineMax));
+    return true;
 }
 
 }  // namespace
@@ -84,5 +112,19 @@ JoinedSki JoinSkiLines(bool rewriteWallpaper)
         joined.text += text;
         joined.text += '\n';
     }
+    return joined;
+}
+
+JoinedSki PatchSkinContent(const std::string& content, const std::string& path, const std::string& skinName,
+                           bool rewriteWallpaper)
+{
+    JoinedSki joined;
+    joined.complete = false;
+    if (SplitSkinFile(content, path)) {
+        CopyFixedText(CurrentSkinName, sizeof CurrentSkinName, skinName);
+        RunPatchScripts();
+        joined = JoinSkiLines(rewriteWallpaper);
+    }
+    ClearSkiLines();
     return joined;
 }

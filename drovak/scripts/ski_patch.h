@@ -28,3 +28,10 @@ struct JoinedSki {
 // starting "6 1015 " names PhonePictureDir + its bare file name in lower
 // case; a name that is not a plain file name leaves its line as it was.
 JoinedSki JoinSkiLines(bool rewriteWallpaper);
+
+// Split, scripts, join, with CurrentSkinName set to skinName for the scripts:
+// the text to write, or nothing (complete false) when the file or the run did
+// not give one. A content that gives no lines, or lines cut to kSkiLineMax,
+// is told in red under path.
+JoinedSki PatchSkinContent(const std::string& content, const std::string& path, const std::string& skinName,
+                           bool rewriteWallpaper);

@@ -50,7 +50,9 @@ protected:
                                   ++freeSpaceUpdates;
                                   return freeSpace;
                               },
-                              [this] { ++pictureRowsShown; }};
+                              [this] { ++pictureRowsShown; },
+                              [](bool) { return true; },
+                              [] {}};
     }
 
     FakeRows rows;

@@ -1,0 +1,96 @@
+#include "skin_install_commands.h"
+
+#include "phone_command_fixture.h"
+
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The "SKI patches" choice as a form hands it, answered without a window;
+// each question notes how many file questions came before it.
+class SkinInstallCommands : public PhoneCommandTest {
+protected:
+    struct Choice {
+        bool copyChecks;
+        size_t questionsBefore;
+    };
+
+    CommandContext ContextWithChoice()
+    {
+        CommandContext context = Context();
+        context.chooseScripts = [this](bool copyChecks) {
+            choices.push_back({copyChecks, dialogs.requests.size()});
+            return confirm;
+        };
+        context.copyScriptChecks = [this] { checksCopied.push_back(dialogs.requests.size()); };
+        return context;
+    }
+
+    bool confirm = true;
+    std::vector<Choice> choices;
+    std::vector<size_t> checksCopied;
+};
+
+// Each command asks for the scripts before anything else; the list closed
+// without OK ends it with nothing asked, written or logged.
+TEST_F(SkinInstallCommands, TheScriptsComeFirstAndTheListClosedEndsTheCommand)
+{
+    phone.MakeFolder("a/mobile/skins/Blue");
+    phone.Put("a/mobile/skins/Blue/Blue.ski", "1 head\r\n");
+    std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\nnew\r\n";
+    struct Case {
+        const char* command;
+        bool copiesChecksAtOnce;
+        std::function<void(CommandContext&)> run;
+    };
+    const Case cases[] = {
+        {"Install", true, [](CommandContext& context) { InstallChosenSkin(context); }},
+        {"Load only", true, [](CommandContext& context) { LoadOnlyChosenSkinFile(context); }},
+        {"Patch in phone", true, [this](CommandContext& context) { PatchSelectedSkinsInPhone(context, rows); }},
+        {"Patch on disk", false, [](CommandContext& context) { PatchChosenSkinOnDisk(context); }},
+    };
+    const auto before = phone.Tree();
+    confirm = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ListPhone();
+        rows.Select({"Blue"});
+        choices.clear();
+        dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+        CommandContext context = ContextWithChoice();
+        c.run(context);
+        ASSERT_EQ(choices.size(), 1u);
+        EXPECT_EQ(choices[0].copyChecks, c.copiesChecksAtOnce);
+        EXPECT_TRUE(dialogs.requests.empty());
+        EXPECT_TRUE(checksCopied.empty());
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
+        EXPECT_EQ(phone.Tree(), before);
+        EXPECT_EQ(LocalText("Blue.ski"), "1 head\r\nnew\r\n");
+        EXPECT_FALSE(LocalExists("Blue.ski.backup"));
+        EXPECT_EQ(SkinsChanged, 0);
+        dialogs.fileAnswers.clear();
+    }
+}
+
+// Patch on disk takes the checks only once a file is chosen: a file question
+// cancelled leaves the scripts' flags as they were.
+TEST_F(SkinInstallCommands, PatchOnDiskTakesTheChecksOnceTheFileIsChosen)
+{
+    std::ofstream(local + "Green.ski", std::ios::binary) << "a 1\r\n\tb 2\r\n";
+    CommandContext context = ContextWithChoice();
+    PatchChosenSkinOnDisk(context);
+    EXPECT_EQ(dialogs.requests.size(), 1u) << "the file was asked for";
+    EXPECT_TRUE(checksCopied.empty());
+    EXPECT_FALSE(LocalExists("Green.ski.backup"));
+
+    dialogs.fileAnswers.push_back({wxString(local + "Green.ski")});
+    PatchChosenSkinOnDisk(context);
+    EXPECT_EQ(checksCopied, std::vector<size_t>{2}) << "after the second file question";
+    EXPECT_EQ(LocalText("Green.ski.backup"), "a 1\r\n\tb 2\r\n");
+    EXPECT_EQ(LocalText("Green.ski"), "a 1\nb 2\n");
+    EXPECT_EQ(LastLog(), "Ready");
+}
+
+}  // namespace
