@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 class CP2KApi;
 class wxWindow;
@@ -14,11 +16,16 @@ struct CommandContext {
     wxWindow* askForm;
     std::function<void(int connected)> refreshPhoneView;
     std::function<int()> updateFreeSpace;
-    // The picture list's rows from PictureFiles.
+    // The skin list's rows from SkinDirs, the picture list's from PictureFiles.
+    std::function<void()> showSkinRows;
     std::function<void()> showPictureRows;
     // The "SKI patches" list: false when it was closed without OK; with
     // copyChecks its checks become the scripts' enabled flags at once.
     std::function<bool(bool copyChecks)> chooseScripts;
     // The checks of the last choice become the scripts' enabled flags.
     std::function<void()> copyScriptChecks;
+    // Shows a picture read from the phone (its name as the phone has it)
+    // until it is closed; false, with nothing shown, when the bytes hold no
+    // picture.
+    std::function<bool(const std::string& name, const std::vector<char>& data)> showPicture;
 };

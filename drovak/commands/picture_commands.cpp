@@ -238,6 +238,26 @@ void PictureListKey(CommandContext& context, const ListRows& rows, int key)
     LogLine(LogBlack, "Ready");
 }
 
+void ViewSelectedPicture(CommandContext& context, const ListRows& rows)
+{
+    if (rows.SelectedCount() != 1)
+        return;
+    int index = IndexOfFileNamed(PictureFiles, rows.Caption(rows.NextSelected(-1)));
+    if (index < 0)
+        return;
+    // A refresh while the viewer is open may rebuild the list.
+    const P2KFILE picture = *PictureFiles.Item(index);
+    std::vector<char> data;
+    {
+        PhoneCommandGuard guard(context.api);
+        if (!guard.Acquired() || !ReadPicture(context.api, picture, data))
+            return;
+    }
+    if (!context.showPicture(picture.name, data))
+        LogLine(LogBlack, "Invalid image file: %s", picture.path);
+    LogLine(LogBlack, "Ready");
+}
+
 void SortPictures(CommandContext& context, int column)
 {
     if (column == 0)

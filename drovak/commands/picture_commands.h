@@ -15,5 +15,8 @@ void DownloadSelectedPictures(CommandContext& context, const ListRows& rows);
 void DeleteSelectedPictures(CommandContext& context, const ListRows& rows);
 // F10 restarts the phone; F2 renames the selected pictures.
 void PictureListKey(CommandContext& context, const ListRows& rows, int key);
+// Reads the one selected picture from the phone and has the context show it
+// until it is closed. Nothing unless exactly one row is selected.
+void ViewSelectedPicture(CommandContext& context, const ListRows& rows);
 // Column 0 sorts by name (case ignored), column 1 by size (largest first).
 void SortPictures(CommandContext& context, int column);

@@ -288,3 +288,23 @@ void RenameSelectedSkins(CommandContext& context, const ListRows& rows)
     if (notMoved.Any())
         notMoved.LogEnd();
 }
+
+void SortSkins(CommandContext& context, int column)
+{
+    if (column == 0)
+        SkinDirs.Sort(CompareSkinNames<P2KDIR>);
+    else if (column == 1)
+        SkinDirs.Sort(CompareSkinSizes<P2KDIR>);
+    context.showSkinRows();
+}
+
+void RestartPhone(CommandContext& context)
+{
+    // Reached through the log's message processing while another command
+    // holds the phone, it would cut into that command.
+    PhoneCommandGuard guard(context.api);
+    if (!guard.Acquired())
+        return;
+    SkinsChanged = context.api.Restart() != -1 ? 1 : 0;
+    LogLine(LogBlack, "Ready");
+}

@@ -19,6 +19,10 @@ constexpr int kFolderRemovalAttempts = 52;
 void SaveSelectedSkins(CommandContext& context, const ListRows& rows);
 void DeleteSelectedSkins(CommandContext& context, const ListRows& rows);
 void RenameSelectedSkins(CommandContext& context, const ListRows& rows);
+// Column 0 sorts by name (case ignored), column 1 by size (largest first).
+void SortSkins(CommandContext& context, int column);
+// "Restart phone": SkinsChanged then holds whether the phone took it.
+void RestartPhone(CommandContext& context);
 
 // Removes a phone folder, trying until a probe file can no longer be made in
 // it, at most kFolderRemovalAttempts times; false when it can still be made.

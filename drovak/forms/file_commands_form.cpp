@@ -66,9 +66,13 @@ void TForm1::RunFileCommand(wxWindow* focus, const std::function<void(CommandCon
                            frmString,
                            [this](int connected) { RefreshPhoneView(connected); },
                            [this] { return UpdateFreeSpace(); },
+                           [this] { ShowSkinRows(); },
                            [this] { ShowPictureRows(); },
                            [this](bool copyChecks) { return ChooseScripts(copyChecks); },
-                           [this] { CopyScriptChecks(); }};
+                           [this] { CopyScriptChecks(); },
+                           [this](const std::string& name, const std::vector<char>& data) {
+                               return ShowPicture(this, name, data);
+                           }};
     command(context);
 }
 
@@ -89,6 +93,17 @@ void TForm1::sgKeyUp(wxKeyEvent& event)
         return;
     }
     RunFileCommand(nullptr, [this](CommandContext& context) { RenameSelectedSkins(context, ListCtrlRows(*lv2)); });
+}
+
+void TForm1::lv2ColumnClick(wxListEvent& event)
+{
+    int column = event.GetColumn();
+    RunFileCommand(nullptr, [column](CommandContext& context) { SortSkins(context, column); });
+}
+
+void TForm1::sm8Click(wxCommandEvent&)
+{
+    RunFileCommand(nullptr, [](CommandContext& context) { RestartPhone(context); });
 }
 
 void TForm1::BitBtnClick(wxCommandEvent&)

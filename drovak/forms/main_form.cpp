@@ -459,18 +459,6 @@ void TForm1::sEdit1Change(wxCommandEvent&)
     CopyFixedText(ManualSkinsPath, sizeof ManualSkinsPath, WxToCp1251(sEdit1->GetValue()));
 }
 
-void TForm1::sm8Click(wxCommandEvent&)
-{
-    // Reached through the log's message processing while another command
-    // holds the phone, it would cut into that command.
-    PhoneCommandGuard guard(*p2kApi);
-    if (!guard.Acquired())
-        return;
-    HandlerScope running(*this);
-    SkinsChanged = p2kApi->Restart() != -1 ? 1 : 0;
-    LogLine(LogBlack, "Ready");
-}
-
 void TForm1::Savelog1Click(wxCommandEvent&)
 {
     wxString chosen = CurrentDialogs().ChooseFile("Save log...", wxEmptyString, SLog.fileName, SLog.filter,

@@ -180,11 +180,6 @@ private:
     void EnablePhoneCommands(bool enable);
     // Skips an item that "More..." took out of its menu for a while.
     static void EnableItem(wxMenuItem* item, bool enable);
-    void ReadSelectedSkin();
-    void ReadVolumes();
-    void ApplyManualSkinsDisk();
-    void ReadPhoneFileList();
-    void LogSkinDirs();
     void LeaveHandler();
     void AppendToLog(int colour, const std::string& text, bool toStatusBar);
     // The "SKI patches" choice: false when the list was closed without OK;

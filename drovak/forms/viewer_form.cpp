@@ -1,10 +1,8 @@
 #include "viewer_form.h"
 
 #include "cp1251.h"
-#include "file_transfer.h"
 #include "gflw_bitmap.h"
 #include "manager_globals.h"
-#include "phone_lists.h"
 
 #include <wx/display.h>
 #include <wx/settings.h>
@@ -78,38 +76,21 @@ wxSize ViewerSize(int width, int height)
     return wxSize(int(width * scale), int(height * scale));
 }
 
-void ViewSelectedPicture(CommandContext& context, const ListRows& rows)
+bool ShowPicture(wxWindow* owner, const std::string& name, const std::vector<char>& data)
 {
-    if (rows.SelectedCount() != 1)
-        return;
-    int index = IndexOfFileNamed(PictureFiles, rows.Caption(rows.NextSelected(-1)));
-    if (index < 0)
-        return;
-    // A refresh while the viewer is open may rebuild the list.
-    const P2KFILE picture = *PictureFiles.Item(index);
-    std::vector<char> data;
-    {
-        PhoneCommandGuard guard(context.api);
-        if (!guard.Acquired() ||
-            !ReadPhoneFile(context.api, picture.path, picture.size, PictureFileAttributes, data))
-            return;
-    }
     GFLW_LOAD_PARAMS params;
     GFLW_BITMAP bitmap;
-    if (bitmap.LoadFromMemory(data.data(), data.size(), params) != 0) {
-        LogLine(LogBlack, "Invalid image file: %s", picture.path);
-        LogLine(LogBlack, "Ready");
-        return;
-    }
+    if (bitmap.LoadFromMemory(data.data(), data.size(), params) != 0)
+        return false;
     wxSize shown = FitWithin(ViewerSize(bitmap.GetWidth(), bitmap.GetHeight()), wxSize(kLargestSide, kLargestSide));
     bitmap.Resize(shown.x, shown.y, kSmoothResize, 0);
 
-    TForm2 viewer(context.owner);
+    TForm2 viewer(owner);
     viewer.SetPicture(bitmap.ConvertToDDB());
-    viewer.SetTitle(Cp1251ToWx(picture.name));
+    viewer.SetTitle(Cp1251ToWx(name));
     Form2 = &viewer;
     LogLine(LogBlack, "Close window to continue...");
     viewer.ShowModal();
     Form2 = nullptr;
-    LogLine(LogBlack, "Ready");
+    return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include "command_context.h"
-#include "list_rows.h"
-
 #include <wx/dialog.h>
 #include <wx/scrolwin.h>
 #include <wx/statbmp.h>
+
+#include <string>
+#include <vector>
 
 // The picture viewer ("Form2"): one picture at its own size, in a window no
 // larger than the screen that scrolls over the rest.
@@ -29,6 +29,7 @@ extern TForm2* Form2;
 // 800 wide, one smaller than 32 both ways to 32 wide.
 wxSize ViewerSize(int width, int height);
 
-// Reads the one selected picture from the phone and shows it in the viewer
-// until the viewer is closed. Nothing unless exactly one row is selected.
-void ViewSelectedPicture(CommandContext& context, const ListRows& rows);
+// Shows the picture (its name as the phone has it) in the viewer until the
+// viewer is closed; false, with nothing shown, when the bytes hold no
+// picture the picture library reads.
+bool ShowPicture(wxWindow* owner, const std::string& name, const std::vector<char>& data);

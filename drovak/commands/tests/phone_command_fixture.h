@@ -50,14 +50,19 @@ protected:
                                   ++freeSpaceUpdates;
                                   return freeSpace;
                               },
+                              [this] { ++skinRowsShown; },
                               [this] { ++pictureRowsShown; },
-                              [](bool) { return true; },
-                              [] {}};
+                              // The script choice and the viewer: each
+                              // test that needs one hands its own.
+                              nullptr,
+                              nullptr,
+                              nullptr};
     }
 
     FakeRows rows;
     std::vector<int> refreshes;
     int freeSpaceUpdates = 0;
     int freeSpace = 0;
+    int skinRowsShown = 0;
     int pictureRowsShown = 0;
 };

@@ -1,6 +1,7 @@
 #include "viewer_form.h"
 
 #include "gflw_bitmap.h"
+#include "picture_commands.h"
 #include "phone_command_fixture.h"
 #include "picture_samples.h"
 
@@ -65,6 +66,9 @@ protected:
             Form2->Close();
         });
         CommandContext context = Context();
+        context.showPicture = [](const std::string& name, const std::vector<char>& data) {
+            return ShowPicture(nullptr, name, data);
+        };
         ViewSelectedPicture(context, rows);
         wxTheApp->ProcessPendingEvents();
         EXPECT_EQ(Form2, nullptr);
