@@ -260,9 +260,6 @@ void ViewSelectedPicture(CommandContext& context, const ListRows& rows)
 
 void SortPictures(CommandContext& context, int column)
 {
-    if (column == 0)
-        PictureFiles.Sort(CompareSkinNames<P2KFILE>);
-    else if (column == 1)
-        PictureFiles.Sort(CompareSkinSizes<P2KFILE>);
+    SortByColumn(PictureFiles, column);
     context.showPictureRows();
 }

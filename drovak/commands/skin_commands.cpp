@@ -291,10 +291,7 @@ void RenameSelectedSkins(CommandContext& context, const ListRows& rows)
 
 void SortSkins(CommandContext& context, int column)
 {
-    if (column == 0)
-        SkinDirs.Sort(CompareSkinNames<P2KDIR>);
-    else if (column == 1)
-        SkinDirs.Sort(CompareSkinSizes<P2KDIR>);
+    SortByColumn(SkinDirs, column);
     context.showSkinRows();
 }
 

@@ -63,3 +63,14 @@ int CompareSkinNames(const Element* candidate, const Element* best)
 {
     return CompareLoweredNames(candidate->name, best->name);
 }
+
+// A click on a list's column: 0 sorts by name, 1 by size; any other leaves
+// the list as it is.
+template <typename Element>
+void SortByColumn(TZ_List3<Element>& list, int column)
+{
+    if (column == 0)
+        list.Sort(CompareSkinNames<Element>);
+    else if (column == 1)
+        list.Sort(CompareSkinSizes<Element>);
+}
