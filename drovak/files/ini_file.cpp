@@ -3,6 +3,7 @@
 #include "fixed_text.h"
 #include "local_file_replace.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -82,6 +83,39 @@ std::string Normalise(const char* text)
     return LowerCase(ShortenEqualRuns(RemoveBlanks(text ? text : "")));
 }
 
+// Keys take "\\" and "/" alike: a file written on Windows names the scripts
+// with backslashes, the script search here with slashes.
+std::string KeyForm(std::string key)
+{
+    for (char& c : key)
+        if (c == '\\')
+            c = '/';
+    return LowerCase(key);
+}
+
+// The parser reads a NUL byte as a blank; the line keeps it.
+std::string AsParsed(std::string bytes)
+{
+    for (char& c : bytes)
+        if (c == '\0')
+            c = ' ';
+    return bytes;
+}
+
+// The words a bool is written with: 1, 0, or -1 for none of them.
+int BoolMeaning(const std::string& lowerCaseValue)
+{
+    static const char* const onWords[] = {"on", "enable", "true", "+", "yes", "1"};
+    static const char* const offWords[] = {"off", "disable", "false", "-", "no", "0"};
+    for (const char* word : onWords)
+        if (lowerCaseValue == word)
+            return 1;
+    for (const char* word : offWords)
+        if (lowerCaseValue == word)
+            return 0;
+    return -1;
+}
+
 std::string ShortenBlankRuns(const std::string& text, int longest)
 {
     std::string out;
@@ -134,17 +168,24 @@ bool StoreLine(const std::string& text, NewLine newLine)
         return false;
     }
     line->text = copy;
+    line->length = text.size();
     return true;
 }
 
-bool EndsWithLineFeed(const std::string& text)
+bool IsLineEnd(char c)
 {
-    return !text.empty() && text.back() == '\n';
+    return c == '\r' || c == '\n';
 }
 
-bool EndsWithLineEnd(const std::string& text)
+// A line's end: the CR and LF bytes that close it (a piece of an over-long
+// line has none). The reader ends a line at its first one, so they all
+// stand at the end.
+std::string LineEndOf(const std::string& line)
 {
-    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    size_t end = line.size();
+    while (end > 0 && IsLineEnd(line[end - 1]))
+        --end;
+    return line.substr(end);
 }
 
 // The reader takes a file in pieces of at most kReadPiece bytes; a longer
@@ -156,20 +197,28 @@ bool FitsOnePiece(const std::string& line)
 
 }  // namespace
 
-bool INIFILE::Open(INIFILE** place, const char* name, bool create)
+bool INIFILE::Open(INIFILE** place, const char* name, bool create, std::string* whyNotOpened)
 {
     *place = nullptr;
     INIFILE* ini = new (std::nothrow) INIFILE();
-    if (!ini)
+    if (!ini) {
+        if (whyNotOpened)
+            *whyNotOpened = "there is not enough memory";
         return false;
+    }
+    // A path that is no regular file is refused before any system call fails.
+    errno = 0;
     int opened = create ? ini->file.Open(name, VFD_BINARY | VFD_CREAT | VFD_RDWR, VFD_PERMISSION_WRITE)
                         : ini->file.Open(name, VFD_BINARY | VFD_RDWR, 0);
     if (opened != 0) {
+        std::string why = errno != 0 ? std::strerror(errno) : "it is not a regular file";
         if (ini->file.Open(name, VFD_BINARY | VFD_RDONLY, 0) != 0) {
             delete ini;
+            if (whyNotOpened)
+                *whyNotOpened = why;
             return false;
         }
-        ini->readOnly = true;
+        ini->RefuseChanges(why);
     }
     ini->name = name;
     *place = ini;
@@ -182,13 +231,21 @@ bool INIFILE::Close(INIFILE** place, std::string* whyNotWritten)
     if (!ini)
         return true;
     std::string failure;
-    if (!ini->clean && ini->loaded)
+    if (ini->changeRefused)
+        failure = ini->whyReadOnly;
+    else if (!ini->clean && ini->loaded)
         failure = ini->WriteBack();
     delete ini;
     *place = nullptr;
     if (whyNotWritten)
         *whyNotWritten = failure;
     return failure.empty();
+}
+
+void INIFILE::RefuseChanges(const std::string& why)
+{
+    if (whyReadOnly.empty())
+        whyReadOnly = why;
 }
 
 INIFILE::~INIFILE()
@@ -210,32 +267,38 @@ bool INIFILE::Load()
     currentSection.clear();
     FreeLines();
     file.Seek(0, 0);
+    bool whole = true;
     for (;;) {
-        std::string piece = ReadLine();
+        std::string piece;
+        if (!ReadLine(piece)) {
+            RefuseChanges(std::string("it could not be read whole: ") + std::strerror(errno));
+            whole = false;
+            break;
+        }
         if (piece.empty())
             break;
         if (!AppendLine(piece)) {
             FreeLines();
+            RefuseChanges("there was not enough memory to read it");
             return false;
         }
     }
     loaded = true;
-    return true;
+    return whole;
 }
 
-std::string INIFILE::ReadLine()
+bool INIFILE::ReadLine(std::string& piece)
 {
     char buffer[kReadPiece];
     int start = file.Tell();
+    if (start < 0)
+        return false;
     int n = file.Read(buffer, kReadPiece);
-    if (n <= 0 || start < 0)
-        return std::string();
-    for (int i = 0; i < n; ++i)
-        if (buffer[i] == '\0')
-            buffer[i] = ' ';
+    if (n < 0)
+        return false;
     int end = n;
     for (int i = 0; i < n; ++i) {
-        if (buffer[i] == '\r' || buffer[i] == '\n') {
+        if (IsLineEnd(buffer[i])) {
             end = i + 1;
             char pair = buffer[i] == '\r' ? '\n' : '\r';
             if (end < n && buffer[end] == pair)
@@ -244,7 +307,8 @@ std::string INIFILE::ReadLine()
         }
     }
     file.Seek(start + end, 0);
-    return std::string(buffer, static_cast<size_t>(end));
+    piece.assign(buffer, static_cast<size_t>(end));
+    return true;
 }
 
 bool INIFILE::AppendLine(const std::string& text)
@@ -265,7 +329,37 @@ bool INIFILE::ReplaceLine(int i, const std::string& text)
     MEMSTR* line = lines.Item(i);
     delete[] line->text;
     line->text = copy;
+    line->length = text.size();
     return true;
+}
+
+std::string INIFILE::LineBytes(int i)
+{
+    const MEMSTR* line = lines.Item(i);
+    return std::string(line->text, line->length);
+}
+
+INIFILE::ParsedLine INIFILE::ParseHeld(int i, int raw)
+{
+    return ParseLine(AsParsed(LineBytes(i)).c_str(), raw);
+}
+
+std::string INIFILE::FileLineEnd()
+{
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string end = LineEndOf(LineBytes(i));
+        if (!end.empty())
+            return end;
+    }
+    return "\n";
+}
+
+std::string INIFILE::WholeLineEnd(int i)
+{
+    std::string end;
+    for (; i < lines.Count() && end.empty(); ++i)
+        end = LineEndOf(LineBytes(i));
+    return end;
 }
 
 INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
@@ -307,17 +401,18 @@ INIFILE::ParsedLine INIFILE::ParseLine(const char* line, int raw)
     return result;
 }
 
+// section is normalised, key normalised in its key form.
 bool INIFILE::Matches(const ParsedLine& parsed, const std::string& section, const std::string& key) const
 {
-    return LowerCase(parsed.section) == section && LowerCase(parsed.key) == key;
+    return LowerCase(parsed.section) == section && KeyForm(parsed.key) == key;
 }
 
 int INIFILE::FindKey(int from, const char* section, const char* key)
 {
     std::string wantedSection = Normalise(section);
-    std::string wantedKey = Normalise(key);
+    std::string wantedKey = KeyForm(Normalise(key));
     for (int i = from < 0 ? 0 : from; i < lines.Count(); ++i)
-        if (Matches(ParseLine(lines.Item(i)->text, 0), wantedSection, wantedKey))
+        if (Matches(ParseHeld(i, 0), wantedSection, wantedKey))
             return i;
     return -1;
 }
@@ -326,7 +421,7 @@ int INIFILE::FindSection(int from, const char* section)
 {
     std::string wanted = Normalise(section);
     for (int i = from < 0 ? 0 : from; i < lines.Count(); ++i)
-        if (LowerCase(ParseLine(lines.Item(i)->text, 0).section) == wanted)
+        if (LowerCase(ParseHeld(i, 0).section) == wanted)
             return i;
     return -1;
 }
@@ -335,10 +430,10 @@ bool INIFILE::ReadsBackAs(const std::string& line, const char* section, const ch
 {
     std::string state = currentSection;
     currentSection = Normalise(section);
-    ParsedLine parsed = ParseLine(line.c_str(), -1);
+    ParsedLine parsed = ParseLine(AsParsed(line).c_str(), kRawAsWritten);
     currentSection = state;
-    std::string expected = ShortenBlankRuns(Trim(value), 1).substr(0, kNameMax);
-    return Matches(parsed, Normalise(section), Normalise(key)) && expected == parsed.value;
+    std::string expected = Trim(value).substr(0, kNameMax);
+    return Matches(parsed, Normalise(section), KeyForm(Normalise(key))) && expected == parsed.value;
 }
 
 int INIFILE::SetValue(const char* section, const char* key, const char* value, const char* comment, int quoted)
@@ -350,21 +445,25 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
     std::string shown = quoted ? "\"" + std::string(value) + "\"" : std::string(value);
     bool newComment = comment && *comment;
 
+    // A rewritten line keeps its own line end, a new one takes the file's.
+    std::string fileEnd = FileLineEnd();
     currentSection.clear();
     int rewritten = 0;
     for (int i = FindKey(0, section, key); i >= 0; i = FindKey(i + 1, section, key)) {
-        std::string old = lines.Item(i)->text;
-        size_t equals = old.find('=');
-        size_t semicolon = old.find(';');
+        std::string old = LineBytes(i);
+        std::string oldEnd = LineEndOf(old);
+        std::string body = old.substr(0, old.size() - oldEnd.size());
+        size_t equals = body.find('=');
+        size_t semicolon = body.find(';');
         size_t blanks = equals + 1;
-        while (blanks < old.size() && (old[blanks] == ' ' || old[blanks] == '\t'))
+        while (blanks < body.size() && (body[blanks] == ' ' || body[blanks] == '\t'))
             ++blanks;
-        std::string built = old.substr(0, blanks) + shown;
+        std::string built = body.substr(0, blanks) + shown;
         std::string commentText;
         if (newComment)
             commentText = comment;
         else if (semicolon != std::string::npos)
-            commentText = old.substr(semicolon + 1);
+            commentText = body.substr(semicolon + 1);
         if (newComment || semicolon != std::string::npos) {
             size_t column = semicolon == std::string::npos ? built.size() + 1 : semicolon;
             built += ' ';
@@ -372,13 +471,13 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
                 built += ' ';
             built += ';' + commentText;
         }
-        if (!EndsWithLineFeed(built))
-            built += '\n';
+        std::string end = WholeLineEnd(i);
+        built += end.empty() ? fileEnd : end;
         if (!FitsOnePiece(built) || !ReadsBackAs(built, section, key, value) || !ReplaceLine(i, built))
             return 0;
         // The rest of a line too long for one piece goes with its start, so
         // that the new line is the whole line.
-        if (!EndsWithLineEnd(old))
+        if (oldEnd.empty())
             RemoveContinuation(i + 1);
         clean = false;
         ++rewritten;
@@ -386,8 +485,9 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
     if (rewritten > 0)
         return 1;
 
-    std::string keyLine = std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + "\n";
-    std::string headerLine = "[" + std::string(section) + "]\n";
+    std::string keyLine =
+        std::string(key) + " = " + shown + (newComment ? " ;" + std::string(comment) : "") + fileEnd;
+    std::string headerLine = "[" + std::string(section) + "]" + fileEnd;
     if (!FitsOnePiece(keyLine) || !FitsOnePiece(headerLine) || !ReadsBackAs(keyLine, section, key, value))
         return 0;
     currentSection.clear();
@@ -396,10 +496,11 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
     if (header >= 0) {
         // A header without a line end (the file's last line, or a piece of an
         // over-long line) would take the new key into the header itself.
-        std::string found = lines.Item(header)->text;
-        added = (EndsWithLineEnd(found) || ReplaceLine(header, found + "\n")) && InsertLine(header + 1, keyLine);
+        std::string found = LineBytes(header);
+        added = (!LineEndOf(found).empty() || ReplaceLine(header, found + fileEnd)) &&
+                InsertLine(header + 1, keyLine);
     } else {
-        added = AppendLine("\n") && AppendLine(headerLine) && AppendLine(keyLine);
+        added = AppendLine(fileEnd) && AppendLine(headerLine) && AppendLine(keyLine);
     }
     clean = false;
     return added ? 1 : 0;
@@ -408,10 +509,10 @@ int INIFILE::SetValue(const char* section, const char* key, const char* value, c
 void INIFILE::RemoveContinuation(int from)
 {
     while (from < lines.Count()) {
-        std::string piece = lines.Item(from)->text;
+        std::string piece = LineBytes(from);
         delete[] lines.Item(from)->text;
         lines.Remove(from);
-        if (EndsWithLineEnd(piece))
+        if (!LineEndOf(piece).empty())
             break;
     }
 }
@@ -420,31 +521,42 @@ std::string INIFILE::WriteBack()
 {
     if (!loaded)
         return "the file was not read";
+    // Lines read up to an error would cut off the rest of the file.
+    if (IsReadOnly())
+        return whyReadOnly;
     std::string text;
     for (int i = 0; i < lines.Count(); ++i)
-        text += lines.Item(i)->text;
+        text += LineBytes(i);
     std::string failure = ReplaceLocalFile(name, text);
     if (failure.empty())
         clean = true;
     return failure;
 }
 
+// The first line with the key in the section whose value is not empty.
+bool INIFILE::Lookup(const char* section, const char* key, int raw, std::string& value)
+{
+    if (!loaded)
+        return false;
+    std::string wantedSection = Normalise(section);
+    std::string wantedKey = KeyForm(Normalise(key));
+    currentSection.clear();
+    for (int i = 0; i < lines.Count(); ++i) {
+        ParsedLine parsed = ParseHeld(i, raw);
+        if (parsed.value[0] && Matches(parsed, wantedSection, wantedKey)) {
+            value = parsed.value;
+            return true;
+        }
+    }
+    return false;
+}
+
 char* INIFILE::GetString(INIFILE* ini, const char* section, const char* key, char* output, size_t outputSize,
                          const char* defaultValue, int raw)
 {
-    std::string result = defaultValue ? defaultValue : "";
-    if (ini && ini->loaded) {
-        std::string wantedSection = Normalise(section);
-        std::string wantedKey = Normalise(key);
-        ini->currentSection.clear();
-        for (int i = 0; i < ini->lines.Count(); ++i) {
-            ParsedLine parsed = ini->ParseLine(ini->lines.Item(i)->text, raw);
-            if (parsed.value[0] && ini->Matches(parsed, wantedSection, wantedKey)) {
-                result = parsed.value;
-                break;
-            }
-        }
-    }
+    std::string result;
+    if (!ini || !ini->Lookup(section, key, raw, result))
+        result = defaultValue ? defaultValue : "";
     if (output && outputSize > 0)
         CopyFixedText(output, outputSize, result);
     return output;
@@ -480,34 +592,45 @@ int INIFILE::GetInt(INIFILE* ini, const char* section, const char* key, int defa
 
 int INIFILE::GetBool(INIFILE* ini, const char* section, const char* key, int defaultValue)
 {
-    static const char* const onWords[] = {"on", "enable", "true", "+", "yes", "1"};
-    static const char* const offWords[] = {"off", "disable", "false", "-", "no", "0"};
     char text[kNameMax + 2];
     GetString(ini, section, key, text, sizeof text, "", 0);
-    std::string value = LowerCase(text);
-    for (const char* word : onWords)
-        if (value == word)
-            return 1;
-    for (const char* word : offWords)
-        if (value == word)
-            return 0;
-    return defaultValue;
+    int meaning = BoolMeaning(LowerCase(text));
+    return meaning < 0 ? defaultValue : meaning;
+}
+
+bool INIFILE::Holds(const char* section, const char* key, const char* value, ValueKind kind)
+{
+    std::string found;
+    if (kind == ValueKind::Bool)
+        return Lookup(section, key, 0, found) && BoolMeaning(found) == BoolMeaning(LowerCase(value));
+    return Lookup(section, key, kRawAsWritten, found) && found == value;
+}
+
+int INIFILE::Change(const char* section, const char* key, const char* value, const char* comment, int quoted,
+                    ValueKind kind)
+{
+    bool holds = !(comment && *comment) && Holds(section, key, value, kind);
+    if (!loaded || IsReadOnly()) {
+        changeRefused = changeRefused || !holds;
+        return 0;
+    }
+    return holds ? 1 : SetValue(section, key, value, comment, quoted);
 }
 
 int INIFILE::SetString(INIFILE* ini, const char* section, const char* key, const char* format, int quoted,
                        const char* comment, ...)
 {
-    if (!ini || !ini->loaded || ini->readOnly)
+    if (!ini)
         return 0;
     char value[kFormattedMax + 1];
     va_list args;
     va_start(args, comment);
     std::vsnprintf(value, sizeof value, format, args);
     va_end(args);
-    return ini->SetValue(section, key, value, comment, quoted);
+    return ini->Change(section, key, value, comment, quoted, ValueKind::Text);
 }
 
 int INIFILE::SetBool(INIFILE* ini, const char* section, const char* key, int flag, const char* comment)
 {
-    return SetString(ini, section, key, "%s", 0, comment, flag ? "Yes" : "No");
+    return ini ? ini->Change(section, key, flag ? "Yes" : "No", comment, 0, ValueKind::Bool) : 0;
 }

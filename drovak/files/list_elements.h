@@ -1,6 +1,7 @@
 #pragma once
 #include "tz_list3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Engine objects; the engine's interface header defines them, the manager
@@ -56,9 +57,11 @@ struct TZ_PATH {
     char path[272];
 };
 
-// One line of a settings file, line end included; the text belongs to INIFILE.
+// One line of a settings file, line end included, with its length: a line
+// may hold NUL bytes. The text belongs to INIFILE.
 struct MEMSTR {
     char* text;
+    size_t length;
 };
 
 typedef ScriptCompiler* (*TZC_CreateCompilerFn)();

@@ -2,12 +2,15 @@
 
 #include "file_descriptor.h"
 
+#include <cerrno>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+VfDosReadHook readHook = nullptr;
 
 int OpenFlags(int mode)
 {
@@ -56,6 +59,11 @@ int VF_DOS::Close()
 
 int VF_DOS::Read(void* buffer, int count)
 {
+    int error = readHook ? readHook() : 0;
+    if (error != 0) {
+        errno = error;
+        return VF_ERR_IO;
+    }
     return DescriptorRead(handle, buffer, count);
 }
 
@@ -102,4 +110,9 @@ int VF_DOS::Truncate(int newLength)
     if (newLength >= 0)
         (void)ftruncate(handle, newLength);
     return 1;
+}
+
+void SetVfDosReadHook(VfDosReadHook hook)
+{
+    readHook = hook;
 }

@@ -40,3 +40,8 @@ private:
     char* path = nullptr;
     int handle = -1;
 };
+
+// Called before each read; an errno value other than 0 makes the read fail
+// with it. Lets a test break the disk under the settings file.
+using VfDosReadHook = int (*)();
+void SetVfDosReadHook(VfDosReadHook hook);

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
 TForm1* Form1 = nullptr;
@@ -75,13 +77,16 @@ wxStaticText* MakeLabel(wxWindow* page, const char* name, const char* text, int 
 }
 
 // The settings file, named relative to the program folder; null (every
-// lookup gives its default, nothing is written) when that folder cannot be
-// made current, as the name would then land in some other folder.
-INIFILE* OpenSettings(bool create)
+// lookup gives its default, nothing is written), with the reason when asked,
+// when that folder cannot be made current, as the name would then land in
+// some other folder, or when the file cannot be opened.
+INIFILE* OpenSettings(bool create, std::string* whyNot = nullptr)
 {
     INIFILE* ini = nullptr;
     if (ChangeToProgramFolder())
-        INIFILE::Open(&ini, kIniName, create);
+        INIFILE::Open(&ini, kIniName, create, whyNot);
+    else if (whyNot)
+        *whyNot = std::string("its folder cannot be entered: ") + std::strerror(errno);
     return ini;
 }
 
@@ -361,10 +366,13 @@ void TForm1::FormCreate(const char* phoneLibrary)
 
     INIFILE* ini = OpenSettings(true);
     char skinName[INIFILE::kNameMax + 2];
-    INIFILE::GetString(ini, kSettings, "SkinName", skinName, sizeof skinName, "MacMetal (internal)", -1);
+    // Names are kept as written: a run of blanks may be part of one.
+    INIFILE::GetString(ini, kSettings, "SkinName", skinName, sizeof skinName, "MacMetal (internal)",
+                       INIFILE::kRawAsWritten);
     UseLook = static_cast<unsigned char>(INIFILE::GetBool(ini, kSettings, "Use skins", 1));
     sSkinManager1.active = UseLook != 0;
-    INIFILE::GetString(ini, kSettings, "Skins path", ManualSkinsPath, sizeof ManualSkinsPath, "/x/mobile/skins/", -1);
+    INIFILE::GetString(ini, kSettings, "Skins path", ManualSkinsPath, sizeof ManualSkinsPath, "/x/mobile/skins/",
+                       INIFILE::kRawAsWritten);
     AutodetectSkinsPath = INIFILE::GetBool(ini, kSettings, "Autodetect skins path", 1);
     sRadioGroup1->SetSelection(AutodetectSkinsPath ? 0 : 1);
     sEdit1->Enable(!AutodetectSkinsPath);
@@ -543,7 +551,8 @@ void TForm1::LeaveHandler()
 void TForm1::FormClose()
 {
     Timer1.Stop();
-    INIFILE* ini = OpenSettings(true);
+    std::string failure;
+    INIFILE* ini = OpenSettings(true, &failure);
     // A value the file would read back as something else (too long, or with
     // a line end, ";" or quote in it) is refused rather than written.
     auto saved = [ini](int written, const char* section, const char* key) {
@@ -559,8 +568,8 @@ void TForm1::FormClose()
     saved(INIFILE::SetString(ini, kSettings, "Skins path", "%s", 0, "", ManualSkinsPath), kSettings, "Skins path");
     saved(INIFILE::SetBool(ini, kSettings, "Autodetect skins path", AutodetectSkinsPath, ""), kSettings,
           "Autodetect skins path");
-    std::string failure;
-    if (!INIFILE::Close(&ini, &failure)) {
+    INIFILE::Close(&ini, &failure);
+    if (!failure.empty()) {
         // The window is going away: its log would not show the line for long.
         LogLine(LogRed, "Cannot write %s (%s); the settings are not saved", kIniName, failure.c_str());
         CurrentDialogs().Message(wxString::Format("Cannot write %s (%s).\nThe settings are not saved.", kIniName,

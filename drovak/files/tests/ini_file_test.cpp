@@ -1,5 +1,8 @@
 #include "ini_file.h"
 #include "local_file_replace.h"
+#include "vf_dos.h"
+
+#include "support/without_file_overrides.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Root would write through a read-only mode; take that power away for the
-// read-only cases.
-void DropFileOverrides()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return;
-    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    syscall(SYS_capset, &header, data);
-}
 
 class IniFile : public ::testing::Test {
 protected:
@@ -90,6 +79,10 @@ TEST_F(IniFile, Lookups)
         {"[Settings]\nSkinName == Double\n", "Settings", "SkinName", -1, "= Double"},
         {"[Settings]\nSkin\0Name = Nul\n", "Settings", "SkinName", -1, "Nul"},
         {"[Scripts]\n.\\scripts\\a.c = Yes\n", "Scripts", ".\\scripts\\a.c", 0, "yes"},
+        {"[Scripts]\n.\\scripts\\a.c = Yes\n", "Scripts", "./scripts/a.c", 0, "yes"},
+        {"[Scripts]\n./scripts/a.c = Yes\n", "Scripts", ".\\scripts\\a.c", 0, "yes"},
+        {"[Scripts]\n./scripts/a.c = Yes\n", "Scripts", "./scripts\\b.c", 0, "default"},
+        {"[Settings]\nSkinName =  My  Look   ; mine\n", "Settings", "SkinName", INIFILE::kRawAsWritten, "My  Look"},
         {"", "Settings", "SkinName", -1, "default"},
         {"[Settings\nSkinName = NoBracket\n", "Settings", "SkinName", -1, "NoBracket"},
     };
@@ -151,45 +144,65 @@ TEST_F(IniFile, Bools)
     }
 }
 
+// A changed line keeps its own line end (a new line takes the file's first
+// one); every other line keeps its bytes, NUL bytes included.
 TEST_F(IniFile, Changes)
 {
     struct Case {
-        const char* before;
+        std::string before;
         const char* section;
         const char* key;
         const char* value;
         const char* comment;
         int quoted;
-        const char* after;
+        std::string after;
     };
     const Case cases[] = {
         {"[Settings]\nSkins path = /a/mobile/skins/\n", "Settings", "Skins path", "/c/mobile/skins/", "", 0,
          "[Settings]\nSkins path = /c/mobile/skins/\n"},
         {"[Settings]\r\nA=1\r\nSkins path=/a/\r\nB=2\r\n", "Settings", "Skins path", "/c/", "", 0,
-         "[Settings]\r\nA=1\r\nSkins path=/c/\nB=2\r\n"},
+         "[Settings]\r\nA=1\r\nSkins path=/c/\r\nB=2\r\n"},
+        {"[Settings]\rSkins path=/a/\rB=2\r", "Settings", "Skins path", "/c/", "", 0,
+         "[Settings]\rSkins path=/c/\rB=2\r"},
+        {"[Settings]\n\rSkins path=/a/\n\r", "Settings", "Skins path", "/c/", "", 0,
+         "[Settings]\n\rSkins path=/c/\n\r"},
         {"[Settings]\r\nSkinName = Old   ; keep me\r\n", "Settings", "SkinName", "LongerName", "", 0,
          "[Settings]\r\nSkinName = LongerName ; keep me\r\n"},
+        {"[Settings]\rSkinName = Old ;c\r", "Settings", "SkinName", "New", "", 0, "[Settings]\rSkinName = New ;c\r"},
         {"[Settings]\nSkinName = A      ; keep\n", "Settings", "SkinName", "B", "", 0,
          "[Settings]\nSkinName = B      ; keep\n"},
         {"[Settings]\nSkinName = A      ; old\n", "Settings", "SkinName", "B", "new", 0,
          "[Settings]\nSkinName = B      ;new\n"},
-        {"[Settings]\nSkinName = A\n", "Settings", "SkinName", "B", "why", 0, "[Settings]\nSkinName = B ;why\n"},
+        {"[Settings]\r\nSkinName = A\r\n", "Settings", "SkinName", "B", "why", 0,
+         "[Settings]\r\nSkinName = B ;why\r\n"},
         {"[Settings]\nSkinName = A\n", "Settings", "SkinName", "B C", "", 1, "[Settings]\nSkinName = \"B C\"\n"},
         {"[Settings]\nSkinName = A\nX = 1\nSkinName = Z\n", "Settings", "SkinName", "B", "", 0,
          "[Settings]\nSkinName = B\nX = 1\nSkinName = B\n"},
         {"[Settings]\nOld = 1\n", "Settings", "SkinName", "New", "", 0,
          "[Settings]\nSkinName = New\nOld = 1\n"},
+        {"[Settings]\r\nOld = 1\r\n", "Settings", "SkinName", "New", "", 0,
+         "[Settings]\r\nSkinName = New\r\nOld = 1\r\n"},
         {"; top\n[Other]\nK = v\n", "Settings", "SkinName", "New", "", 0,
          "; top\n[Other]\nK = v\n\n[Settings]\nSkinName = New\n"},
+        {"; top\r\n[Other]\r\nK = v\r\n", "Settings", "SkinName", "New", "", 0,
+         "; top\r\n[Other]\r\nK = v\r\n\r\n[Settings]\r\nSkinName = New\r\n"},
         {"", "Settings", "SkinName", "New", "c", 0, "\n[Settings]\nSkinName = New ;c\n"},
         {"[Settings]\nSkinName = A", "Settings", "SkinName", "B", "", 0, "[Settings]\nSkinName = B\n"},
+        {"[Settings]\r\nSkinName = A", "Settings", "SkinName", "B", "", 0, "[Settings]\r\nSkinName = B\r\n"},
         {"[settings]\nskinname=A\n", "Settings", "SkinName", "B", "", 0, "[settings]\nskinname=B\n"},
         {"[Other]\nSkinName = A\n", "Settings", "SkinName", "B", "", 0,
          "[Other]\nSkinName = A\n\n[Settings]\nSkinName = B\n"},
         // A header that ends the file without a line end gets one before the new key.
         {"[Settings]", "Settings", "SkinName", "B", "", 0, "[Settings]\nSkinName = B\n"},
-        {"[Settings]\r", "Settings", "SkinName", "B", "", 0, "[Settings]\rSkinName = B\n"},
+        {"[Settings]\r", "Settings", "SkinName", "B", "", 0, "[Settings]\rSkinName = B\r"},
         {"[Other]\nK = v", "Settings", "SkinName", "B", "", 0, "[Other]\nK = v\n[Settings]\nSkinName = B\n"},
+        {std::string("[Settings]\nSkin\0Name = A\nX = a\0b\n", 26), "Settings", "SkinName", "B", "", 0,
+         std::string("[Settings]\nSkin\0Name = B\nX = a\0b\n", 26)},
+        // A file written on Windows names the scripts with backslashes.
+        {"[Scripts]\r\n.\\scripts\\mark.c = Yes\r\n", "Scripts", "./scripts/mark.c", "No", "", 0,
+         "[Scripts]\r\n.\\scripts\\mark.c = No\r\n"},
+        {"[Scripts]\n./scripts/mark.c = Yes\n", "Scripts", ".\\scripts\\mark.c", "No", "", 0,
+         "[Scripts]\n./scripts/mark.c = No\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -198,6 +211,46 @@ TEST_F(IniFile, Changes)
         EXPECT_FALSE(ini->IsClean());
         INIFILE::Close(&ini);
         EXPECT_EQ(Read(), c.after);
+    }
+}
+
+// What the manager does at close with the values it read at start-up: a
+// setting that already reads as the value written leaves the file as it is.
+TEST_F(IniFile, ALoadAndSaveThatChangesNothingKeepsTheBytes)
+{
+    struct Case {
+        std::string bytes;
+        const char* section;
+        const char* key;
+        bool isBool;
+    };
+    const Case cases[] = {
+        {"[Settings]\r\nSkinName = Deep Blue\r\nX = 1\r\n", "Settings", "SkinName", false},
+        {"[Settings]\nSkinName = My  Look   ; mine\n", "Settings", "SkinName", false},
+        {"[Settings]\nSkins path =  /a/my  skins/ \n", "Settings", "Skins path", false},
+        {std::string("[Settings]\nSkinName = My\0Look\n", 28), "Settings", "SkinName", false},
+        {"[Settings]\nSkinName =\nSkinName = Second\n", "Settings", "SkinName", false},
+        {"[Settings]\nSkinName = \"Quoted  Two\"\n", "Settings", "SkinName", false},
+        {"[Settings]\nSkinName = " + std::string(600, 'L') + "\n", "Settings", "SkinName", false},
+        {"[Settings]\nautodetect skins path = yes\n", "Settings", "Autodetect skins path", true},
+        {"[Settings]\r\nAutodetect skins path = on ; mine\r\n", "Settings", "Autodetect skins path", true},
+        {"[Settings]\nAutodetect skins path = N O\n", "Settings", "Autodetect skins path", true},
+        {"[Scripts]\r\n.\\scripts\\mark.c = Yes\r\n", "Scripts", "./scripts/mark.c", true},
+        {"[Scripts]\r\n.\\scripts\\mark.c = No\r\n", "Scripts", "./scripts/mark.c", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        INIFILE* ini = OpenWith(c.bytes);
+        if (c.isBool) {
+            EXPECT_EQ(INIFILE::SetBool(ini, c.section, c.key, INIFILE::GetBool(ini, c.section, c.key, -1), ""), 1);
+        } else {
+            char value[INIFILE::kNameMax + 2];
+            INIFILE::GetString(ini, c.section, c.key, value, sizeof value, "", INIFILE::kRawAsWritten);
+            EXPECT_EQ(INIFILE::SetString(ini, c.section, c.key, "%s", 0, "", value), 1);
+        }
+        EXPECT_TRUE(ini->IsClean());
+        EXPECT_TRUE(INIFILE::Close(&ini));
+        EXPECT_EQ(Read(), c.bytes);
     }
 }
 
@@ -273,7 +326,7 @@ TEST_F(IniFile, LongLinesAreReadInPiecesAndWrittenBackWhole)
     EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1), "/a/");
     EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/c/"), 1);
     INIFILE::Close(&ini);
-    EXPECT_EQ(Read(), ";" + std::string(1500, 'x') + "\r\n[Settings]\r\nSkins path = /c/\n");
+    EXPECT_EQ(Read(), ";" + std::string(1500, 'x') + "\r\n[Settings]\r\nSkins path = /c/\r\n");
 }
 
 TEST_F(IniFile, LongValuesAreCutNotOverrun)
@@ -345,14 +398,15 @@ TEST_F(IniFile, NoValueIsWrittenThatReadsBackAsSomethingElse)
         EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "Autodetect skins path", 1), 0) << "the next setting still reads";
         INIFILE::Close(&ini);
     }
-    // Blanks are no such change: the reader shortens their runs anyway.
+    // Blanks inside a value are no such change.
     INIFILE* ini = OpenWith(before);
     EXPECT_EQ(INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", "My  Look"), 1);
     EXPECT_EQ(INIFILE::SetString(ini, "Settings", "./scripts/my script.c", "%s", 0, "", "Yes"), 1);
     INIFILE::Close(&ini);
     ini = OpenWith(Read());
     char out[64];
-    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", -1), "My Look");
+    EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "", INIFILE::kRawAsWritten),
+                 "My  Look");
     EXPECT_EQ(INIFILE::GetBool(ini, "Settings", "./scripts/my script.c", 0), 1);
     INIFILE::Close(&ini);
 }
@@ -383,6 +437,98 @@ TEST_F(IniFile, AFullDiskKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(why, "");
 }
 
+// However the file refuses to be written, a change it cannot take is
+// reported when the object closes, and the file stays as it was.
+TEST_F(IniFile, ChangesTheFileCannotTakeAreReportedAtClose)
+{
+    const std::string before = "[Settings]\r\nSkinName = Old\r\n";
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+        const char* value;
+        const char* why;  // empty: nothing to write, nothing to say
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms::owner_read, fs::perms::owner_all, "New", "Permission denied"},
+        {"read-only folder", fs::perms::owner_read | fs::perms::owner_write, readOnly, "New", "Permission denied"},
+        {"read-only file, value it holds", fs::perms::owner_read, fs::perms::owner_all, "Old", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(before);
+        std::string why = "not set";
+        bool closed;
+        {
+            WithoutFileOverrides asAUser;
+            fs::permissions(path, c.file);
+            fs::permissions(folder, c.folder);
+            INIFILE* ini = nullptr;
+            ASSERT_TRUE(INIFILE::Open(&ini, path.c_str(), true));
+            INIFILE::SetString(ini, "Settings", "SkinName", "%s", 0, "", c.value);
+            closed = INIFILE::Close(&ini, &why);
+            fs::permissions(folder, fs::perms::owner_all);
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(closed, *c.why == '\0');
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(Read(), before);
+    }
+}
+
+TEST_F(IniFile, AFileThatCannotBeOpenedSaysWhy)
+{
+    WithoutFileOverrides asAUser;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    INIFILE* ini = nullptr;
+    std::string why;
+    EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), true, &why));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(ini, nullptr);
+    EXPECT_EQ(why, "Permission denied") << "why it cannot be made, not that it is missing";
+
+    fs::create_directories(path);
+    EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), true, &why));
+    EXPECT_EQ(why, "it is not a regular file");
+}
+
+int readsBeforeFailure = 0;
+
+int FailTheChosenRead()
+{
+    return --readsBeforeFailure == 0 ? EIO : 0;
+}
+
+// A read error ends the file where it came; what lies after it is unknown,
+// so the lines read are never written over the whole file.
+TEST_F(IniFile, AFileNotReadWholeIsNeverWrittenBack)
+{
+    const std::string before =
+        "[Settings]\r\nSkinName = Old\r\nUse skins = off\r\n[Scripts]\r\n./scripts/a.c = Yes\r\n";
+    // One read for each of the five lines, a sixth finds the end.
+    for (int failing = 1; failing <= 6; ++failing) {
+        SCOPED_TRACE("read " + std::to_string(failing) + " fails");
+        Write(before);
+        readsBeforeFailure = failing;
+        SetVfDosReadHook(FailTheChosenRead);
+        INIFILE* ini = nullptr;
+        EXPECT_FALSE(INIFILE::Open(&ini, path.c_str(), true));
+        SetVfDosReadHook(nullptr);
+        ASSERT_NE(ini, nullptr);
+        EXPECT_EQ(ini->LineCount(), failing - 1) << "the lines before the error are read";
+        char out[64];
+        EXPECT_STREQ(INIFILE::GetString(ini, "Settings", "SkinName", out, sizeof out, "none", -1),
+                     failing > 2 ? "Old" : "none");
+        EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Use skins", "%s", 0, "", "on"), 0);
+        EXPECT_EQ(INIFILE::SetBool(ini, "Scripts", "./scripts/b.c", 1, ""), 0);
+        std::string why;
+        EXPECT_FALSE(INIFILE::Close(&ini, &why));
+        EXPECT_EQ(why, "it could not be read whole: Input/output error");
+        EXPECT_EQ(Read(), before);
+    }
+}
+
 int killAt = 0;
 int stepsDone = 0;
 
@@ -398,8 +544,8 @@ int KillAtPlannedStep(ReplaceStep)
 TEST_F(IniFile, AKillAtAnyWriteLeavesTheOldOrTheNewFile)
 {
     const std::string before = "; mine\r\n[Settings]\r\nSkinName = Old\r\n" + std::string(70, 'x') + "\r\n";
-    const std::string after = "; mine\r\n[Settings]\r\nSkinName = New\n" + std::string(70, 'x') +
-                              "\r\n\n[Scripts]\n./scripts/a.c = Yes\n";
+    const std::string after = "; mine\r\n[Settings]\r\nSkinName = New\r\n" + std::string(70, 'x') +
+                              "\r\n\r\n[Scripts]\r\n./scripts/a.c = Yes\r\n";
     bool finished = false;
     for (killAt = 1; !finished && killAt < 50; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
@@ -425,17 +571,18 @@ TEST_F(IniFile, AKillAtAnyWriteLeavesTheOldOrTheNewFile)
 
 TEST_F(IniFile, RewritingAnOverLongLineReplacesItWholeAndSettles)
 {
-    // Written by hand (or by an older build): the value spans two pieces.
-    const std::string longLine = "Skins path = " + std::string(600, 'p') + "\n";
+    // Written by hand (or by an older build): the value spans two pieces,
+    // and the line end of the last one is the line's.
+    const std::string longLine = "Skins path = " + std::string(600, 'p') + "\r\n";
     INIFILE* ini = OpenWith("[Settings]\n" + longLine + "Use skins = on\n");
     char out[600];
     std::string cut = INIFILE::GetString(ini, "Settings", "Skins path", out, sizeof out, "", -1);
     EXPECT_EQ(cut, std::string(499, 'p')) << "read back as far as the first piece goes";
-    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", cut.c_str()), 0)
-        << "the cut value would not fit one piece either";
+    EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", cut.c_str()), 1);
+    EXPECT_TRUE(ini->IsClean()) << "the value a lookup gives, written back, changes nothing";
     EXPECT_EQ(INIFILE::SetString(ini, "Settings", "Skins path", "%s", 0, "", "/c/mobile/skins/"), 1);
     INIFILE::Close(&ini);
-    const std::string settled = "[Settings]\nSkins path = /c/mobile/skins/\nUse skins = on\n";
+    const std::string settled = "[Settings]\nSkins path = /c/mobile/skins/\r\nUse skins = on\n";
     EXPECT_EQ(Read(), settled) << "no piece of the old line is left behind";
 
     for (int round = 0; round < 3; ++round) {
@@ -482,7 +629,7 @@ TEST_F(IniFile, CreateMakesAnEmptyFile)
 
 TEST_F(IniFile, ReadOnlyFileIsReadButNeverWritten)
 {
-    DropFileOverrides();
+    WithoutFileOverrides asAUser;
     Write("[Settings]\nSkinName = Kept\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     INIFILE* ini = nullptr;

@@ -4,6 +4,8 @@
 #include "manager_globals.h"
 
 #include "dialogs_seam.h"
+#include "support/without_file_overrides.h"
+#include "vf_dos.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <thread>
@@ -30,6 +33,13 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A literal's bytes, NUL bytes within it included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
 }
 
 class MainForm : public ::testing::Test {
@@ -545,22 +555,38 @@ TEST_F(MainForm, ManualSkinsPathSurvivesARestart)
     EXPECT_EQ(AutodetectSkinsPath, 0);
 }
 
-TEST_F(MainForm, SettingsAreReadRawAndWrittenBackInPlace)
+// The texts are read as written (a look or folder name may hold a run of
+// blanks); a close that changes nothing keeps every byte, and a changed
+// setting rewrites its own line alone, keeping its line end.
+TEST_F(MainForm, SettingsAreReadAsWrittenAndOnlyChangedLinesAreRewritten)
 {
-    const std::string before =
+    const std::string before = Bytes(
         "; my settings\r\n[Settings]\r\nSkinName =  Deep   Blue  ; chosen look\r\nUse skins = off\r\n"
-        "Skins path = /a/x/\r\nAutodetect skins path = yes\r\n[Other]\r\nkeep = me\r\n";
+        "Skins path = /a/my  x/\r\nautodetect skins path = no\r\n[Scripts]\r\n.\\scripts\\mark.c = Yes\r\n"
+        "[Other]\r\nkeep = m\0e\r\n");
     std::ofstream(iniPath, std::ios::binary) << before;
     Open();
-    EXPECT_EQ(form->Look().skinName, "Deep Blue");
+    EXPECT_EQ(form->Look().skinName, "Deep   Blue");
     EXPECT_FALSE(form->Look().active);
     EXPECT_EQ(UseLook, 0);
-    EXPECT_STREQ(ManualSkinsPath, "/a/x/");
+    EXPECT_STREQ(ManualSkinsPath, "/a/my  x/");
+    EXPECT_EQ(AutodetectSkinsPath, 0);
+    // As the script search names it.
+    AddScript("./scripts/mark.c", true);
     EXPECT_EQ(ReadFile(iniPath), before) << "reading changes nothing";
     ASSERT_TRUE(CloseForm());
+    EXPECT_EQ(ReadFile(iniPath), before) << "nothing changed, nothing rewritten";
+
+    Open();
+    AddScript("./scripts/mark.c", false);
+    form->sRadioGroup1->SetSelection(0);
+    wxCommandEvent click(wxEVT_RADIOBOX);
+    form->sRadioGroup1Click(click);
+    ASSERT_TRUE(CloseForm());
     EXPECT_EQ(ReadFile(iniPath),
-              "; my settings\r\n[Settings]\r\nSkinName =  Deep Blue    ; chosen look\r\nUse skins = off\r\n"
-              "Skins path = /a/x/\nAutodetect skins path = Yes\n[Other]\r\nkeep = me\r\n");
+              Bytes("; my settings\r\n[Settings]\r\nSkinName =  Deep   Blue  ; chosen look\r\nUse skins = off\r\n"
+                    "Skins path = /a/my  x/\r\nautodetect skins path = Yes\r\n[Scripts]\r\n"
+                    ".\\scripts\\mark.c = No\r\n[Other]\r\nkeep = m\0e\r\n"));
 }
 
 int FailWrites(ReplaceStep step)
@@ -585,6 +611,97 @@ TEST_F(MainForm, SettingsThatCannotBeWrittenKeepTheOldFileAndSaySo)
     ASSERT_EQ(dialogs.requests.size(), 2u) << "the window goes: a box says it too";
     EXPECT_EQ(dialogs.requests[1].text, "Cannot write drovak.ini (No space left on device).\nThe settings are not saved.");
     EXPECT_EQ(dialogs.requests[1].caption, "Error");
+}
+
+int readsBeforeFailure = 0;
+
+int FailTheChosenRead()
+{
+    return --readsBeforeFailure == 0 ? EIO : 0;
+}
+
+// However drovak.ini refuses the settings at close, the log says so in red
+// and a box says it too; the file keeps its bytes.
+TEST_F(MainForm, EveryWayTheSettingsCannotBeSavedIsSaid)
+{
+    const std::string before = "[Settings]\r\nSkins path = /a/x/\r\nSkinName = Mine\r\n";
+    const fs::path programFolder = fs::path(iniPath).parent_path();
+    const fs::perms folderPermissions = fs::status(programFolder).permissions();
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;  // before the window opens
+        std::function<void()> breakClose;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"read-only file", [&] { fs::permissions(iniPath, fs::perms::owner_read); }, [] {}, "Permission denied"},
+        {"read-only folder, no file",
+         [&] {
+             fs::remove(iniPath);
+             fs::permissions(programFolder, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [] {}, "Permission denied"},
+        {"read error",
+         [] {},
+         [] {
+             // The first line is read, the second is not.
+             readsBeforeFailure = 2;
+             SetVfDosReadHook(FailTheChosenRead);
+         },
+         "it could not be read whole: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(iniPath, std::ios::binary) << before;
+        bool existed;
+        {
+            WithoutFileOverrides asAUser;
+            c.breakIt();
+            existed = fs::exists(iniPath);
+            Open();
+            AddScript("./scripts/a.c", true);
+            dialogs.requests.clear();
+            c.breakClose();
+            form->FormClose();
+            SetVfDosReadHook(nullptr);
+            fs::permissions(programFolder, folderPermissions);
+        }
+        if (existed)
+            EXPECT_EQ(ReadFile(iniPath), before);
+        else
+            EXPECT_FALSE(fs::exists(iniPath));
+        const LogDocument::Entry& last = form->LogLines().Entries().back();
+        EXPECT_EQ(last.text, std::string("Cannot write drovak.ini (") + c.why + "); the settings are not saved");
+        EXPECT_EQ(last.colour, LogRed);
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].text,
+                  std::string("Cannot write drovak.ini (") + c.why + ").\nThe settings are not saved.");
+        form->Destroy();
+        wxTheApp->ProcessIdle();
+        form = nullptr;
+        if (existed)
+            fs::permissions(iniPath, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// A file that cannot be written but already holds every setting loses
+// nothing: no word about it.
+TEST_F(MainForm, ASettingsFileThatCannotBeWrittenButHoldsTheSettingsIsNoFailure)
+{
+    const std::string before = "[Settings]\nSkinName = Mine\nSkins path = /a/x/\nAutodetect skins path = on\n"
+                               "[Scripts]\n./scripts/a.c = Yes\n";
+    std::ofstream(iniPath, std::ios::binary) << before;
+    WithoutFileOverrides asAUser;
+    fs::permissions(iniPath, fs::perms::owner_read);
+    Open();
+    AddScript("./scripts/a.c", true);
+    size_t lines = form->LogLines().Entries().size();
+    dialogs.requests.clear();
+    form->FormClose();
+    fs::permissions(iniPath, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(form->LogLines().Entries().size(), lines);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(ReadFile(iniPath), before);
 }
 
 // A path typed or pasted with a line end would be read back as two lines,
@@ -688,6 +805,9 @@ TEST_F(MainForm, SettingsAreNotWrittenOutsideTheProgramFolder)
     fs::rename(away, fs::path(folder).parent_path());
     EXPECT_TRUE(closed);
     EXPECT_EQ(written, "");
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests.back().text, "Cannot write drovak.ini (its folder cannot be entered: No such file or "
+                                            "directory).\nThe settings are not saved.");
 }
 
 TEST_F(MainForm, PopupShortcutsFollowTheEnabledItems)
