@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -60,6 +63,7 @@ class P2kCommanderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("XDG_STATE_HOME", temp.Sub("state").c_str(), 1);
         for (const char* folder : {"a/mobile", "a/mobile/skins", "a/mobile/skins/Red", "a/mobile/picture"})
             phone.MakeFolder(folder);
         phone.Put("a/mobile/skins/Red/Red.ski", "red ski");
@@ -74,27 +78,50 @@ protected:
         fs::create_symlink("../outside/secret.txt", temp.Sub("work/secret.lnk"));
     }
 
-    // Runs the program with its output and errors caught; its exit code.
-    int Run(const std::vector<std::string>& arguments)
+    // Runs the program with its output and errors caught; its exit code, or
+    // 128 and the signal that ended it. With killAtCall, it is killed right
+    // before that call of the phone library.
+    int Run(const std::vector<std::string>& arguments, int killAtCall = 0)
     {
-        std::string program = std::string(std::getenv("P2K_BINARY_DIR")) + "/bin/p2kcommander";
+        std::string bin = std::string(std::getenv("P2K_BINARY_DIR")) + "/bin/";
+        std::string program = bin + "p2kcommander";
         std::vector<char*> argv{program.data()};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        std::vector<std::string> settings;
+        if (killAtCall > 0)
+            settings = {"LD_PRELOAD=" + bin + "libp2kcommander_kill_at_call.so",
+                        "P2K_KILL_AT_CALL=" + std::to_string(killAtCall)};
+        std::vector<char*> envp;
+        for (std::string& setting : settings)
+            envp.push_back(setting.data());
+        for (char** setting = environ; *setting; ++setting)
+            envp.push_back(*setting);
+        envp.push_back(nullptr);
         std::string reportFile = temp.Sub("report.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid;
-        int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        if (started != 0 || waitpid(pid, &status, 0) != pid)
             return -1;
         report = ReadText(reportFile);
-        return WEXITSTATUS(status);
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    std::string JournalPath() const { return temp.Sub("state/p2kcommander/phone.journal"); }
+    bool JournalLeft() const { return fs::exists(fs::symlink_status(JournalPath())); }
+    // The text with "JOURNAL" standing for the journal's path.
+    std::string WithJournal(std::string text) const
+    {
+        for (size_t at = text.find("JOURNAL"); at != std::string::npos; at = text.find("JOURNAL", at + 1))
+            text.replace(at, 7, JournalPath());
+        return text;
     }
 
     Tree PhoneTree() const
@@ -133,9 +160,10 @@ TEST_P(P2kCommanderTable, RunsCommandFile)
     Tree local = LocalTree();
 
     EXPECT_EQ(c.exitCode, Run({temp.Sub("work/install_Blue.p2kc")}));
-    EXPECT_EQ(c.report, report);
+    EXPECT_EQ(WithJournal(c.report), report);
     EXPECT_EQ(expected, PhoneTree());
     EXPECT_EQ(local, LocalTree());
+    EXPECT_EQ(c.report.find("the next run") != std::string::npos, JournalLeft()) << "a journal only to put back";
 }
 
 std::vector<RunCase> Cases()
@@ -203,18 +231,25 @@ std::vector<RunCase> Cases()
         // Failed on the phone
         {"NoPhone", "md /a/x\r\n", "P2K_GetStatus:1:disconnect", "", 1, "no phone connected\n", {}, {}},
         {"PhoneLinkLeadingOut", "md /a/x\r\ncp Blue.ski\r\nto /a/link/Blue.ski\r\n", "", "", 1,
-         "line 1: md /a/x: done\nline 2: cp Blue.ski to /a/link/Blue.ski: failed: the phone file could not be created\n",
-         {{"a/x/", ""}}, {}},
+         "line 1: md /a/x: done\nline 2: cp Blue.ski to /a/link/Blue.ski: failed: the phone file could not be created\n"
+         "the phone is put back as it was before the run\n",
+         {}, {}},
         {"PhoneGoneBetweenFolders", "md /a/x\r\nmd /a/y\r\nmd /a/z\r\n", "File_CreateDir:2:disconnect", "", 1,
          "line 1: md /a/x: done\n"
-         "line 2: md /a/y: failed: the folder could not be created (the phone is no longer connected)\n",
+         "line 2: md /a/y: failed: the folder could not be created (the phone is no longer connected)\n"
+         "the phone could not be put back now: the next run of p2kcommander puts it back as it was before this run, "
+         "from JOURNAL\n",
          {{"a/x/", ""}}, {}},
         {"PhoneGoneWhileWriting", "cp Blue.dat\r\nto /c/Blue.dat\r\n", "File_Write:2:disconnect", "", 1,
          "line 1: cp Blue.dat to /c/Blue.dat: failed: writing stopped after 1024 of 3000 bytes "
-         "(the phone is no longer connected)\n",
+         "(the phone is no longer connected)\n"
+         "the phone could not be put back now: the next run of p2kcommander puts it back as it was before this run, "
+         "from JOURNAL\n",
          {{"c/Blue.dat", dat.substr(0, 1024)}}, {}},
         {"WriteFailingHalfWay", "cp Blue.dat\r\nto /c/Blue.dat\r\nmd /c/x\r\n", "File_Write:2", "", 1,
-         "line 1: cp Blue.dat to /c/Blue.dat: failed: writing stopped after 1024 of 3000 bytes\n", {}, {}},
+         "line 1: cp Blue.dat to /c/Blue.dat: failed: writing stopped after 1024 of 3000 bytes\n"
+         "the phone is put back as it was before the run\n",
+         {}, {}},
         // Room is worked out over the whole run before its first step.
         {"PhoneFull", "cp Blue.ski\r\nto /c/Blue.ski\r\ncp Blue.dat\r\nto /c/Blue.dat\r\n", "", "2000", 1,
          "line 4: refused: not enough room on the phone: 3000 bytes needed, 1991 free: /c/Blue.dat\n", {}, {}},
@@ -253,7 +288,7 @@ std::vector<RunCase> Cases()
          {}, {}},
         {"OldFileThatStays", "cp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n", "File_Delete:1", "", 1,
          "line 1: cp skin/x.gif to /a/mobile/picture/old.gif: failed: "
-         "the file already on the phone could not be replaced\n",
+         "the file already on the phone could not be replaced\nthe phone is put back as it was before the run\n",
          {}, {}},
         {"UninstallRemovesTheFolderWholeAndPassesOverMissingFiles", "rm /a/none.gif\r\nrd /a/mobile/skins/Red\r\n",
          "", "", 0,
@@ -261,7 +296,45 @@ std::vector<RunCase> Cases()
          "done: 2 steps\n",
          {}, {"a/mobile/skins/Red/Red.ski", "a/mobile/skins/Red/"}},
         {"FileInTheFolderThatStays", "rd /a/mobile/skins/Red\r\n", "File_Delete:1", "", 1,
-         "line 1: rd /a/mobile/skins/Red: failed: the file /a/mobile/skins/Red/Red.ski in it could not be deleted\n",
+         "line 1: rd /a/mobile/skins/Red: failed: the file /a/mobile/skins/Red/Red.ski in it could not be deleted\n"
+         "the phone is put back as it was before the run\n",
+         {}, {}},
+        // "rd" removes a folder with its files; one that holds a folder is
+        // no skin's and is refused before anything goes.
+        {"RemoveFolderHoldingFolders", "rm /a/mobile/picture/old.gif\r\nrd /a/mobile\r\n", "", "", 1,
+         "line 2: refused: the folder holds folders (rd removes a folder with its files only): /a/mobile\n", {}, {}},
+        {"RemoveFolderHoldingAFolderTheRunMakes", "md /a/mobile/skins/Red/sub\r\nrd /a/mobile/skins/Red/\r\n", "",
+         "", 1,
+         "line 2: refused: the folder holds folders (rd removes a folder with its files only): /a/mobile/skins/Red/\n",
+         {}, {}},
+        {"RemoveFolderTheRunFilled",
+         "md /a/mobile/skins/Blue\r\ncp Blue.ski\r\nto /a/mobile/skins/Blue/Blue.ski\r\nrd /a/mobile/skins/blue\r\n", "",
+         "", 0,
+         "line 1: md /a/mobile/skins/Blue: done\nline 2: cp Blue.ski to /a/mobile/skins/Blue/Blue.ski: done\n"
+         "line 4: rd /a/mobile/skins/blue: done\ndone: 3 steps\n",
+         {}, {}},
+        // Failed on the phone, put back as it was
+        {"ReinstallFailingOnItsSecondFile",
+         "cp Blue.ski\r\nto /a/mobile/skins/Red/Red.ski\r\ncp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n",
+         "File_Write:2", "", 1,
+         "line 1: cp Blue.ski to /a/mobile/skins/Red/Red.ski: done\n"
+         "line 3: cp skin/x.gif to /a/mobile/picture/old.gif: failed: writing stopped after 0 of 3 bytes\n"
+         "the phone is put back as it was before the run\n",
+         {}, {}},
+        {"ReinstallWithTheFirstPointerFailing", "cp Blue.ski\r\nto /a/mobile/skins/Red/Red.ski\r\n",
+         "File_SetPointer:1", "", 1,
+         "line 1: cp Blue.ski to /a/mobile/skins/Red/Red.ski: failed: "
+         "the file already on the phone could not be replaced\nthe phone is put back as it was before the run\n",
+         {}, {}},
+        {"UninstallFailingAtTheFolder", "rm /a/mobile/picture/old.gif\r\nrd /a/mobile/skins/Red\r\n",
+         "File_DeleteDir:1", "", 1,
+         "line 1: rm /a/mobile/picture/old.gif: done\n"
+         "line 2: rd /a/mobile/skins/Red: failed: the folder could not be removed\n"
+         "the phone is put back as it was before the run\n",
+         {}, {}},
+        {"PhoneGoneBeforeTheOldFilesAreRead", "cp Blue.ski\r\nto /a/mobile/skins/Red/Red.ski\r\n",
+         "File_Create:1:disconnect", "", 1,
+         "cannot read /a/mobile/skins/Red/Red.ski (the phone is no longer connected): nothing on the phone is changed\n",
          {}, {}},
     };
 }
@@ -269,19 +342,289 @@ std::vector<RunCase> Cases()
 INSTANTIATE_TEST_SUITE_P(Table, P2kCommanderTable, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
-TEST_F(P2kCommanderTest, RemovingAFolderTakesItsSubFoldersDeepestFirst)
+TEST_F(P2kCommanderTest, RemovingAFolderLeavesANeighbourWhoseNameStartsAlike)
 {
-    phone.MakeFolder("a/mobile/skins/Red/sub");
-    phone.MakeFolder("a/mobile/skins/Red/sub/deeper");
-    phone.Put("a/mobile/skins/Red/sub/deeper/x.gif", "X");
-    phone.Put("a/mobile/skins/Red/sub/y.gif", "Y");
     phone.Put("a/mobile/skins/Redder.gif", "a neighbour whose name starts alike");
     WriteText(temp.Sub("work/uninstall.p2kc"), "rd /a/mobile/skins/RED/\r\n");
     EXPECT_EQ(0, Run({temp.Sub("work/uninstall.p2kc")})) << report;
     const Tree left = PhoneTree();
     EXPECT_EQ(left.count("a/mobile/skins/Red/"), 0u);
-    EXPECT_EQ(left.count("a/mobile/skins/Red/sub/"), 0u);
     EXPECT_EQ(left.at("a/mobile/skins/Redder.gif"), "a neighbour whose name starts alike");
+}
+
+// The phone lists files only: an empty folder inside shows when the folder
+// will not go, after its files went. They are put back.
+TEST_F(P2kCommanderTest, RemovingAFolderThatHoldsAnEmptyFolderPutsItsFilesBack)
+{
+    phone.MakeFolder("a/mobile/skins/Red/empty");
+    phone.Put("a/mobile/skins/Red/Red.dat", std::string(2500, 'd'));
+    const Tree before = PhoneTree();
+    WriteText(temp.Sub("work/uninstall.p2kc"), "rd /a/mobile/skins/Red\r\n");
+    EXPECT_EQ(1, Run({temp.Sub("work/uninstall.p2kc")}));
+    EXPECT_EQ("line 1: rd /a/mobile/skins/Red: failed: the folder could not be removed\n"
+              "the phone is put back as it was before the run\n",
+              report);
+    EXPECT_EQ(before, PhoneTree());
+    EXPECT_FALSE(JournalLeft());
+}
+
+// A phone whose skin "Blue" is installed or not, and an install of a new
+// "Blue" over it, or the old one's uninstall.
+struct Scenario {
+    const char* name;
+    Tree before;
+    std::string commands;
+    Tree after;
+};
+
+std::string Pattern(size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 97);
+    return bytes;
+}
+
+std::vector<Scenario> Scenarios()
+{
+    const Tree base = {{"a/mobile/", ""},
+                       {"a/mobile/skins/", ""},
+                       {"a/mobile/skins/Red/", ""},
+                       {"a/mobile/skins/Red/Red.ski", "red ski"},
+                       {"a/mobile/picture/", ""},
+                       {"a/mobile/system/", ""},
+                       {"a/mobile/system/mma_ucp", "system file"}};
+    Tree oldInstall = base;
+    oldInstall["a/mobile/skins/Blue/"] = "";
+    oldInstall["a/mobile/skins/Blue/Blue.ski"] = Pattern(5000, 'o');
+    oldInstall["a/mobile/skins/Blue/Blue.dat"] = Pattern(2100, 'O');
+    oldInstall["a/mobile/picture/Blue.gif"] = "OLD WALLPAPER";
+    Tree newInstall = base;
+    newInstall["a/mobile/skins/Blue/"] = "";
+    newInstall["a/mobile/skins/Blue/Blue.ski"] = Pattern(5000, 'n');
+    newInstall["a/mobile/skins/Blue/Blue.dat"] = Pattern(3000, 'N');
+    newInstall["a/mobile/skins/Blue/Blue1.dat"] = Pattern(1500, '1');
+    newInstall["a/mobile/picture/Blue.gif"] = "GIF";
+    const std::string install = "md /a/mobile/skins/Blue\r\n"
+                                "cp Blue.ski\r\nto /a/mobile/skins/Blue/Blue.ski\r\n"
+                                "cp Blue.dat\r\nto /a/mobile/skins/Blue/Blue.dat\r\n"
+                                "cp Blue1.dat\r\nto /a/mobile/skins/Blue/Blue1.dat\r\n"
+                                "cp skin\\Blue.gif\r\nto /a/mobile/picture/Blue.gif\r\n";
+    return {
+        {"Reinstall", oldInstall, install, newInstall},
+        {"FreshInstall", base, install, newInstall},
+        {"Uninstall", oldInstall, "rm /a/mobile/picture/Blue.gif\r\nrd /a/mobile/skins/Blue\r\n", base},
+        // Steps after "rd" fail with the old folder gone: it comes back.
+        {"UninstallThenInstall", oldInstall, "rd /a/mobile/skins/Blue\r\n" + install, newInstall},
+    };
+}
+
+class P2kCommanderScenario : public P2kCommanderTest, public ::testing::WithParamInterface<Scenario> {
+protected:
+    void SetUp() override
+    {
+        P2kCommanderTest::SetUp();
+        const Tree fresh = Scenarios()[1].after;
+        for (const char* name : {"Blue.ski", "Blue.dat", "Blue1.dat"})
+            WriteText(temp.Sub(std::string("new/") + name), fresh.at(std::string("a/mobile/skins/Blue/") + name));
+        WriteText(temp.Sub("new/skin/Blue.gif"), "GIF");
+        WriteText(temp.Sub("new/commands.p2kc"), GetParam().commands);
+        WriteText(temp.Sub("new/nothing.p2kc"), "");
+    }
+    // The scenario's phone, connected, with no fault set.
+    void PutBefore()
+    {
+        phone.PutTree(GetParam().before);
+        phone.Connect();
+        unsetenv("P2K_PHONE_FAIL");
+    }
+    int RunCommands(int killAtCall = 0) { return Run({temp.Sub("new/commands.p2kc")}, killAtCall); }
+    // A run with nothing to do, after which the phone must be as it was
+    // before the scenario's run.
+    void ExpectPutBackByTheNextRun(bool journalLeft, int killAtCall = 0)
+    {
+        int code = Run({temp.Sub("new/nothing.p2kc")}, killAtCall);
+        if (killAtCall && code == 128 + SIGKILL)
+            return;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(report, WithJournal(journalLeft ? "putting back what an unfinished earlier run changed on the phone, "
+                                                    "from JOURNAL\nthe phone is put back as it was before that run\n"
+                                                    "done: 0 steps\n"
+                                                  : "done: 0 steps\n"));
+        EXPECT_EQ(phone.Tree(), GetParam().before) << "the old files whole";
+        EXPECT_FALSE(JournalLeft());
+    }
+};
+
+// The phone refuses, answers short or goes away at each call in turn: the
+// run leaves the new files whole, or puts the old ones back at once, or,
+// when the phone went away, at the next run.
+TEST_P(P2kCommanderScenario, AFaultAtEveryCallLeavesTheOldOrTheNewFiles)
+{
+    const Scenario& scenario = GetParam();
+    ASSERT_NE(scenario.before, scenario.after);
+    PutBefore();
+    phone.ClearJournal();
+    ASSERT_EQ(RunCommands(), 0) << report;
+    ASSERT_EQ(phone.Tree(), scenario.after);
+    std::vector<std::string> rules = phone.FaultRulesForEveryCall();
+    ASSERT_GT(rules.size(), 40u);
+    for (const std::string& rule : rules) {
+        SCOPED_TRACE(rule);
+        PutBefore();
+        setenv("P2K_PHONE_FAIL", rule.c_str(), 1);
+        int code = RunCommands();
+        if (code == 0) {
+            EXPECT_EQ(phone.Tree(), scenario.after) << "done means the new files whole";
+            EXPECT_FALSE(JournalLeft());
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        bool later = JournalLeft();
+        EXPECT_EQ(later, report.find("the next run of p2kcommander puts it back as it was before this run, from " +
+                                     JournalPath() + "\n") != std::string::npos)
+            << report;
+        if (report.find(": failed: ") != std::string::npos) {
+            EXPECT_TRUE(later || report.find("\nthe phone is put back as it was before the run\n") != std::string::npos)
+                << report;
+        }
+        if (!later) {
+            EXPECT_EQ(phone.Tree(), scenario.before) << report;
+        }
+        phone.Connect();
+        unsetenv("P2K_PHONE_FAIL");
+        ExpectPutBackByTheNextRun(later);
+    }
+}
+
+// The program stopped before each call of the phone in turn: the next run
+// puts back what the stopped one changed.
+TEST_P(P2kCommanderScenario, AKillAtEveryCallLeavesTheOldFilesForTheNextRunToPutBack)
+{
+    bool finished = false;
+    for (int call = 1; !finished && call < 1000; ++call) {
+        SCOPED_TRACE("killed before call " + std::to_string(call));
+        PutBefore();
+        int code = RunCommands(call);
+        finished = code != 128 + SIGKILL;
+        if (finished) {
+            EXPECT_EQ(code, 0) << report;
+            EXPECT_EQ(phone.Tree(), GetParam().after);
+            EXPECT_FALSE(JournalLeft());
+        } else {
+            ExpectPutBackByTheNextRun(JournalLeft());
+        }
+    }
+    EXPECT_TRUE(finished);
+}
+
+// Stopped again while it puts back what a stopped run left, the next run
+// starts over.
+TEST_P(P2kCommanderScenario, AKillWhilePuttingBackLeavesItToTheRunAfter)
+{
+    PutBefore();
+    phone.ClearJournal();
+    ASSERT_EQ(RunCommands(), 0);
+    const std::string calls = phone.JournalText();
+    const int lastCall = int(std::count(calls.begin(), calls.end(), '\n'));
+    bool finished = false;
+    for (int call = 1; !finished && call < 1000; ++call) {
+        SCOPED_TRACE("putting back killed before call " + std::to_string(call));
+        PutBefore();
+        // Before its last call, when all but that is done.
+        ASSERT_EQ(RunCommands(lastCall), 128 + SIGKILL);
+        ASSERT_TRUE(JournalLeft());
+        ExpectPutBackByTheNextRun(true, call);
+        finished = !JournalLeft();
+        if (!finished)
+            ExpectPutBackByTheNextRun(true);
+    }
+    EXPECT_TRUE(finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, P2kCommanderScenario, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+TEST_F(P2kCommanderTest, APhoneGoneMidRunIsPutBackBeforeTheNextRunDoesAnything)
+{
+    WriteText(temp.Sub("work/install.p2kc"), "cp Blue.dat\r\nto /a/mobile/skins/Red/Red.ski\r\n");
+    setenv("P2K_PHONE_FAIL", "File_Write:2:disconnect", 1);
+    EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
+    ASSERT_TRUE(JournalLeft());
+    EXPECT_EQ(phone.Get("a/mobile/skins/Red/Red.ski").size(), 1024u);
+
+    unsetenv("P2K_PHONE_FAIL");
+    EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ("no phone connected\nwhat an unfinished earlier run changed on the phone is put back at the next run "
+              "with the phone connected\n",
+              report);
+    EXPECT_TRUE(JournalLeft());
+
+    phone.Connect();
+    EXPECT_EQ(0, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ(WithJournal("putting back what an unfinished earlier run changed on the phone, from JOURNAL\n"
+                          "the phone is put back as it was before that run\n"
+                          "line 1: cp Blue.dat to /a/mobile/skins/Red/Red.ski: done\ndone: 1 step\n"),
+              report);
+    EXPECT_EQ(phone.Get("a/mobile/skins/Red/Red.ski"), BlueDat());
+    EXPECT_FALSE(JournalLeft());
+}
+
+TEST_F(P2kCommanderTest, AJournalThatIsNoneIsSetAsideAndTheRunGoesOn)
+{
+    WriteText(JournalPath(), "drovak phone journal 1\nF 0 1 99999 3\n/a/x");
+    WriteText(temp.Sub("work/install.p2kc"), "cp Blue.ski\r\nto /a/mobile/picture/old.gif\r\n");
+    EXPECT_EQ(0, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ(WithJournal("JOURNAL is no journal of phone changes; nothing is put back, it is kept as "
+                          "JOURNAL.unreadable\nline 1: cp Blue.ski to /a/mobile/picture/old.gif: done\ndone: 1 step\n"),
+              report);
+    EXPECT_EQ(ReadText(JournalPath() + ".unreadable"), "drovak phone journal 1\nF 0 1 99999 3\n/a/x");
+    EXPECT_FALSE(JournalLeft());
+}
+
+TEST_F(P2kCommanderTest, AJournalThatCannotBeWrittenChangesNothing)
+{
+    setenv("XDG_STATE_HOME", temp.Sub("work/Blue.ski").c_str(), 1);
+    const Tree before = PhoneTree();
+    WriteText(temp.Sub("work/install.p2kc"), "md /a/x\r\ncp Blue.ski\r\nto /a/mobile/picture/old.gif\r\n");
+    EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ(report.rfind("cannot write the journal " + temp.Sub("work/Blue.ski/p2kcommander/phone.journal") + " (", 0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("): nothing on the phone is changed\n"), std::string::npos) << report;
+    EXPECT_EQ(before, PhoneTree());
+}
+
+// Either file of a name the phone holds in two cases (made by hand only) is
+// taken for the other: neither could be written or put back alone.
+TEST_F(P2kCommanderTest, ANameThePhoneHoldsInTwoCasesIsLeftAlone)
+{
+    phone.Put("a/mobile/picture/OLD.gif", "a twin in another case");
+    const Tree before = PhoneTree();
+    for (const char* commands : {"cp Blue.ski\r\nto /a/mobile/picture/old.GIF\r\n", "rm /a/mobile/picture/old.gif\r\n",
+                                 "rd /a/mobile/picture\r\n"}) {
+        SCOPED_TRACE(commands);
+        WriteText(temp.Sub("work/commands.p2kc"), commands);
+        EXPECT_EQ(1, Run({temp.Sub("work/commands.p2kc")}));
+        EXPECT_NE(report.find(": refused: the phone holds /a/mobile/picture/OLD.gif and /a/mobile/picture/old.gif, "
+                              "one name in two cases"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(before, PhoneTree());
+    }
+}
+
+// What a run keeps to put back is bounded before it is read.
+TEST_F(P2kCommanderTest, AFileLargerThanARunKeepsIsLeftAlone)
+{
+    std::ofstream(phone.Local("a/huge.bin"));
+    fs::resize_file(phone.Local("a/huge.bin"), (std::uintmax_t(64) << 20) + 1);
+    WriteText(temp.Sub("work/commands.p2kc"), "rm /a/huge.bin\r\n");
+    EXPECT_EQ(1, Run({temp.Sub("work/commands.p2kc")}));
+    EXPECT_EQ("line 1: refused: the run replaces or deletes more than the 67108864 bytes of phone files that can be "
+              "kept to put them back: /a/huge.bin\n",
+              report);
+    EXPECT_EQ(fs::file_size(phone.Local("a/huge.bin")), (std::uintmax_t(64) << 20) + 1);
 }
 
 TEST_F(P2kCommanderTest, FolderGivenByAPackageWithoutCommandFileRunsNothing)

@@ -1,0 +1,182 @@
+#include "run_plan.h"
+
+#include "run_journal.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// "a" of "/a/mobile/...".
+std::string VolumeKey(const std::string& path)
+{
+    return Lower(path.substr(1, path.find('/', 1) - 1));
+}
+
+// A folder's path without the '/' it may end with.
+std::string FolderKey(const std::string& path)
+{
+    return Lower(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+void RunPlan::AddPhoneFile(const std::string& path, std::uintmax_t size)
+{
+    std::string key = Lower(path);
+    auto [file, added] = files.emplace(key, File{path, size});
+    if (!added)
+        twins.emplace(key, "the phone holds " + file->second.path + " and " + path + ", one name in two cases");
+    before.emplace(key, File{path, size});
+}
+
+void RunPlan::SetFree(const std::string& volume, std::uintmax_t bytes)
+{
+    volumes[Lower(volume)] = bytes;
+}
+
+std::uintmax_t& RunPlan::FreeOn(const std::string& path)
+{
+    return volumes[VolumeKey(path)];
+}
+
+std::string RunPlan::Apply(const TransferStep& step, std::uintmax_t newSize)
+{
+    PlannedStep planned;
+    std::string reason;
+    switch (step.kind) {
+    case StepKind::MakeFolder:
+        ApplyMakeFolder(FolderKey(step.phonePath), step.phonePath);
+        break;
+    case StepKind::Copy:
+        reason = ApplyCopy(Lower(step.phonePath), step.phonePath, newSize);
+        break;
+    case StepKind::Remove:
+        reason = ApplyRemove(Lower(step.phonePath), planned);
+        break;
+    case StepKind::RemoveFolder:
+        reason = ApplyRemoveFolder(FolderKey(step.phonePath), planned);
+        break;
+    }
+    planned.changesReached = changes.size();
+    steps.push_back(planned);
+    return reason;
+}
+
+void RunPlan::ApplyMakeFolder(const std::string& key, const std::string& path)
+{
+    const std::string prefix = key + "/";
+    // A folder that holds files is the phone's own. One that holds none
+    // cannot be told from a missing one: it is taken for new.
+    bool held = std::any_of(before.begin(), before.end(), [&](const auto& file) { return StartsWith(file.first, prefix); });
+    if (!held && covered.insert(prefix).second) {
+        PlannedChange made;
+        made.change.path = path;
+        made.change.isFolder = true;
+        changes.push_back(made);
+    }
+    madeFolders.insert(key);
+}
+
+std::string RunPlan::ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize)
+{
+    std::string reason = Twins(key);
+    if (reason.empty())
+        reason = Cover(key, path);
+    if (!reason.empty())
+        return reason;
+    Delete(key);
+    std::uintmax_t& room = FreeOn(key);
+    if (newSize > room)
+        return "not enough room on the phone: " + std::to_string(newSize) + " bytes needed, " + std::to_string(room) +
+               " free";
+    room -= newSize;
+    files[key] = File{path, newSize};
+    return std::string();
+}
+
+std::string RunPlan::ApplyRemove(const std::string& key, PlannedStep& step)
+{
+    auto file = files.find(key);
+    if (file == files.end())
+        return std::string();
+    std::string reason = Twins(key);
+    if (reason.empty())
+        reason = Cover(key, file->second.path);
+    if (!reason.empty())
+        return reason;
+    step.deletes.push_back(file->second.path);
+    Delete(key);
+    return std::string();
+}
+
+// "rd" removes a skin's folder with its files; a skin folder never holds a
+// folder, and one that does is no skin's: refused before anything goes.
+std::string RunPlan::ApplyRemoveFolder(const std::string& key, PlannedStep& step)
+{
+    const std::string prefix = key + "/";
+    std::vector<std::string> inside;
+    for (const auto& [name, file] : files) {
+        if (!StartsWith(name, prefix))
+            continue;
+        if (name.find('/', prefix.size()) != std::string::npos)
+            return "the folder holds folders (rd removes a folder with its files only)";
+        inside.push_back(name);
+    }
+    for (const std::string& folder : madeFolders)
+        if (StartsWith(folder, prefix))
+            return "the folder holds folders (rd removes a folder with its files only)";
+    for (const std::string& name : inside) {
+        std::string reason = ApplyRemove(name, step);
+        if (!reason.empty())
+            return reason;
+    }
+    madeFolders.erase(key);
+    return std::string();
+}
+
+std::string RunPlan::Cover(const std::string& key, const std::string& path)
+{
+    if (!covered.insert(key).second)
+        return std::string();
+    PlannedChange planned;
+    auto old = before.find(key);
+    planned.change.path = old == before.end() ? path : old->second.path;
+    planned.change.hadFile = old != before.end();
+    planned.size = planned.change.hadFile ? old->second.size : 0;
+    kept += planned.size;
+    if (kept > kJournalKeptBytesMax)
+        return "the run replaces or deletes more than the " + std::to_string(kJournalKeptBytesMax) +
+               " bytes of phone files that can be kept to put them back";
+    changes.push_back(planned);
+    return std::string();
+}
+
+void RunPlan::Delete(const std::string& key)
+{
+    auto file = files.find(key);
+    if (file == files.end())
+        return;
+    FreeOn(key) += file->second.size;
+    files.erase(file);
+}
+
+std::string RunPlan::Twins(const std::string& key) const
+{
+    // Either file of such twins (made by hand only) is taken for the
+    // other: neither could be replaced or put back alone.
+    auto twin = twins.find(key);
+    return twin == twins.end() ? std::string() : twin->second;
+}
