@@ -8,8 +8,10 @@
 #include "fixed_text.h"
 #include "folder_utils.h"
 #include "manager_globals.h"
+#include "phone_file_transaction.h"
 #include "phone_lists.h"
 #include "phone_view.h"
+#include "skin_transfer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,58 +70,75 @@ void SaveSkinFolder(CP2KApi& api, P2KDIR& dir)
         SaveWallpaper(api, folder, skinFile);
 }
 
-void DeletePhoneFiles(CP2KApi& api, TZ_List3<P2KFILE>& files)
+// False when a file could not be deleted.
+bool DeletePhoneFiles(CP2KApi& api, TZ_List3<P2KFILE>& files)
 {
+    bool deleted = true;
     for (int i = 0; i < files.Count(); ++i)
-        api.FileDelete(files.Item(i)->path);
+        deleted = api.FileDelete(files.Item(i)->path) != -1 && deleted;
+    return deleted;
 }
 
-// A file of a skin folder as the last listing knows it.
-typedef std::vector<P2KFILE> SkinFolderFiles;
-
-SkinFolderFiles FilesOf(P2KDIR& dir)
+// Deletes within the transaction; false when it is undone.
+bool DeleteFilesOf(PhoneFileTransaction& change, TZ_List3<P2KFILE>& files)
 {
-    SkinFolderFiles files;
-    for (int i = 0; i < dir.files.Count(); ++i)
-        files.push_back(*dir.files.Item(i));
-    return files;
+    bool deleted = true;
+    for (int i = 0; deleted && i < files.Count(); ++i)
+        deleted = change.Delete(files.Item(i)->path);
+    return deleted;
 }
 
-// The listing forgets a file moved away, so that nothing takes the file's
-// old path (or the same in another case) for one still there.
-void ForgetListedFile(const char* path)
-{
-    for (int i = SkinFiles.Count() - 1; i >= 0; --i)
-        if (std::strcmp(SkinFiles.Item(i)->path, path) == 0)
-            SkinFiles.Remove(i);
-}
+// A file of a skin folder on its way to the new name: the bytes the phone
+// holds, read before anything changes, its name in the new folder and the
+// path it has now.
+struct MovingFile {
+    P2KFILE listed;
+    std::string bytes;
+    std::string name;
+    std::string at;
+};
 
-// Moves the files from the folder source into the folder target, the first
-// characters of each name, as many as oldName has, giving way to newName (a
-// shorter name stays as it is). A file that cannot be read or written
-// stays where it was, named in notMoved; the result holds the files moved,
-// at their new paths.
-SkinFolderFiles MoveSkinFiles(CP2KApi& api, const SkinFolderFiles& files, const std::string& source,
-                              const std::string& target, const std::string& oldName, const std::string& newName,
-                              CommandFailures& notMoved)
+// Each file leaves where it is for the folder; false when the transaction
+// is undone.
+bool MoveFiles(PhoneFileTransaction& move, std::vector<MovingFile>& files, const std::string& folder)
 {
-    SkinFolderFiles moved;
-    for (const P2KFILE& file : files) {
-        std::vector<char> data;
-        std::string name = PathAfter(file.path, source.size());
-        if (name.size() >= oldName.size())
-            name = newName + name.substr(oldName.size());
-        if (!ReadPhoneFile(api, file.path, file.size, FileAttributes, data) ||
-            !MovePhoneFile(api, file.path, target + name, data, FileAttributes)) {
-            notMoved.Add(file.path);
-            continue;
-        }
-        ForgetListedFile(file.path);
-        P2KFILE now = file;
-        CopyFixedText(now.path, sizeof now.path, target + name);
-        moved.push_back(now);
+    for (MovingFile& file : files) {
+        if (!move.Delete(file.at) || !move.Write(folder + file.name, file.bytes))
+            return false;
+        file.at = folder + file.name;
     }
-    return moved;
+    return true;
+}
+
+// The folder's files read whole, each with its new name: the first
+// characters, as many as the old name has, give way to the new name (a
+// shorter name stays as it is). False, in red, when one cannot be read.
+bool ReadSkinFolder(CP2KApi& api, P2KDIR& dir, const std::string& newName, std::vector<MovingFile>& files)
+{
+    std::string oldName = dir.name;
+    size_t folder = std::strlen(PhoneSkinsPath) + oldName.size() + 1;
+    for (int i = 0; i < dir.files.Count(); ++i) {
+        const P2KFILE& listed = *dir.files.Item(i);
+        MovingFile file{listed, std::string(), PathAfter(listed.path, folder), listed.path};
+        if (file.name.size() >= oldName.size())
+            file.name = newName + file.name.substr(oldName.size());
+        if (!GetPhoneFile(api, file.listed.path, FileAttributes, unsigned(file.listed.size), file.bytes)) {
+            LogLine(LogRed, "Cannot read %s; %s keeps its name", file.listed.path, oldName.c_str());
+            return false;
+        }
+        files.push_back(file);
+    }
+    return true;
+}
+
+// Another listed skin folder of that name in any case: the phone takes it
+// for the same folder.
+P2KDIR* FolderNamedAs(const std::string& name, const P2KDIR& renamed)
+{
+    for (int i = 0; i < SkinDirs.Count(); ++i)
+        if (SkinDirs.Item(i) != &renamed && SamePhonePath(SkinDirs.Item(i)->name, name))
+            return SkinDirs.Item(i);
+    return nullptr;
 }
 
 // A skin folder name that no listed folder has in any case, for the files
@@ -136,57 +155,101 @@ std::string WaitingFolderName(const std::string& name)
     }
 }
 
-// The phone knows a folder by its name in any case and renames none: the
-// files wait in a folder of their own while the old folder goes and one of
-// the new name is made. When the old folder cannot go (it still holds a file
-// that could not be moved) they come back to it under their new names.
-void ChangeSkinFolderCase(CP2KApi& api, P2KDIR& dir, const std::string& newName, CommandFailures& notMoved)
+// Removes a folder the rename emptied. False when the phone went away
+// meanwhile: the rename cannot be known whole then. A folder the phone keeps
+// is said in red and stays.
+bool RemoveEmptiedFolder(CP2KApi& api, const std::string& folder)
 {
-    std::string oldName = dir.name;
-    std::string source = PhoneSkinsPath + oldName + "/";
-    std::string waiting = PhoneSkinsPath + WaitingFolderName(newName) + "/";
-    SkinFolderFiles files = FilesOf(dir);
-    api.DirectoryCreate(waiting.c_str(), FolderAttributes);
-    SkinFolderFiles moved = MoveSkinFiles(api, files, source, waiting, oldName, newName, notMoved);
-    bool emptied = moved.size() == files.size() && RemoveFolderByProbes(api, source, source + kProbeFileName);
-    std::string target = source;
-    if (emptied) {
-        target = PhoneSkinsPath + newName + "/";
-        api.DirectoryCreate(target.c_str(), FolderAttributes);
-    } else {
-        LogLine(LogRed, "%s still holds files that could not be moved; the folder keeps its name", source.c_str());
-    }
-    if (MoveSkinFiles(api, moved, waiting, target, newName, newName, notMoved).size() == moved.size())
-        RemoveFolderByProbes(api, waiting, waiting + kProbeFileName);
+    FolderRemoval removal = RemoveFolderByProbes(api, folder, folder + kProbeFileName);
+    if (removal == FolderRemoval::Kept)
+        LogLine(LogRed, "%s is not removed: it holds files the list did not show", folder.c_str());
+    return removal != FolderRemoval::Unknown;
 }
 
-// Moves the folder's files to the new name; false when the name was kept.
-// A file that could not be moved stays in the old folder, named in notMoved.
-bool RenameSkinFolder(CommandContext& context, P2KDIR& dir, CommandFailures& notMoved)
+// The files go to the target folder in one transaction with what that
+// folder held, so that a failure at any step, the old folder's removal
+// included, puts every file back where it was. A change of case only waits
+// in a folder of its own: the phone knows both names as one folder and
+// renames none, so the old folder goes and one of the new name is made.
+// Empty when renamed; otherwise what the phone holds now, for a red line.
+std::string MoveSkinFolder(CP2KApi& api, P2KDIR& dir, P2KDIR* existing, const std::string& folderName,
+                           std::vector<MovingFile>& files)
+{
+    std::string source = PhoneSkinsPath + std::string(dir.name) + "/";
+    std::string target = PhoneSkinsPath + folderName + "/";
+    bool caseOnly = SamePhonePath(source, target);
+    std::string first = caseOnly ? PhoneSkinsPath + WaitingFolderName(folderName) + "/" : target;
+    PhoneFileTransaction move(api);
+    for (int i = 0; existing && i < existing->files.Count(); ++i)
+        move.Cover(existing->files.Item(i)->path, FileAttributes);
+    if (!existing)
+        move.CoverNewFolder(first);
+    for (MovingFile& file : files) {
+        move.Cover(file.listed.path, FileAttributes, &file.bytes);
+        move.Cover(first + file.name, FileAttributes);
+        move.Cover(target + file.name, FileAttributes);
+    }
+    bool done = move.Begin() &&
+                (existing ? DeleteFilesOf(move, existing->files) : move.CreateFolder(first, FolderAttributes)) &&
+                MoveFiles(move, files, first) && RemoveEmptiedFolder(api, source);
+    if (caseOnly)
+        done = done && move.CreateFolder(target, FolderAttributes) && MoveFiles(move, files, target) &&
+               RemoveEmptiedFolder(api, first);
+    if (!done) {
+        move.Fail();
+        return move.Outcome();
+    }
+    move.Commit();
+    return std::string();
+}
+
+// Until the refresh, the later rows of the command find the folders as the
+// phone now holds them: a listed size that no longer holds would read a
+// file short.
+void ListRenamedFolder(P2KDIR& dir, P2KDIR* existing, const std::string& folderName,
+                       const std::vector<MovingFile>& files)
+{
+    CopyFixedText(dir.name, sizeof dir.name, folderName);
+    dir.files.Clear();
+    for (const MovingFile& file : files) {
+        P2KFILE moved = file.listed;
+        CopyFixedText(moved.path, sizeof moved.path, PhoneSkinsPath + folderName + "/" + file.name);
+        CopyFixedText(moved.name, sizeof moved.name, moved.path);
+        dir.files.Add(moved);
+    }
+    for (int i = 0; existing && i < SkinDirs.Count(); ++i)
+        if (SkinDirs.Item(i) == existing)
+            SkinDirs.Remove(i);
+}
+
+enum class Renamed { Kept, Done, Failed };
+
+// Gives the folder the name the user types.
+Renamed RenameSkinFolder(CommandContext& context, P2KDIR& dir)
 {
     std::string oldName = dir.name;
     std::string newName = oldName;
     if (!AskString(context.askForm, "Rename", "Enter new name:", newName) || newName == oldName)
-        return false;
+        return Renamed::Kept;
     if (!IsPlainName(newName)) {
         LogInvalidName(newName);
-        return false;
+        return Renamed::Kept;
     }
-    CP2KApi& api = context.api;
-    std::string source = PhoneSkinsPath + oldName + "/";
-    std::string target = PhoneSkinsPath + newName + "/";
-    if (SamePhonePath(source, target)) {
-        ChangeSkinFolderCase(api, dir, newName, notMoved);
-    } else {
-        if (P2KDIR* existing = FindSkinDir(newName))
-            DeletePhoneFiles(api, existing->files);
-        else
-            api.DirectoryCreate(target.c_str(), FolderAttributes);
-        MoveSkinFiles(api, FilesOf(dir), source, target, oldName, newName, notMoved);
-        RemoveFolderByProbes(api, source, source + kProbeFileName);
+    std::vector<MovingFile> files;
+    if (!ReadSkinFolder(context.api, dir, newName, files))
+        return Renamed::Failed;
+    // Into a folder of the name in another case, the phone's folder keeps
+    // its own.
+    P2KDIR* existing = FolderNamedAs(newName, dir);
+    std::string folderName = existing ? existing->name : newName;
+    std::string failure = MoveSkinFolder(context.api, dir, existing, folderName, files);
+    if (!failure.empty()) {
+        LogLine(LogRed, "%s is not renamed; %s", oldName.c_str(), failure.c_str());
+        return Renamed::Failed;
     }
+    ListRenamedFolder(dir, existing, folderName, files);
     SkinsChanged = 1;
-    return true;
+    return Renamed::Done;
 }
 
 CDirDialog SkinFolderChooser()
@@ -218,16 +281,17 @@ std::string WallpaperName(const std::vector<char>& skinFile)
     return slash == std::string::npos ? found : found.substr(slash + 1);
 }
 
-bool RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe)
+FolderRemoval RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe)
 {
     for (int attempt = 0; attempt < kFolderRemovalAttempts; ++attempt) {
         api.DirectoryDelete(folder.c_str());
+        // A probe fails on a phone that is gone as well.
         if (api.FileCreate(probe.c_str(), 0) == -1)
-            return true;
+            return api.GetStatus() == 1 ? FolderRemoval::Removed : FolderRemoval::Unknown;
         api.FileClose();
         api.FileDelete(probe.c_str());
     }
-    return false;
+    return FolderRemoval::Kept;
 }
 
 void SaveSelectedSkins(CommandContext& context, const ListRows& rows)
@@ -256,16 +320,22 @@ void DeleteSelectedSkins(CommandContext& context, const ListRows& rows)
         LogLine(LogBlack, "Ready");
         return;
     }
+    CommandFailures notDeleted("Not deleted");
     ForEachSelectedRow(rows, [&](const std::string& caption) {
         P2KDIR* dir = FindSkinDir(caption);
         if (!dir)
             return;
-        DeletePhoneFiles(context.api, dir->files);
+        bool deleted = DeletePhoneFiles(context.api, dir->files);
         std::string folder = PhoneSkinsPath + std::string(dir->name);
-        RemoveFolderByProbes(context.api, folder, folder + "/" + kProbeFileName);
+        if (RemoveFolderByProbes(context.api, folder, folder + "/" + kProbeFileName) != FolderRemoval::Removed ||
+            !deleted)
+            notDeleted.Add(dir->name);
         SkinsChanged = 1;
     });
     context.refreshPhoneView(context.api.GetStatus());
+    // After the refresh's "Ready", so that the status bar ends with them.
+    if (notDeleted.Any())
+        notDeleted.LogEnd();
 }
 
 void RenameSelectedSkins(CommandContext& context, const ListRows& rows)
@@ -275,18 +345,19 @@ void RenameSelectedSkins(CommandContext& context, const ListRows& rows)
     PhoneCommandGuard guard(context.api);
     if (!guard.Acquired())
         return;
-    bool renamed = false;
-    CommandFailures notMoved("Not moved, left in the old folder");
+    bool refresh = false;
+    CommandFailures notRenamed("Not renamed");
     ForEachSelectedRow(rows, [&](const std::string& caption) {
         P2KDIR* dir = FindSkinDir(caption);
-        if (dir && RenameSkinFolder(context, *dir, notMoved))
-            renamed = true;
+        Renamed renamed = dir ? RenameSkinFolder(context, *dir) : Renamed::Kept;
+        refresh = refresh || renamed != Renamed::Kept;
+        if (renamed == Renamed::Failed)
+            notRenamed.Add(caption);
     });
-    if (renamed)
+    if (refresh)
         context.refreshPhoneView(context.api.GetStatus());
-    // After the refresh's "Ready", so that the status bar ends with them.
-    if (notMoved.Any())
-        notMoved.LogEnd();
+    if (notRenamed.Any())
+        notRenamed.LogEnd();
 }
 
 void SortSkins(CommandContext& context, int column)

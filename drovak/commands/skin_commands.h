@@ -24,9 +24,11 @@ void SortSkins(CommandContext& context, int column);
 // "Restart phone": SkinsChanged then holds whether the phone took it.
 void RestartPhone(CommandContext& context);
 
+enum class FolderRemoval { Removed, Kept, Unknown };
 // Removes a phone folder, trying until a probe file can no longer be made in
-// it, at most kFolderRemovalAttempts times; false when it can still be made.
-bool RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe);
+// it, at most kFolderRemovalAttempts times: Kept when it can still be made,
+// Unknown when the phone went away (no probe tells then).
+FolderRemoval RemoveFolderByProbes(CP2KApi& api, const std::string& folder, const std::string& probe);
 
 // The bare file name of the wallpaper that the skin file's last line with
 // "6 1015 " names; empty when no line does.

@@ -203,7 +203,8 @@ void PhoneFileTransaction::Commit()
 
 bool PhoneFileTransaction::Fail()
 {
-    Undo();
+    if (state == State::Running)
+        Undo();
     return false;
 }
 
@@ -225,7 +226,7 @@ bool PhoneFileTransaction::PutBack(Entry& entry)
             return false;
         entry.onPhone = false;
     }
-    if (entry.change.hadFile && !WriteWhole(entry, path, entry.change.present)) {
+    if (entry.change.hadFile && !WriteBack(entry)) {
         if (entry.onPhone && api.FileDelete(path.c_str()) != -1)
             entry.onPhone = false;
         return false;
@@ -233,6 +234,20 @@ bool PhoneFileTransaction::PutBack(Entry& entry)
     entry.touched = false;
     LogLine(LogBlack, entry.change.hadFile ? "Put back as it was: %s" : "Removed: %s", path.c_str());
     return true;
+}
+
+bool PhoneFileTransaction::WriteBack(Entry& entry)
+{
+    const std::string& path = entry.change.path;
+    if (WriteWhole(entry, path, entry.change.present))
+        return true;
+    if (entry.onPhone || api.GetStatus() != 1)
+        return false;
+    // The command may have emptied the file's folder and removed it (a
+    // rename does): the folder comes back with the file.
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    return api.DirectoryCreate(folder.c_str(), FolderAttributes) != -1 &&
+           WriteWhole(entry, path, entry.change.present);
 }
 
 void PhoneFileTransaction::Undo()

@@ -50,6 +50,9 @@ public:
 
     // Every change is done: the journal goes.
     void Commit();
+    // The command cannot finish (a step outside these calls failed): what it
+    // changed is put back as after a failed change; false.
+    bool Fail();
     bool Failed() const { return state == State::Undone || state == State::Pending; }
     // What a failure left on the phone, for the command's red line.
     const char* Outcome() const;
@@ -79,7 +82,7 @@ private:
     bool ReadPresent(Entry& entry);
     bool WriteWhole(Entry& entry, const std::string& path, const std::string& bytes);
     bool PutBack(Entry& entry);
-    bool Fail();
+    bool WriteBack(Entry& entry);
     void Undo();
     void SetJournalAside();
 

@@ -47,7 +47,15 @@ protected:
                 EXPECT_TRUE(Holds(now, bytes)) << "lost: what " << path << " held";
     }
 
-    void CheckEveryFault(const Tree& before, const std::function<void()>& command)
+    // What a fault may leave, once the phone is put back.
+    enum class Outcome {
+        // Each file as before or as after.
+        EachFile,
+        // The whole phone, folders too, as before or as after.
+        Whole
+    };
+
+    void CheckEveryFault(const Tree& before, const std::function<void()>& command, Outcome outcome = Outcome::EachFile)
     {
         phone.PutTree(before);
         ListPhone();
@@ -68,6 +76,8 @@ protected:
             EXPECT_TRUE(RecoverPhoneFiles(*api));
             const Tree now = phone.Tree();
             CheckTree(before, after, now);
+            if (outcome == Outcome::Whole)
+                EXPECT_TRUE(now == before || now == after) << "a part of the change is left";
             if (now != after)
                 EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
             EXPECT_FALSE(std::filesystem::exists(home + "drovak.journal"));

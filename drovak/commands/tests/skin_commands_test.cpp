@@ -366,19 +366,21 @@ TEST_F(SkinCommands, ACaseChangeThatFailsLosesNoFile)
 {
     struct Case {
         const char* faults;
-        Names folders;  // the skins folder's entries after the rename
+        const char* folder;  // the skins folder's one entry once the phone is put back
     };
     // Old.ski takes two chunks and comes first, Old1.dat one; the waiting
-    // folder is made first.
+    // folder is made first. Once the folder is made anew, the files come
+    // back into it under their old names.
     const Case cases[] = {
-        {"File_Read:1", {"Old"}},
-        {"File_Read:2:short", {"Old"}},
-        {"File_Write:2", {"Old"}},
-        {"File_Create:2", {"Old"}},
-        {"File_CreateDir:2", {"old.tmp"}},
-        {"File_Write:4", {"old", "old.tmp"}},
-        {"File_Write:5", {"old", "old.tmp"}},
-        {"File_Create:4:disconnect", {"Old", "old.tmp"}},
+        {"File_Read:1", "Old"},
+        {"File_Read:2:short", "Old"},
+        {"File_Write:2", "Old"},
+        {"File_Create:2", "Old"},
+        {"File_CreateDir:2", "Old"},
+        {"File_DeleteDir:1:disconnect", "Old"},
+        {"File_Write:4", "old"},
+        {"File_Write:5", "old"},
+        {"File_Create:4:disconnect", "Old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults);
@@ -388,42 +390,43 @@ TEST_F(SkinCommands, ACaseChangeThatFailsLosesNoFile)
         PutSkin("Old", {{"Old.ski", std::string(1500, 'k')}, {"Old1.dat", std::string(100, 'd')}});
         StartPhone(c.faults);
         Rename({"Old"}, {"old"});
-        EXPECT_EQ(Entries("a/mobile/skins"), c.folders);
+        EXPECT_EQ(LastLog(), "Not renamed: Old");
+        EXPECT_EQ(log.lines.back().colour, LogRed);
+        phone.Connect();
+        StartPhone("");
+        EXPECT_TRUE(RecoverPhoneFiles(*api));
+        EXPECT_EQ(Entries("a/mobile/skins"), Names{c.folder});
+        EXPECT_EQ(Entries(std::string("a/mobile/skins/") + c.folder), (Names{"Old.ski", "Old1.dat"}));
         Names contents = Contents("a/mobile/skins");
         EXPECT_EQ(contents, (Names{std::string(100, 'd'), std::string(1500, 'k')})) << "each file once and whole";
-        EXPECT_FALSE(RedLines().empty());
     }
 }
 
-TEST_F(SkinCommands, AFailedWriteDuringRenameKeepsTheFile)
+TEST_F(SkinCommands, AFailedRenameLeavesBothFoldersAsTheyWere)
 {
-    struct Case {
-        const char* faults;
-        const char* survivor;  // the file still in Old
-    };
-    // Old.ski takes two chunks and comes first, Old1.dat one.
-    const Case cases[] = {
-        {"File_Write:2", "Old.ski"},
-        {"File_Create:2", "Old.ski"},
-        {"File_Write:3:short", "Old1.dat"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.faults);
+    // Old.ski takes two chunks and comes first, Old1.dat one; New holds a
+    // file of its own, which goes first.
+    for (const char* faults : {"File_Read:2", "File_Write:2", "File_Create:3", "File_Write:3:short",
+                               "File_Delete:2", "File_DeleteDir:1:disconnect"}) {
+        SCOPED_TRACE(faults);
         phone.Connect();
-        fs::remove_all(phone.Local("a/mobile/skins/Old"));
-        fs::remove_all(phone.Local("a/mobile/skins/New"));
+        fs::remove_all(phone.Local("a/mobile/skins"));
+        phone.MakeFolder("a/mobile/skins");
         PutSkin("Old", {{"Old.ski", std::string(1500, 'k')}, {"Old1.dat", std::string(100, 'd')}});
-        std::string survivor = phone.Get(std::string("a/mobile/skins/Old/") + c.survivor);
-        StartPhone(c.faults);
+        PutSkin("New", {{"New.ski", "new"}});
+        StartPhone(faults);
         Rename({"Old"}, {"New"});
-        EXPECT_EQ(phone.Get(std::string("a/mobile/skins/Old/") + c.survivor), survivor);
-        std::string moved = std::string(c.survivor) == "Old.ski" ? "New1.dat" : "New.ski";
-        EXPECT_TRUE(phone.Exists("a/mobile/skins/New/" + moved));
-        std::string half = std::string(c.survivor) == "Old.ski" ? "New.ski" : "New1.dat";
-        EXPECT_FALSE(phone.Exists("a/mobile/skins/New/" + half)) << "no half-written copy stays";
-        EXPECT_EQ(Calls("File_DeleteDir").size(), 52u) << "the old folder still holds the file";
-        EXPECT_EQ(LastLog(), std::string("Not moved, left in the old folder: /a/mobile/skins/Old/") + c.survivor);
+        EXPECT_EQ(LastLog(), "Not renamed: Old");
         EXPECT_EQ(log.lines.back().colour, LogRed) << "the status bar ends with the failure";
+        EXPECT_EQ(refreshes.back(), api->GetStatus()) << "the list shows what the phone holds";
+        phone.Connect();
+        StartPhone("");
+        EXPECT_TRUE(RecoverPhoneFiles(*api));
+        EXPECT_EQ(Entries("a/mobile/skins"), (Names{"New", "Old"}));
+        EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), std::string(1500, 'k'));
+        EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old1.dat"), std::string(100, 'd'));
+        EXPECT_EQ(Entries("a/mobile/skins/New"), Names{"New.ski"});
+        EXPECT_EQ(phone.Get("a/mobile/skins/New/New.ski"), "new");
     }
 }
 
@@ -433,13 +436,24 @@ TEST_F(SkinCommands, APhoneGoneDuringRenameLosesNothing)
     StartPhone("File_Write:2:disconnect");
     Rename({"Old"}, {"New"});
     phone.Connect();
-    EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), std::string(3000, 'k'));
-    EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old1.dat"), "dat");
     EXPECT_TRUE(phone.Exists("a/mobile/skins/New/New.ski")) << "half written when the phone went";
     StartPhone("");
-    EXPECT_TRUE(RecoverPhoneFiles(*api)) << "the next connect takes it away";
-    EXPECT_FALSE(phone.Exists("a/mobile/skins/New/New.ski"));
+    EXPECT_TRUE(RecoverPhoneFiles(*api)) << "the next connect puts it right";
+    EXPECT_FALSE(phone.Exists("a/mobile/skins/New"));
     EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old.ski"), std::string(3000, 'k'));
+    EXPECT_EQ(phone.Get("a/mobile/skins/Old/Old1.dat"), "dat");
+}
+
+TEST_F(SkinCommands, RenamesOfSeveralFoldersFollowEachOther)
+{
+    // The second row finds the folder the first rename made, with the
+    // sizes its files have now.
+    PutSkin("A", {{"A.ski", std::string(2000, 'a')}});
+    PutSkin("B", {{"B.ski", "b"}});
+    Rename({"A", "B"}, {"B", "C"});
+    EXPECT_EQ(Entries("a/mobile/skins"), Names{"C"});
+    EXPECT_EQ(phone.Get("a/mobile/skins/C/C.ski"), std::string(2000, 'a'));
+    EXPECT_EQ(refreshes.size(), 1u);
 }
 
 TEST_F(SkinCommands, NewNamesThatWouldLeaveTheSkinsFolderAreRefused)

@@ -4,19 +4,39 @@
 
 namespace {
 
-// A rename moves the files one by one: each is in the old folder or the new
-// one, whole.
-TEST_F(PhoneWriteFaults, SkinRename)
+class SkinRenameFaults : public PhoneWriteFaults {
+protected:
+    std::function<void()> Rename(const std::string& from, const std::string& to)
+    {
+        return [this, from, to] {
+            rows.Select({from});
+            dialogs.textAnswers.push_back(wxString(to));
+            CommandContext context = Context();
+            RenameSelectedSkins(context, rows);
+        };
+    }
+};
+
+// A rename moves a skin folder whole or not at all: the files of the folder
+// it replaces, and the old folder itself, come back with the rest.
+TEST_F(SkinRenameFaults, SkinRename)
 {
     const Tree before = PhoneWith({{"a/mobile/skins/Old/", ""},
                                    {"a/mobile/skins/Old/Old.ski", std::string(1100, 'k')},
                                    {"a/mobile/skins/Old/Old1.dat", "archive"}});
-    CheckEveryFault(before, [this] {
-        rows.Select({"Old"});
-        dialogs.textAnswers.push_back("New");
-        CommandContext context = Context();
-        RenameSelectedSkins(context, rows);
-    });
+    CheckEveryFault(before, Rename("Old", "New"), Outcome::Whole);
+}
+
+TEST_F(SkinRenameFaults, SkinRenameOntoAnExistingSkin)
+{
+    const Tree before = PhoneWith({{"a/mobile/skins/Blue/", ""},
+                                   {"a/mobile/skins/Blue/Blue.ski", std::string(1100, 'b')},
+                                   {"a/mobile/skins/Blue/Blue.dat", "blue archive"},
+                                   {"a/mobile/skins/Red/", ""},
+                                   {"a/mobile/skins/Red/Red.ski", "1 red\n"},
+                                   {"a/mobile/skins/Red/Red.dat", std::string(700, 'r')},
+                                   {"a/mobile/skins/Red/Red1.dat", "only Red has it"}});
+    CheckEveryFault(before, Rename("Blue", "Red"), Outcome::Whole);
 }
 
 }  // namespace
