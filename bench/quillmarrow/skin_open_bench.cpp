@@ -64,10 +64,10 @@ double TimeSystemWork(const std::string& stockFolder, const std::string& userFol
     fs::create_directories(folder);
     std::string bytes;
     for (const std::string& file : {stockFolder + "Moto.ski", stockFolder + "Moto.dat", userFolder + "User.ski"})
-        if (!ReadWholeFile(file, bytes))
+        if (!ReadWholeFile(file, kMaxDatArchiveBytes, bytes).Ok())
             Fail("a skin file could not be read");
     std::string archive;
-    if (!ReadWholeFile(userFolder + "User.dat", archive))
+    if (!ReadWholeFile(userFolder + "User.dat", kMaxDatArchiveBytes, archive).Ok())
         Fail("the archive could not be read");
     const size_t size = archive.size() / kPictures;
     for (int id = 1; id <= kPictures; ++id) {

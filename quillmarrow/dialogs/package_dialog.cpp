@@ -7,6 +7,7 @@
 #include "package_contents.h"
 #include "picture_extraction.h"
 #include "skin_editor_frame.h"
+#include "text_table.h"
 #include "whole_picture.h"
 #include "windows1252.h"
 #include "zip_package.h"
@@ -90,7 +91,7 @@ void PackageDialog::ShowPackageInfo() {
         }
     }
     std::string description;
-    if (!contents.description.empty() && ReadWholeFile(contents.description, description)) {
+    if (!contents.description.empty() && ReadWholeFile(contents.description, kMaxTextTableBytes, description).Ok()) {
         // The window shows a text only up to its first NUL, which shows
         // nothing itself (a text saved as UTF-16 holds one in every ASCII
         // letter).

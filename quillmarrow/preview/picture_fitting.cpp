@@ -177,7 +177,7 @@ FitStatus FitJpegData(size_t length, const unsigned char* bytes, const std::stri
 FitStatus FitGifFile(const std::string& source, const std::string& destination, int width, int height,
                      bool resample, bool keepPalette) {
     std::string bytes;
-    if (!ReadPictureFile(source, bytes))
+    if (!ReadPictureFile(source, bytes).Ok())
         return FitStatus::Unreadable;
     return FitGifData(bytes.size(), Bytes(bytes), destination, width, height, resample, keepPalette);
 }
@@ -185,7 +185,7 @@ FitStatus FitGifFile(const std::string& source, const std::string& destination, 
 FitStatus FitJpegFile(const std::string& source, const std::string& destination, int width, int height,
                       int quality) {
     std::string bytes;
-    if (!ReadPictureFile(source, bytes))
+    if (!ReadPictureFile(source, bytes).Ok())
         return FitStatus::Unreadable;
     return FitJpegData(bytes.size(), Bytes(bytes), destination, width, height, quality);
 }

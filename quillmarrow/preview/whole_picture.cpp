@@ -35,7 +35,7 @@ PictureRead Decode(const wxString& path, const std::string& bytes, wxImage& imag
 PictureRead LoadWholePicture(const wxString& path, wxImage& image) {
     image = wxImage();
     std::string bytes;
-    if (!ReadPictureFile(FileSystemPath(path), bytes) || !IsWholePicture(bytes))
+    if (!ReadPictureFile(FileSystemPath(path), bytes).Ok() || !IsWholePicture(bytes))
         return PictureRead();
     return Decode(path, bytes, image, wxBITMAP_TYPE_ANY);
 }
@@ -43,7 +43,7 @@ PictureRead LoadWholePicture(const wxString& path, wxImage& image) {
 PictureRead LoadBoundedPicture(const wxString& path, wxImage& image, wxBitmapType type) {
     image = wxImage();
     std::string bytes;
-    if (!ReadPictureFile(FileSystemPath(path), bytes))
+    if (!ReadPictureFile(FileSystemPath(path), bytes).Ok())
         return PictureRead();
     return Decode(path, bytes, image, type);
 }

@@ -26,12 +26,12 @@ bool ParseOffset(const std::string& text, int64_t& value) {
 // Windows may name their archives in any letter case.
 std::string ReadIgnoringCase(const std::string& path) {
     std::string bytes;
-    const BoundedRead read = ReadFileUpTo(path, kMaxDatArchiveBytes, bytes);
+    const WholeFileRead read = ReadWholeFile(path, kMaxDatArchiveBytes, bytes);
     const size_t slash = path.find_last_of('/');
-    if (read != BoundedRead::Failed || slash == std::string::npos)
+    if (read.status != WholeFileStatus::Missing || slash == std::string::npos)
         return bytes;
     const wxString found = FindFileIgnoringCase(FileSystemText(path.substr(0, slash + 1)), FileSystemText(path.substr(slash + 1)));
-    ReadFileUpTo(FileSystemPath(found), kMaxDatArchiveBytes, bytes);
+    ReadWholeFile(FileSystemPath(found), kMaxDatArchiveBytes, bytes);
     return bytes;
 }
 

@@ -51,7 +51,7 @@ bool HoldsNewBytes(const std::string& path, const JournalMove& move) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != move.size)
         return false;
     std::string bytes;
-    return ReadWholeFile(path, bytes) && bytes.size() == move.size &&
+    return ReadWholeFile(path, move.size, bytes).Ok() && bytes.size() == move.size &&
            Crc32Update(0, bytes.data(), bytes.size()) == move.checksum;
 }
 
@@ -134,8 +134,11 @@ bool FinishJournal(const std::string& journal, std::string& error) {
         return false;
     }
     std::string bytes;
-    if (!ReadWholeFile(journal, bytes))
-        return StepFailed("Could not read", journal, error);
+    const WholeFileRead read = ReadWholeFile(journal, kMaxJournalBytes, bytes);
+    if (!read.Ok()) {
+        error = "Could not read \"" + journal + "\": " + read.Why();
+        return false;
+    }
     const JournalPlan plan = ParseJournal(journal, bytes);
     if (plan.committed && !plan.rollingBack && NewFilesWhole(plan)) {
         if (PlaceNewFiles(plan, error))

@@ -3,7 +3,8 @@
 #include "command_files.h"
 #include "file_name_lookup.h"
 #include "file_transaction.h"
-#include "picture_extraction.h"
+#include "whole_file.h"
+#include "zip_package.h"
 
 #include <wx/datetime.h>
 #include <wx/mstream.h>
@@ -69,9 +70,16 @@ bool WritePackageZip(const std::string& zipPath, const PackageEntries& entries, 
                 continue;
             }
             zip.PutNextEntry(name, now);
+            const std::string& source = entries.sources[i];
             std::string bytes;
-            if (!entries.sources[i].empty() && ReadWholeFile(entries.sources[i], bytes))
-                zip.Write(bytes.data(), bytes.size());
+            // No entry may be larger than an extraction takes.
+            const WholeFileRead read =
+                source.empty() ? WholeFileRead{WholeFileStatus::Read} : ReadWholeFile(source, kMaxZipEntryBytes, bytes);
+            if (!read.Ok()) {
+                error = "Could not read \"" + source + "\": " + read.Why();
+                return false;
+            }
+            zip.Write(bytes.data(), bytes.size());
         }
         zip.PutNextEntry("info.txt", now);
         zip.Write(infoText.data(), infoText.size());

@@ -34,8 +34,8 @@ PackageEntries SkinPackageEntries(const SkinSaveResult& saved, const std::string
                                   const std::string& screenshot);
 
 // Writes the package, replacing one, with "info.txt" as its last entry;
-// every entry is dated now. A source that cannot be read leaves its entry
-// empty. False, with error set and any old package kept, when the package
-// cannot be written.
+// every entry is dated now. False, with error set and any old package kept,
+// when a source cannot be read whole (a pipe, a file larger than an
+// extraction takes) or the package cannot be written.
 bool WritePackageZip(const std::string& zipPath, const PackageEntries& entries, const std::string& infoText,
                      std::string& error);

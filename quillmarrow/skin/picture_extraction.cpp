@@ -47,17 +47,16 @@ std::string PictureFileBase(int id) {
     return std::to_string(id);
 }
 
-bool ReadPictureFile(const std::string& path, std::string& bytes) {
-    return ReadFileUpTo(path, kMaxDatArchiveBytes, bytes) == BoundedRead::Ok;
+WholeFileRead ReadPictureFile(const std::string& path, std::string& bytes) {
+    return ReadWholeFile(path, kMaxDatArchiveBytes, bytes);
 }
 
-bool ReadPictureSize(const std::string& path, int& width, int& height) {
-    std::string bytes;
-    if (!ReadPictureFile(path, bytes) || bytes.empty() ||
-        CheckPictureBounds(bytes) != PictureBounds::Within)
+bool PictureSize(std::string_view bytes, int& width, int& height) {
+    if (bytes.empty() || CheckPictureBounds(bytes) != PictureBounds::Within)
         return false;
     const int size = static_cast<int>(bytes.size());
-    void* data = &bytes[0];
+    // The decoders only read what they are given.
+    void* data = const_cast<char*>(bytes.data());
     gdImagePtr image = nullptr;
     switch (DetectPictureKind(bytes)) {
     case PictureKind::Gif: image = gdImageCreateFromGifPtr(size, data); break;
@@ -70,6 +69,11 @@ bool ReadPictureSize(const std::string& path, int& width, int& height) {
     height = gdImageSY(image);
     gdImageDestroy(image);
     return true;
+}
+
+bool ReadPictureSize(const std::string& path, int& width, int& height) {
+    std::string bytes;
+    return ReadPictureFile(path, bytes).Ok() && PictureSize(bytes, width, height);
 }
 
 void HeldPictures::Reset(const std::string& workingFolder) {

@@ -84,9 +84,11 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
                                     DatArchiveSet& archives, HeldPictures* held = nullptr);
 
 // Reads a picture file whole: a regular file of at most kMaxDatArchiveBytes,
-// as no archive holds a larger picture; false for any other.
-bool ReadPictureFile(const std::string& path, std::string& bytes);
+// as no archive holds a larger picture.
+WholeFileRead ReadPictureFile(const std::string& path, std::string& bytes);
 
-// Width and height of a GIF or JPEG file; false when it cannot be read or
-// its header claims more than CheckPictureBounds allows.
+// Width and height of a GIF or JPEG; false when it cannot be decoded or its
+// header claims more than CheckPictureBounds allows.
+bool PictureSize(std::string_view bytes, int& width, int& height);
+// The same of a picture file; false too when it cannot be read.
 bool ReadPictureSize(const std::string& path, int& width, int& height);

@@ -6,18 +6,15 @@
 #include "file_transaction.h"
 #include "file_transaction_recovery.h"
 #include "picture_extraction.h"
+#include "text_table.h"
 
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,39 +34,6 @@ std::array<const char*, 2> PictureExtensions(const std::string& recorded) {
 
 enum class PictureRead { Found, Absent, Failed };
 
-// Reads a whole file onto the end of bytes. Absent when there is no such
-// file; Failed, with errno set and bytes as before, when it cannot be read.
-PictureRead AppendFile(const std::string& path, std::string& bytes) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno == ENOENT ? PictureRead::Absent : PictureRead::Failed;
-    const size_t start = bytes.size();
-    struct stat info;
-    bool ok = ::fstat(descriptor, &info) == 0;
-    // One byte more than the file's size tells a file that grew meanwhile;
-    // a read that fills less has met the file's end.
-    bytes.resize(start + (ok ? static_cast<size_t>(info.st_size) : 0) + 1);
-    size_t filled = start;
-    while (ok) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const size_t wanted = bytes.size() - filled;
-        const ssize_t got = ::read(descriptor, &bytes[filled], wanted);
-        if (got < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        filled += static_cast<size_t>(got);
-        if (static_cast<size_t>(got) < wanted)
-            break;
-    }
-    const int error = errno;
-    ::close(descriptor);
-    bytes.resize(ok ? filled : start);
-    errno = error;
-    return ok ? PictureRead::Found : PictureRead::Failed;
-}
-
 // Appends the picture of an element from the working folder to archive,
 // under the recorded extension first, else the other. Absent when neither
 // file is there; a file that is there but cannot be read sets error.
@@ -77,11 +41,16 @@ PictureRead AppendElementPicture(const std::string& workingFolder, int id, const
                                  std::string& archive, std::string& error) {
     for (const char* extension : PictureExtensions(recorded)) {
         const std::string path = workingFolder + PictureFileBase(id) + extension;
-        const PictureRead read = AppendFile(path, archive);
-        if (read == PictureRead::Failed)
-            error = "Could not read the picture \"" + path + "\": " + std::strerror(errno);
-        if (read != PictureRead::Absent)
-            return read;
+        std::string picture;
+        const WholeFileRead read = ReadPictureFile(path, picture);
+        if (read.status == WholeFileStatus::Missing)
+            continue;
+        if (!read.Ok()) {
+            error = "Could not read the picture \"" + path + "\": " + read.Why();
+            return PictureRead::Failed;
+        }
+        archive += picture;
+        return PictureRead::Found;
     }
     return PictureRead::Absent;
 }
@@ -104,7 +73,7 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 // "2"...). A .ski that cannot be read counts as naming it.
 bool SkiNamesArchive(const std::string& skiFile, const std::string& archiveNumber) {
     std::string text;
-    if (!ReadWholeFile(skiFile, text))
+    if (!ReadWholeFile(skiFile, kMaxTextTableBytes, text).Ok())
         return true;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -347,8 +316,9 @@ private:
         if (SkinFileNames(plan_, skinName_).count(name))
             return Refuse("The wallpaper \"" + files_.wallpaperFile + "\" has the name of a file of the skin itself!");
         std::string picture;
-        if (!ReadWholeFile(files_.wallpaperFile, picture))
-            return Refuse("Could not read the wallpaper \"" + files_.wallpaperFile + "\": " + std::strerror(errno));
+        const WholeFileRead read = ReadPictureFile(files_.wallpaperFile, picture);
+        if (!read.Ok())
+            return Refuse("Could not read the wallpaper \"" + files_.wallpaperFile + "\": " + read.Why());
         return Check(transaction_.Write(result_.wallpaperFile, picture));
     }
 

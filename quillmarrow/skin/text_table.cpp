@@ -3,8 +3,6 @@
 #include "dialogs_seam.h"
 #include "whole_file.h"
 
-#include <wx/filefn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -60,15 +58,11 @@ bool TextTable::Load(const wxString& path, char separator, bool expectUnix, int 
     separator_ = separator;
 
     std::string text;
-    const BoundedRead read = wxFileExists(path) ? ReadFileUpTo(std::string(path.fn_str()), kMaxTextTableBytes, text)
-                                                : BoundedRead::Failed;
-    if (read != BoundedRead::Ok) {
-        const wxString why = read == BoundedRead::TooLarge
-                                 ? wxString::Format(" It holds more than %zu KiB, more than any skin or table.",
-                                                    kMaxTextTableBytes >> 10)
-                                 : wxString();
-        CurrentDialogs().Message("Cannot read the file \"" + path + "\"." + why, "Error", wxOK | wxICON_ERROR,
-                                 nullptr);
+    const WholeFileRead read = ReadWholeFile(std::string(path.fn_str()), kMaxTextTableBytes, text);
+    if (!read.Ok()) {
+        const wxString tooLarge = read.status == WholeFileStatus::TooLarge ? ", more than any skin or table" : "";
+        CurrentDialogs().Message("Cannot read the file \"" + path + "\": " + read.Why() + tooLarge + ".", "Error",
+                                 wxOK | wxICON_ERROR, nullptr);
         return false;
     }
     LoadText(text, separator, expectUnix, skipLines);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,70 +26,109 @@ bool WriteAndClose(std::FILE* file, const std::string& path, std::string_view by
 
 // Reads to the end, at most maxBytes; the file's size as first seen is read
 // in one call, and one byte more shows whether it grew.
-BoundedRead ReadUpTo(int descriptor, size_t size, size_t maxBytes, std::string& bytes) {
+WholeFileStatus ReadUpTo(int descriptor, size_t size, size_t maxBytes, std::string& bytes, int& error) {
     bytes.resize(size + 1);
     size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {
             if (got > maxBytes)
-                return BoundedRead::TooLarge;
+                return WholeFileStatus::TooLarge;
             bytes.resize(std::min(2 * got, maxBytes + 1));
         }
         const ssize_t count = ::read(descriptor, &bytes[got], bytes.size() - got);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
-            return BoundedRead::Failed;
+        if (count < 0) {
+            error = errno;
+            return WholeFileStatus::Failed;
+        }
         if (count == 0)
             break;
         got += static_cast<size_t>(count);
     }
     bytes.resize(got);
-    return BoundedRead::Ok;
+    return WholeFileStatus::Read;
+}
+
+// What the file at path or its open descriptor is: Read for a regular file
+// within the bound, to be read on.
+WholeFileStatus Classify(int statResult, const struct stat& info, size_t maxBytes, int& error) {
+    if (statResult != 0) {
+        error = errno;
+        return error == ENOENT ? WholeFileStatus::Missing : WholeFileStatus::Failed;
+    }
+    if (!S_ISREG(info.st_mode))
+        return WholeFileStatus::NotRegular;
+    return static_cast<uint64_t>(info.st_size) > maxBytes ? WholeFileStatus::TooLarge : WholeFileStatus::Read;
+}
+
+std::string ByteCount(size_t count) {
+    constexpr size_t kKiB = 1024;
+    constexpr size_t kMiB = kKiB * kKiB;
+    if (count >= kMiB && count % kMiB == 0)
+        return std::to_string(count / kMiB) + " MiB";
+    if (count >= kKiB && count % kKiB == 0)
+        return std::to_string(count / kKiB) + " KiB";
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// The descriptor of the regular file at path, of at most maxBytes; -1, with
+// read saying why, for anything else. What is no regular file is refused
+// unopened, as opening a device may do something itself; the check on the
+// open descriptor holds against a pipe put in the file's place meanwhile,
+// opened without waiting.
+int OpenRegular(const std::string& path, size_t maxBytes, WholeFileRead& read, struct stat& info) {
+    read.maxBytes = maxBytes;
+    read.status = Classify(::stat(path.c_str(), &info), info, maxBytes, read.error);
+    if (read.status != WholeFileStatus::Read)
+        return -1;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    read.status = Classify(descriptor < 0 ? -1 : ::fstat(descriptor, &info), info, maxBytes, read.error);
+    if (read.status == WholeFileStatus::Read || descriptor < 0)
+        return descriptor;
+    ::close(descriptor);
+    return -1;
 }
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    // One read of the whole file straight into bytes; a file that grows
-    // meanwhile is read on in chunks.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0)
-        bytes.resize(static_cast<size_t>(info.st_size));
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
-    char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+std::string WholeFileRead::Why() const {
+    switch (status) {
+    case WholeFileStatus::Read: return std::string();
+    case WholeFileStatus::NotRegular: return "Not a regular file but a folder, a device, a pipe or a link to one";
+    case WholeFileStatus::TooLarge: return "Larger than " + ByteCount(maxBytes);
+    case WholeFileStatus::Missing:
+    case WholeFileStatus::Failed: break;
+    }
+    return std::strerror(error);
 }
 
-BoundedRead ReadFileUpTo(const std::string& path, size_t maxBytes, std::string& bytes) {
+WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    // Opened without waiting, so a pipe with no writer cannot hold the
-    // reader up; it is refused with devices as no file.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return BoundedRead::Failed;
+    WholeFileRead read;
     struct stat info;
-    BoundedRead result = BoundedRead::Ok;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = BoundedRead::Failed;
-    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-        result = BoundedRead::TooLarge;
-    } else {
-        result = ReadUpTo(descriptor, static_cast<size_t>(info.st_size), maxBytes, bytes);
-    }
+    const int descriptor = OpenRegular(path, maxBytes, read, info);
+    if (descriptor < 0)
+        return read;
+    read.status = ReadUpTo(descriptor, static_cast<size_t>(info.st_size), maxBytes, bytes, read.error);
     ::close(descriptor);
-    if (result != BoundedRead::Ok)
+    if (!read.Ok())
         bytes.clear();
-    return result;
+    return read;
+}
+
+std::FILE* OpenRegularFile(const std::string& path, WholeFileRead& read) {
+    struct stat info;
+    const int descriptor = OpenRegular(path, std::numeric_limits<size_t>::max(), read, info);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (!file) {
+        read.status = WholeFileStatus::Failed;
+        read.error = errno;
+        ::close(descriptor);
+    }
+    return file;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include "zip_package.h"
 
+#include "whole_file.h"
+
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/wfstream.h>
@@ -7,8 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -145,11 +149,8 @@ std::string ReadCentralDirectory(std::FILE* file) {
 // first entry whose name is absolute, or that was made on Unix as neither
 // file nor folder (a link, a device). False when there is none, or no
 // directory to read (the extraction then finds the archive damaged).
-bool FindRefusedEntry(const std::string& zipPath, wxString& name, wxString& reason) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(zipPath.c_str(), "rb"), std::fclose);
-    if (!file)
-        return false;
-    const std::string central = ReadCentralDirectory(file.get());
+bool FindRefusedEntry(std::FILE* file, wxString& name, wxString& reason) {
+    const std::string central = ReadCentralDirectory(file);
     const auto* data = reinterpret_cast<const unsigned char*>(central.data());
     for (size_t at = 0; at + kCentralHeaderSize <= central.size() && Le(data + at, 4) == kCentralHeaderSignature;) {
         const size_t nameLength = Le(data + at + 28, 2);
@@ -262,15 +263,22 @@ bool ZipPackage::MakeStagingFolder(const std::string& stagingParent, std::string
 
 bool ZipPackage::Unpack(const std::string& staging, Unpacked& unpacked) {
     const wxString shownZip = Shown(zipPath_);
-    wxFFileInputStream file(shownZip);
-    if (!file.IsOk()) {
-        Report("Can not open file '" + shownZip + "'.", "");
+    // A pipe or device in the package's place is refused, never waited for.
+    WholeFileRead opened;
+    std::FILE* const zipFile = OpenRegularFile(zipPath_, opened);
+    if (!zipFile) {
+        Report("Can not open file '" + shownZip + "'.", opened.Why() + ".");
         return false;
     }
+    wxFFileInputStream file(zipFile);  // closes it
     wxString refused;
     wxString why;
-    if (FindRefusedEntry(zipPath_, refused, why)) {
+    if (FindRefusedEntry(zipFile, refused, why)) {
         ReportUnreadableEntry(refused, why);
+        return false;
+    }
+    if (std::fseek(zipFile, 0, SEEK_SET) != 0) {
+        Report("Can not open file '" + shownZip + "'.", std::strerror(errno));
         return false;
     }
     // Names without the zip's UTF-8 flag are the editor's 8-bit texts.

@@ -5,6 +5,7 @@
 #include "gui_translator.h"
 #include "real_dialog_answerer.h"
 #include "sample_skin_editor.h"
+#include "unreadable_input.h"
 #include "zip_package.h"
 
 #include <wx/app.h>
@@ -34,6 +35,22 @@ protected:
         wxTheApp->ProcessIdle();
     }
     void Make() { dialog = new CreatePackageDialog(frame, 1, "Create qmr"); }
+    // Opens a copy of the stock skin as "blue" in the folder it returns.
+    std::string OpenBlueSkin() {
+        const std::string skins = folder.File("skins/");
+        const std::string stock = folder.File("qmrSkins/E240/");
+        fs::create_directories(skins);
+        for (const auto& [from, to] : std::map<std::string, std::string>{
+                 {"Moto.ski", "blue.ski"}, {"Moto.dat", "blue.dat"}, {"Moto1.dat", "blue1.dat"},
+                 {"e240_wall.jpg", "e240_wall.jpg"}})
+            fs::copy_file(stock + from, skins + to);
+        EXPECT_TRUE(frame->OpenSkinTemplate(skins + "blue.ski", true));
+        frame->MergeSkiFile(skins + "blue.ski", false, false, "", false);
+        frame->PrepareLoadedSkin();
+        frame->chkLightSkin->SetValue(false);
+        dialogs.requests.clear();
+        return skins;
+    }
     // Presses button inside the dialog's own modal run; the code it ends with.
     int PressWhileShown(wxWindow* button) {
         RealDialogAnswerer answerer;
@@ -177,19 +194,7 @@ TEST_F(CreatePackageDialogTest, TheCloseBoxEndsWithZeroAndStoresNothing) {
 // The create-package command saves the open skin in package mode; the
 // package then extracts to exactly the files the save wrote.
 TEST_F(CreatePackageDialogTest, TheCommandsPackageExtractsToTheSavedFilesByteForByte) {
-    const std::string skins = folder.File("skins/");
-    const std::string stock = folder.File("qmrSkins/E240/");
-    fs::create_directories(skins);
-    for (const auto& [from, to] : std::map<std::string, std::string>{
-             {"Moto.ski", "blue.ski"}, {"Moto.dat", "blue.dat"}, {"Moto1.dat", "blue1.dat"},
-             {"e240_wall.jpg", "e240_wall.jpg"}})
-        fs::copy_file(stock + from, skins + to);
-    ASSERT_TRUE(frame->OpenSkinTemplate(skins + "blue.ski", true));
-    frame->MergeSkiFile(skins + "blue.ski", false, false, "", false);
-    frame->PrepareLoadedSkin();
-    frame->chkLightSkin->SetValue(false);
-    dialogs.requests.clear();
-
+    const std::string skins = OpenBlueSkin();
     RealDialogAnswerer answerer;
     answerer.Queue(CreatePackageAnswer("Brellmar", "Blue\nand calm"));
     frame->toolBar->OnLeftClick(ID_TOOL_CREATE_PACKAGE, false);
@@ -214,6 +219,38 @@ TEST_F(CreatePackageDialogTest, TheCommandsPackageExtractsToTheSavedFilesByteFor
 
     EXPECT_TRUE(extraction.RemoveExtracted());
     EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
+// A screenshot chosen that is a pipe, a link to one or larger than a package
+// may hold neither holds the editor up nor gives a package with an empty
+// entry: the skin is saved, the package refused with the file named.
+TEST_F(CreatePackageDialogTest, AScreenshotThatIsNoFileOrTooLargeIsNamedAndNoPackageWritten) {
+    const std::string skins = OpenBlueSkin();
+    const std::string package = std::string(ProgramDirectory.fn_str()) + "qmr/blue.qmr";
+    const std::string shot = folder.File("shots/chosen.jpg");
+    for (const UnreadableInput kind : kUnreadableInputs) {
+        SCOPED_TRACE(NameOf(kind));
+        const auto guard = PutUnreadableInput(kind, shot, kMaxZipEntryBytes);
+        dialogs.requests.clear();
+        dialogs.fileAnswers.push_back({shot});
+        RealDialogAnswerer answerer;
+        answerer.Queue([](wxDialog& shown) {
+            auto& create = static_cast<CreatePackageDialog&>(shown);
+            PressButton(create.btnSelectScreenshot);
+            PressButton(create.btnCreateqmr);
+            return wxID_CANCEL;
+        });
+        frame->toolBar->OnLeftClick(ID_TOOL_CREATE_PACKAGE, false);
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        ASSERT_EQ(dialogs.requests.size(), 2u);
+        EXPECT_EQ(dialogs.requests[0].caption, "Select Screenshot");
+        EXPECT_EQ(dialogs.requests[1].caption, "Could not create package!");
+        EXPECT_EQ(dialogs.requests[1].text, "Could not read \"" + shot + "\": " + WhyUnreadable(kind, "64 MiB"));
+        EXPECT_FALSE(fs::exists(package));
+        EXPECT_TRUE(fs::exists(skins + "blue.dat"));
+        EXPECT_FALSE(fs::exists(std::string(ProgramDirectory.fn_str()) + "install.tmp"));
+        EXPECT_TRUE(!guard || !guard->Released());
+    }
 }
 
 }  // namespace

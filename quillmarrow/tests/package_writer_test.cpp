@@ -1,6 +1,8 @@
 #include "package_writer.h"
 #include "temp_program_folder.h"
+#include "unreadable_input.h"
 #include "write_failures.h"
+#include "zip_package.h"
 
 #include <gtest/gtest.h>
 #include <wx/wfstream.h>
@@ -83,6 +85,25 @@ TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
     // Without wallpaper or screenshot neither has an entry.
     saved.wallpaperFile.clear();
     EXPECT_EQ(SkinPackageEntries(saved, folder.File("skins/Summer.ski"), "").names.size(), 6u);
+}
+
+// A source that is a pipe, a link to one or larger than an extraction
+// takes (the screenshot, say) fails the package at once, naming it; no
+// package with an empty entry takes the old one's place.
+TEST(PackageWriter, ASourceThatIsNoFileOrTooLargeFailsThePackage) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("skins/Summer.ski"), "ski");
+    WriteFileBytes(folder.File("qmr/Summer.qmr"), "old package");
+    const std::string shot = folder.File("shots/Summer1.jpg");
+    const PackageEntries entries = SkinPackageEntries(SkinSaveResult(), folder.File("skins/Summer.ski"), shot);
+    for (const UnreadableInput kind : kUnreadableInputs) {
+        const auto guard = PutUnreadableInput(kind, shot, kMaxZipEntryBytes);
+        std::string error;
+        EXPECT_FALSE(WritePackageZip(folder.File("qmr/Summer.qmr"), entries, "info", error)) << NameOf(kind);
+        EXPECT_EQ(error, "Could not read \"" + shot + "\": " + WhyUnreadable(kind, "64 MiB"));
+        EXPECT_EQ(ReadFileBytes(folder.File("qmr/Summer.qmr")), "old package") << NameOf(kind);
+        EXPECT_TRUE(!guard || !guard->Released()) << NameOf(kind);
+    }
 }
 
 TEST(PackageWriter, APackageThatCannotBeWrittenIsReportedAndTheOldOneKept) {

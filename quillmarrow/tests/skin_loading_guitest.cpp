@@ -578,7 +578,8 @@ TEST_F(SkinLoadingTest, ASkiFileBeyondTheLimitIsRefusedAndNeverSavedOver) {
     TakeCaptions();
     frame->MergeSkiFile(skin, false, false, "", false);
     ASSERT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_TRUE(dialogs.requests[0].text.Contains("Huge.ski\". It holds more than 1024 KiB")) << dialogs.requests[0].text;
+    EXPECT_TRUE(dialogs.requests[0].text.Contains("Huge.ski\": Larger than 1 MiB, more than any skin or table."))
+        << dialogs.requests[0].text;
     EXPECT_EQ(FormatSkiText(frame->skinDocument, 'a'), before);
     EXPECT_EQ(frame->skinFile.GetFullPath(), frame->stockSkinPath);
     EXPECT_EQ(ReadFileBytes(skin), text);

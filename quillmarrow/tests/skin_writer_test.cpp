@@ -1,8 +1,11 @@
 #include "crc32.h"
+#include "dat_archive.h"
 #include "file_step_faults.h"
 #include "skin_test_support.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
+#include "text_table.h"
+#include "unreadable_input.h"
 #include "write_failures.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +281,48 @@ TEST_F(SkinWriterTest, CopiesAWallpaperFromElsewhereIntoTheSkinFolder) {
     EXPECT_FALSE(clash.saved);
     EXPECT_NE(clash.error.find("has the name of a file of the skin itself"), std::string::npos) << clash.error;
     EXPECT_EQ(ReadFileBytes(Skins("Summer.ski")), "old ski");
+}
+
+// A picture, the wallpaper or another skin's .ski that is a pipe, a link to
+// one or larger than any such file never holds the save up: the save names
+// the file and why it was not read, and leaves the old skin; a neighbour's
+// .ski that cannot be read counts as owning the archives it might.
+TEST_F(SkinWriterTest, InputsThatAreNoFileOrTooLargeNeverHoldTheSaveUp) {
+    Load("SKIN\n5 7 0 9 0\n6 1015 /a/mobile/picture/wall.jpg\n");
+    SkinSaveFiles files;
+    files.commandFiles = true;
+    for (const UnreadableInput kind : kUnreadableInputs) {
+        SCOPED_TRACE(NameOf(kind));
+        PutPicture(7, ".gif", gif);
+        files.wallpaperFile.clear();
+        WriteFileBytes(Skins("Summer.ski"), "old ski");
+        WriteFileBytes(Skins("Summer12.dat"), "perhaps the second archive of Summer1");
+        {
+            const auto guard = PutUnreadableInput(kind, Skins("Summer1.ski"), kMaxTextTableBytes);
+            const SkinSaveResult saved = Save(files);
+            ASSERT_TRUE(saved.saved) << saved.error;
+            EXPECT_EQ(ReadFileBytes(Skins("Summer12.dat")), "perhaps the second archive of Summer1");
+            EXPECT_TRUE(!guard || !guard->Released());
+        }
+        WriteFileBytes(Skins("Summer.ski"), "old ski");
+        const std::string picture = settings.workingFolder + "7.gif";
+        const std::string wallpaper = folder.File("pictures/wall.jpg");
+        const std::pair<std::string, std::string> inputs[] = {
+            {picture, "Could not read the picture \"" + picture + "\": "},
+            {wallpaper, "Could not read the wallpaper \"" + wallpaper + "\": "},
+        };
+        for (const auto& input : inputs) {
+            const auto guard = PutUnreadableInput(kind, input.first, kMaxDatArchiveBytes);
+            files.wallpaperFile = input.first == wallpaper ? wallpaper : std::string();
+            const SkinSaveResult saved = Save(files);
+            EXPECT_FALSE(saved.saved) << input.first;
+            EXPECT_EQ(saved.error, input.second + WhyUnreadable(kind, "64 MiB"));
+            EXPECT_EQ(ReadFileBytes(Skins("Summer.ski")), "old ski");
+            EXPECT_TRUE(!guard || !guard->Released()) << input.first;
+            fs::remove(input.first);
+            PutPicture(7, ".gif", gif);
+        }
+    }
 }
 
 TEST_F(SkinWriterTest, PlacesCommandFilesAsTheOptionsAndPackageModeSay) {

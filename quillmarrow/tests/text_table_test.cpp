@@ -2,14 +2,16 @@
 #include "windows1252.h"
 
 #include "dialogs_seam.h"
+#include "guarded_pipe.h"
 #include "temp_program_folder.h"
-#include "whole_file.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -211,17 +213,24 @@ TEST(TextTable, FilesBeyondTheLimitAreRefusedUnread)
     EXPECT_EQ(table.GetLineCount(), 0);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].text, "Cannot read the file \"" + folder.File("beyond.ski") +
-                                            "\". It holds more than 1024 KiB, more than any skin or table.");
+                                            "\": Larger than 1 MiB, more than any skin or table.");
 
-    std::string bytes = "old";
-    EXPECT_EQ(ReadFileUpTo("/dev/zero", kMaxTextTableBytes, bytes), BoundedRead::Failed);
-    EXPECT_TRUE(bytes.empty());
-    ASSERT_EQ(mkfifo(folder.File("pipe.ski").c_str(), 0600), 0);
-    EXPECT_EQ(ReadFileUpTo(folder.File("pipe.ski"), kMaxTextTableBytes, bytes), BoundedRead::Failed);
-    EXPECT_EQ(ReadFileUpTo(folder.File("limit.ski"), kMaxTextTableBytes, bytes), BoundedRead::Ok);
-    EXPECT_EQ(bytes, atLimit);
-    EXPECT_EQ(ReadFileUpTo(folder.File("beyond.ski"), kMaxTextTableBytes, bytes), BoundedRead::TooLarge);
-    EXPECT_EQ(ReadFileUpTo(folder.File("none.ski"), kMaxTextTableBytes, bytes), BoundedRead::Failed);
+    GuardedPipe pipe(folder.File("pipe.ski"));
+    ASSERT_TRUE(pipe.Made());
+    fs::create_symlink("/dev/zero", folder.File("zero.ski"));
+    fs::create_symlink(pipe.Path(), folder.File("link.ski"));
+    const std::string notRegular = "Not a regular file but a folder, a device, a pipe or a link to one";
+    for (const char* name : {"pipe.ski", "link.ski", "zero.ski", "none.ski"}) {
+        dialogs.requests.clear();
+        ASSERT_TRUE(table.Load(folder.File("limit.ski"), ' ', true, 0));
+        EXPECT_FALSE(table.Load(folder.File(name), ' ', true, 0)) << name;
+        EXPECT_EQ(table.GetLineCount(), 0) << name;
+        ASSERT_EQ(dialogs.requests.size(), 1u) << name;
+        EXPECT_EQ(dialogs.requests[0].text,
+                  "Cannot read the file \"" + folder.File(name) + "\": " +
+                      (name == std::string("none.ski") ? "No such file or directory" : notRegular) + ".");
+    }
+    EXPECT_FALSE(pipe.Released());
 }
 
 struct NumberCase {

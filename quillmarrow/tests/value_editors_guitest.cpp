@@ -6,6 +6,7 @@
 #include "sample_skin_editor.h"
 #include "shown_pixels.h"
 #include "skin_test_support.h"
+#include "unreadable_input.h"
 #include "windows1252.h"
 
 #include <wx/app.h>
@@ -395,6 +396,26 @@ TEST_F(ValueEditors, APictureClaimingTooManyPixelsIsRefusedNamed) {
     EXPECT_TRUE(dialogs.requests.back().text.StartsWith("The picture is not read: it has 300000 frames"))
         << dialogs.requests.back().text;
     EXPECT_EQ(ReadFileBytes(WorkingFile("630.gif")), before);
+}
+
+// A picture chosen to replace one that is a pipe, a link to one or larger
+// than any archive holds neither holds the editor up nor is read: a box
+// names it and says why.
+TEST_F(ValueEditors, AChosenPictureThatIsNoFileOrTooLargeIsRefusedNamed) {
+    SelectElement(frame->Bilder, frame->grdGif, RowOf(630));
+    const std::string before = ReadFileBytes(WorkingFile("630.gif"));
+    const std::string chosen = folder.File("pictures/chosen.gif");
+    for (const UnreadableInput kind : kUnreadableInputs) {
+        const auto guard = PutUnreadableInput(kind, chosen, kMaxDatArchiveBytes);
+        dialogs.requests.clear();
+        dialogs.fileAnswers = {{chosen}};
+        Press(frame->btnGifChange);
+        EXPECT_EQ(Captions(), (std::vector<wxString>{"Select Picture", "Select Picture"})) << NameOf(kind);
+        EXPECT_EQ(dialogs.requests.back().text,
+                  "Could not read the picture: " + WhyUnreadable(kind, "64 MiB") + ".\r\n" + chosen);
+        EXPECT_EQ(ReadFileBytes(WorkingFile("630.gif")), before) << NameOf(kind);
+        EXPECT_TRUE(!guard || !guard->Released()) << NameOf(kind);
+    }
 }
 
 // The rectangle page draws the edited rectangle in its own panel.

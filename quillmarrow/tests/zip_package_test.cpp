@@ -3,6 +3,7 @@
 #include "captured_log.h"
 #include "memory_bounded_child.h"
 #include "temp_program_folder.h"
+#include "unreadable_input.h"
 #include "zip_builder.h"
 
 #include <gtest/gtest.h>
@@ -325,10 +326,25 @@ TEST(ZipPackage, AMissingArchiveOrANameOfDotsIsNotOpened) {
     ZipPackage missing(w.folder.File("none.qmr"), w.target);
     EXPECT_FALSE(missing.Extract());
     EXPECT_NE(w.log.Text().find("Can not open file '" + w.folder.File("none.qmr") + "'."), wxString::npos);
+    EXPECT_NE(w.log.Text().find("No such file or directory."), wxString::npos) << w.log.Text();
     WriteFileBytes(w.folder.File("..qmr"), BuildZip(SkinPackage()));
     ZipPackage dots(w.folder.File("..qmr"), w.target);
     EXPECT_FALSE(dots.Extract());
     EXPECT_TRUE(Tree(w.target).empty());
+}
+
+// A package that is a pipe or a link to one is refused, never waited for.
+TEST(ZipPackage, APipeInThePackagesPlaceIsNotWaitedFor) {
+    for (const UnreadableInput kind : {UnreadableInput::Pipe, UnreadableInput::LinkToPipe}) {
+        Workplace w;
+        const auto guard = PutUnreadableInput(kind, w.zip, 0);
+        ZipPackage package(w.zip, w.target);
+        EXPECT_FALSE(package.Extract()) << NameOf(kind);
+        EXPECT_NE(w.log.Text().find("Can not open file '" + w.zip + "'."), wxString::npos) << NameOf(kind);
+        EXPECT_NE(w.log.Text().find(WhyUnreadable(kind, "") + "."), wxString::npos) << w.log.Text();
+        EXPECT_TRUE(Tree(w.target).empty()) << NameOf(kind);
+        EXPECT_FALSE(guard->Released()) << NameOf(kind);
+    }
 }
 
 }  // namespace

@@ -97,8 +97,12 @@ void SkinEditorFrame::OnReplacePicture(wxCommandEvent& event) {
     std::string bytes;
     int width = 0;
     int height = 0;
-    const PictureKind kind = ReadWholeFile(FileSystemPath(chosen), bytes) ? DetectPictureKind(bytes)
-                                                                          : PictureKind::Unknown;
+    const WholeFileRead read = ReadPictureFile(FileSystemPath(chosen), bytes);
+    if (!read.Ok()) {
+        ShowInformation(this, kSelectPicture, "Could not read the picture: " + read.Why() + ".\r\n" + chosen);
+        return;
+    }
+    const PictureKind kind = DetectPictureKind(bytes);
     if (kind == PictureKind::Unknown) {
         ShowInformation(this, kSelectPicture, "The picture must be a GIF or JPEG file!\r\n" + chosen);
         return;
@@ -108,7 +112,7 @@ void SkinEditorFrame::OnReplacePicture(wxCommandEvent& event) {
         ShowInformation(this, kSelectPicture, "The picture is not read: " + wxString::FromUTF8(why) + ".\r\n" + chosen);
         return;
     }
-    if (!IsWholePicture(bytes) || !ReadPictureSize(FileSystemPath(chosen), width, height)) {
+    if (!IsWholePicture(bytes) || !PictureSize(bytes, width, height)) {
         ShowInformation(this, kSelectPicture, "The picture is damaged!\r\n" + chosen);
         return;
     }
