@@ -15,6 +15,8 @@ struct CommandContext {
     wxWindow* owner;
     wxWindow* askForm;
     std::function<void(int connected)> refreshPhoneView;
+    // The skins disk's free bytes, shown on the form; -1 when the phone does
+    // not tell them.
     std::function<int()> updateFreeSpace;
     // The skin list's rows from SkinDirs, the picture list's from PictureFiles.
     std::function<void()> showSkinRows;

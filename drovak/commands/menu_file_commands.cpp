@@ -1,11 +1,13 @@
 #include "menu_file_commands.h"
 
+#include "command_failures.h"
 #include "cp1251.h"
 #include "dialogs_seam.h"
 #include "file_transfer.h"
 #include "manager_globals.h"
 #include "phone_view.h"
 
+#include <algorithm>
 #include <strings.h>
 
 PhoneFileRecord MenuFileList[kPhoneFileListSize];
@@ -14,15 +16,17 @@ const char kUserMenuFile[] = "/a/mobile/system/mma_ucp";
 
 namespace {
 
-// The size of the user menu file as the phone lists it (any case); -1 when
-// it is not there.
-int MenuFileSize(CP2KApi& api)
+// False when the phone's file list cannot be read; else size is the user
+// menu file's size as the phone lists it (any case), -1 when it is not there.
+bool FindMenuFile(CP2KApi& api, int& size)
 {
-    MenuFileCount = ListPhoneFiles(api, "/a/*", MenuFileList);
-    for (int i = 0; i < MenuFileCount; ++i)
+    size = -1;
+    int listed = ListPhoneFiles(api, "/a/*", MenuFileList);
+    MenuFileCount = std::max(listed, 0);
+    for (int i = 0; i < MenuFileCount && size < 0; ++i)
         if (strcasecmp(MenuFileList[i].path, kUserMenuFile) == 0)
-            return int(MenuFileList[i].size);
-    return -1;
+            size = int(MenuFileList[i].size);
+    return listed >= 0;
 }
 
 }  // namespace
@@ -63,7 +67,11 @@ void DownloadMenuFile(CommandContext& context)
                                                   kChooseToSave, context.owner);
     if (chosen.empty())
         return;
-    int size = MenuFileSize(context.api);
+    int size = -1;
+    if (!FindMenuFile(context.api, size)) {
+        LogLine(LogRed, "The phone's file list could not be read; %s is not downloaded", kUserMenuFile);
+        return;
+    }
     if (size < 0) {
         CurrentDialogs().Message("Can't find user's menu file (mma_ucp).", "Error", wxOK | wxICON_ERROR,
                                  context.owner);
@@ -71,9 +79,11 @@ void DownloadMenuFile(CommandContext& context)
         return;
     }
     std::vector<char> data;
-    if (ReadPhoneFile(context.api, kUserMenuFile, size, 0, data))
-        WriteLocalFile(std::string(chosen.fn_str()), data);
-    LogLine(LogBlack, "Ready");
+    CommandFailures notDownloaded("Not downloaded");
+    if (!ReadPhoneFile(context.api, kUserMenuFile, size, 0, data) ||
+        !WriteLocalFile(std::string(chosen.fn_str()), data))
+        notDownloaded.Add(kUserMenuFile);
+    notDownloaded.LogEnd();
 }
 
 void DeleteMenuFile(CommandContext& context)

@@ -8,6 +8,7 @@
 #include "file_transfer.h"
 #include "fixed_text.h"
 #include "folder_utils.h"
+#include "free_space.h"
 #include "manager_globals.h"
 #include "phone_lists.h"
 #include "phone_names.h"
@@ -153,7 +154,10 @@ void UploadPictures(CommandContext& context)
     PhoneCommandGuard guard(context.api);
     if (!guard.Acquired())
         return;
-    float available = float(context.updateFreeSpace());
+    int free = FreeSpaceBeforeWriting(context);
+    if (free < 0)
+        return;
+    float available = float(free);
     std::vector<wxString> chosen =
         CurrentDialogs().ChooseFiles("Open", wxEmptyString, wxEmptyString, kPictureFilter,
                                      kChooseToOpen | kChooseMultipleFiles | kChooseExistingFile, context.owner);

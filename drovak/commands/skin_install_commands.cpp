@@ -5,6 +5,7 @@
 #include "dialogs_seam.h"
 #include "file_transfer.h"
 #include "folder_utils.h"
+#include "free_space.h"
 #include "local_find.h"
 #include "manager_globals.h"
 #include "phone_lists.h"
@@ -150,35 +151,40 @@ void AddArchives(std::vector<InstallFile>& files, TZ_List3<TZ_FILENAME>& archive
     }
 }
 
-// True when the skin went onto the phone (the view is then refreshed).
-bool InstallSkin(CommandContext& context, const std::string& skinPath)
+// Puts the skin on the phone and refreshes the view. A skin that does not
+// get there ends the command with its failure in red, except on a phone
+// without the room, which the box has told.
+void InstallSkin(CommandContext& context, const std::string& skinPath)
 {
     ChosenSkin skin = SkinAt(skinPath);
     std::string content;
     if (!PlainSkinName(skin.name) || !ReadSkinFile(skin.path, content))
-        return false;
+        return;
     TZ_List3<TZ_FILENAME> archives;
     std::string archiveMask = std::filesystem::path(skin.path).stem().string() + "*.dat";
     FindFiles(skin.folder.c_str(), archiveMask.c_str(), "*.*", 0, &archives);
     std::vector<std::string> archiveNames;
     if (!ArchivePhoneNames(skin, archives, archiveNames, context.owner))
-        return false;
+        return;
     long long needed = (long long)content.size();
     for (int i = 0; i < archives.Count(); ++i)
         needed += (long long)archives.Item(i)->find.size;
 
-    int free = context.updateFreeSpace();
+    int free = FreeSpaceBeforeWriting(context);
+    if (free < 0)
+        return;
     if (free < needed + kReservedBytes) {
         char text[200];
         std::snprintf(text, sizeof text, "No free space. Available: %d, needed: %lld (30KB reserved)", free, needed);
         CurrentDialogs().Message(text, "Error", wxOK | wxICON_ERROR, context.owner);
         LogLine(LogRed, "%s", text);
-        return false;
+        LogLine(LogBlack, "Ready");
+        return;
     }
     // The skin is read and patched before anything on the phone changes.
     JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, true);
     if (!joined.complete)
-        return false;
+        return;
 
     std::vector<InstallFile> files{{std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski", joined.text,
                                     FileAttributes, ""}};
@@ -193,7 +199,6 @@ bool InstallSkin(CommandContext& context, const std::string& skinPath)
     // The command ends with its failure, not with the refresh's "Ready".
     if (!failure.empty())
         LogLine(LogRed, "Install of %s failed; %s", skin.name.c_str(), failure.c_str());
-    return true;
 }
 
 // Replaces the phone's skin file of the listed size (present: what it holds,
@@ -202,8 +207,12 @@ bool InstallSkin(CommandContext& context, const std::string& skinPath)
 bool ReplacePhoneSkinFile(CommandContext& context, const std::string& path, unsigned listedSize,
                           const std::string* present, const std::string& text)
 {
-    long long room = (long long)context.updateFreeSpace() + listedSize;
-    if (room < (long long)text.size()) {
+    int free = context.updateFreeSpace();
+    if (free < 0) {
+        LogLine(LogRed, "The phone's free space could not be read; %s is left as it was", path.c_str());
+        return false;
+    }
+    if ((long long)free + listedSize < (long long)text.size()) {
         LogLine(LogRed, "No free space for the patched %s; it is left as it was", path.c_str());
         return false;
     }
@@ -289,8 +298,8 @@ void InstallChosenSkin(CommandContext& context)
     if (!guard.Acquired())
         return;
     std::string path;
-    if (ChooseScriptsAndSkin(context, kSkinFiles, "Install...", path) && !InstallSkin(context, path))
-        LogLine(LogBlack, "Ready");
+    if (ChooseScriptsAndSkin(context, kSkinFiles, "Install...", path))
+        InstallSkin(context, path);
 }
 
 void PatchSelectedSkinsInPhone(CommandContext& context, const ListRows& rows)

@@ -65,8 +65,11 @@ public:
     // state from the phone's file list; the connect callback's work on the
     // UI thread and the last step of the commands that change skin folders.
     void RefreshPhoneView(int connected);
-    // Shows the skins disk's free space under both lists; returns it in bytes.
+    // Shows the skins disk's free space under both lists; returns it in
+    // bytes, -1 when no phone is there or it does not tell (shown as
+    // unknown).
     int UpdateFreeSpace();
+    void ShowFreeSpace(const wxString& text);
     void lv2ColumnClick(wxListEvent& event);
     // The rows of lv2 from SkinDirs and of lv from PictureFiles.
     void ShowSkinRows();

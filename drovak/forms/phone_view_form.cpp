@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "command_failures.h"
 #include "cp1251.h"
 #include "manager_globals.h"
 #include "phone_refresh.h"
@@ -9,6 +10,9 @@
 #include <initializer_list>
 
 namespace {
+
+// A phone that does not tell its free space is not shown as full.
+const char kFreeSpaceUnknown[] = "Free space: unknown";
 
 void ShowSize(wxListCtrl* list, long row, int size)
 {
@@ -30,18 +34,27 @@ void TForm1::RefreshPhoneView(int connected)
     lv->DeleteAllItems();
     EnablePhoneCommands(connected != 0);
 
+    std::vector<std::string> unread;
+    bool listed = true;
     if (connected) {
-        ReadPhoneState(*p2kApi);
-        UpdateFreeSpace();
-        ReadSkinLists(*p2kApi);
+        listed = ReadPhoneState(*p2kApi, unread);
+        // Which disk holds the skins is not known without the volumes.
+        if (listed && UpdateFreeSpace() < 0)
+            unread.push_back("the free space");
+        if (!listed)
+            ShowFreeSpace(kFreeSpaceUnknown);
+        listed = listed && ReadSkinLists(*p2kApi, unread);
     } else {
-        Label3->SetLabel("Free space: 0 KB");
-        Label4->SetLabel("Free space: 0 KB");
+        ShowFreeSpace("Free space: 0 KB");
     }
     ShowSkinRows();
     BuildPictureList(PhoneFileCount);
     ShowPictureRows();
-    LogLine(LogBlack, "Ready");
+    // A list left empty must not read as a phone without skins.
+    CommandFailures notRead(listed ? "Not read from the phone" : "Not read from the phone, so nothing is listed");
+    for (const std::string& part : unread)
+        notRead.Add(part);
+    notRead.LogEnd();
 }
 
 void TForm1::EnablePhoneCommands(bool enable)
@@ -55,17 +68,20 @@ void TForm1::EnablePhoneCommands(bool enable)
 
 int TForm1::UpdateFreeSpace()
 {
-    int free = 0;
-    wxString text = "Free space: 0 KB";
-    if (p2kApi->GetStatus() != 0) {
-        free = p2kApi->GetVolFreeSpace(PhoneSkinsDisk);
-        if (free == -1)
-            free = 0;
-        text = wxString::Format("Free space: %2.1f KB", free / 1024.0);
+    if (p2kApi->GetStatus() == 0) {
+        ShowFreeSpace("Free space: 0 KB");
+        // A phone gone is not a full one.
+        return -1;
     }
+    int free = p2kApi->GetVolFreeSpace(PhoneSkinsDisk);
+    ShowFreeSpace(free == -1 ? wxString(kFreeSpaceUnknown) : wxString::Format("Free space: %2.1f KB", free / 1024.0));
+    return free;
+}
+
+void TForm1::ShowFreeSpace(const wxString& text)
+{
     Label3->SetLabel(text);
     Label4->SetLabel(text);
-    return free;
 }
 
 void TForm1::ShowSkinRows()

@@ -29,12 +29,12 @@ void ReadSelectedSkin(CP2KApi& api)
 }
 
 // Asks each volume's free space (for its log lines) and notes whether the
-// phone has the volume "/c/".
-void ReadVolumes(CP2KApi& api)
+// phone has the volume "/c/"; false when the volume list cannot be read.
+bool ReadVolumes(CP2KApi& api)
 {
     char volumes[P2K_VOLUME_LIST_MAX] = "";
     if (api.GetVolInfo(volumes) == -1)
-        volumes[0] = 0;
+        return false;
     volumes[sizeof volumes - 1] = 0;
     PhoneHasDiskC = 0;
     std::string name;
@@ -58,6 +58,7 @@ void ReadVolumes(CP2KApi& api)
     CopyFixedText(PhoneSkinsDisk, sizeof PhoneSkinsDisk, disk);
     CopyFixedText(PhoneSkinsPath, sizeof PhoneSkinsPath, std::string(disk) + SkinsSubPath);
     CopyFixedText(PhonePictureDir, sizeof PhonePictureDir, std::string(disk) + "mobile/picture/");
+    return true;
 }
 
 // Only the disk letter of the manual path counts; a path too short to have
@@ -70,12 +71,6 @@ void ApplyManualSkinsDisk()
     if (length > 0 && ManualSkinsPath[length - 1] != '/' && length + 1 < sizeof ManualSkinsPath)
         std::strcat(ManualSkinsPath, "/");
     CopyFixedText(PhoneSkinsPath, sizeof PhoneSkinsPath, std::string(PhoneSkinsDisk) + SkinsSubPath);
-}
-
-void ReadPhoneFileList(CP2KApi& api)
-{
-    std::string pattern = std::string(PhoneSkinsDisk) + "*";
-    PhoneFileCount = ListPhoneFiles(api, pattern.c_str(), PhoneFileList);
 }
 
 void LogSkinDirs()
@@ -95,23 +90,34 @@ void LogSkinDirs()
 
 }  // namespace
 
-void ReadPhoneState(CP2KApi& api)
+bool ReadPhoneState(CP2KApi& api, std::vector<std::string>& unread)
 {
     // Whatever an unfinished change left on the phone is put right
     // before the phone's files are listed.
     RecoverPhoneFiles(api);
     ReadSelectedSkin(api);
-    ReadVolumes(api);
+    if (!ReadVolumes(api)) {
+        unread.push_back("the volumes");
+        return false;
+    }
     if (!AutodetectSkinsPath)
         ApplyManualSkinsDisk();
     LogLine(LogBlack, "Skins path: '%s'", PhoneSkinsPath);
+    return true;
 }
 
-void ReadSkinLists(CP2KApi& api)
+bool ReadSkinLists(CP2KApi& api, std::vector<std::string>& unread)
 {
-    ReadPhoneFileList(api);
+    std::string pattern = std::string(PhoneSkinsDisk) + "*";
+    int count = ListPhoneFiles(api, pattern.c_str(), PhoneFileList);
+    if (count < 0) {
+        unread.push_back("the file list");
+        return false;
+    }
+    PhoneFileCount = count;
     std::string refused = BuildSkinLists(PhoneFileCount);
     if (!refused.empty())
         LogLine(LogRed, "Skin folders not listed, their names are not plain folder names: %s", refused.c_str());
     LogSkinDirs();
+    return true;
 }

@@ -59,9 +59,9 @@ int ListPhoneFiles(CP2KApi& api, const char* pattern, PhoneFileRecord* records)
 {
     int count = api.FileGetCountEx(pattern);
     if (count <= 0)
-        return 0;
+        return count < 0 ? -1 : 0;
     int listed = api.FileGetList(records, count, kPhoneFileListSize);
-    return listed < 0 ? 0 : std::min(listed, std::min(count, kPhoneFileListSize));
+    return listed < 0 ? -1 : std::min(listed, std::min(count, kPhoneFileListSize));
 }
 
 std::string BuildSkinLists(int fileCount)

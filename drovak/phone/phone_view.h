@@ -13,9 +13,9 @@
 std::string SelectedSkinFromSeem(const unsigned char* record, size_t size, size_t longest);
 
 // Lists the phone's files that match the pattern into the records (room for
-// kPhoneFileListSize); returns how many were listed. A failed count or list
-// lists nothing; records the library did not fill (files gone in between)
-// are not listed either.
+// kPhoneFileListSize); returns how many were listed, -1 when the count or
+// the list failed. Records the library did not fill (files gone in between)
+// are not listed.
 int ListPhoneFiles(CP2KApi& api, const char* pattern, PhoneFileRecord* records);
 
 // SkinFiles and SkinDirs from the first fileCount records of PhoneFileList

@@ -2,6 +2,8 @@
 
 #include "phone_command_fixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class MenuFileCommands : public PhoneCommandTest {
@@ -77,16 +79,35 @@ TEST_F(MenuFileCommands, DownloadWithoutTheFileOrItsReadWritesNothing)
     EXPECT_EQ(LastLog(), "Ready");
 
     phone.Put("a/mobile/system/mma_ucp", std::string(3000, 'u'));
-    for (const char* faults : {"File_Read:2", "File_Read:3:short", "File_Create:1", "File_Read:1:disconnect"}) {
-        SCOPED_TRACE(faults);
+    ASSERT_EQ(mkfifo((local + "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* faults;
+        const char* target;
+        const char* last;
+    };
+    const char notDownloaded[] = "Not downloaded: /a/mobile/system/mma_ucp";
+    const char notListed[] = "The phone's file list could not be read; /a/mobile/system/mma_ucp is not downloaded";
+    const Case cases[] = {
+        {"File_Read:2", "short", notDownloaded},
+        {"File_Read:3:short", "short", notDownloaded},
+        {"File_Create:1", "short", notDownloaded},
+        {"File_Read:1:disconnect", "short", notDownloaded},
+        {"", "fifo", notDownloaded},
+        {"File_CountEx:1", "short", notListed},
+        {"File_List:1:disconnect", "short", notListed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
         phone.Connect();
-        StartPhone(faults);
+        StartPhone(c.faults);
         dialogs.requests.clear();
-        Download("short");
-        EXPECT_EQ(dialogs.requests.size(), 1u);
+        Download(c.target);
+        EXPECT_EQ(dialogs.requests.size(), 1u) << "no box: the phone is not without the file";
         EXPECT_FALSE(LocalExists("short")) << "no short local file";
-        EXPECT_EQ(LastLog(), "Ready");
+        EXPECT_EQ(LastLog(), c.last);
+        EXPECT_EQ(log.lines.back().colour, LogRed) << "the status bar ends with the failure";
     }
+    EXPECT_EQ(std::filesystem::status(local + "fifo").type(), std::filesystem::file_type::fifo);
 
     // Cancelled: nothing asked of the phone.
     StartPhone("");

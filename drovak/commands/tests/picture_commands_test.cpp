@@ -71,6 +71,22 @@ TEST_F(PictureCommands, UploadNeedsTheFreeSpaceOfAllChosenFiles)
     EXPECT_EQ(LastLog(), "Ready");
 }
 
+TEST_F(PictureCommands, UploadWithoutTheFreeSpaceWritesNothing)
+{
+    // A phone that does not tell its free space is taken neither for full
+    // nor for empty.
+    std::string path = PutLocal("a.gif", "a picture");
+    ListPhone();
+    freeSpace = -1;
+    Upload({path});
+    ASSERT_EQ(dialogs.requests.size(), 1u) << "no file is asked for";
+    EXPECT_EQ(dialogs.requests[0].text, "The phone's free space could not be read; nothing is written to the phone.");
+    EXPECT_EQ(dialogs.requests[0].caption, "Error");
+    EXPECT_TRUE(phone.JournalText().empty());
+    EXPECT_EQ(LastLog(), "The phone's free space could not be read; nothing is written to the phone.");
+    EXPECT_EQ(log.lines.back().colour, LogRed);
+}
+
 TEST_F(PictureCommands, UploadKeepsTheNameAndReplacesThePhoneFile)
 {
     phone.Put("a/mobile/picture/sky.gif", "old sky");

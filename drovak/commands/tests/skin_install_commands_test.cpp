@@ -74,6 +74,51 @@ TEST_F(SkinInstallCommands, TheScriptsComeFirstAndTheListClosedEndsTheCommand)
     }
 }
 
+// A phone that does not tell its free space is taken neither for full nor
+// for empty: nothing is written, and the command ends with that in red.
+TEST_F(SkinInstallCommands, WithoutTheFreeSpaceNothingIsWritten)
+{
+    phone.MakeFolder("a/mobile/skins/Blue");
+    phone.Put("a/mobile/skins/Blue/Blue.ski", "1 head\r\n");
+    std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\nnew\r\n";
+    struct Case {
+        const char* command;
+        std::function<void(CommandContext&)> run;
+        const char* last;
+        size_t boxes;
+    };
+    const char notRead[] = "The phone's free space could not be read; nothing is written to the phone.";
+    const char notPatched[] = "Not patched: Blue";
+    const Case cases[] = {
+        {"Install", [](CommandContext& context) { InstallChosenSkin(context); }, notRead, 1},
+        {"Load only", [](CommandContext& context) { LoadOnlyChosenSkinFile(context); }, "Not loaded: Blue", 0},
+        {"Patch in phone", [this](CommandContext& context) { PatchSelectedSkinsInPhone(context, rows); }, notPatched,
+         0},
+    };
+    const auto before = phone.Tree();
+    freeSpace = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ListPhone();
+        rows.Select({"Blue"});
+        dialogs.requests.clear();
+        dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+        CommandContext context = ContextWithChoice();
+        c.run(context);
+        dialogs.fileAnswers.clear();
+        size_t boxes = 0;
+        for (const auto& request : dialogs.requests)
+            if (request.kind == ScriptedDialogs::Request::MessageBox && request.text == notRead)
+                ++boxes;
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(phone.Tree(), before);
+        EXPECT_EQ(LastLog(), c.last);
+        EXPECT_EQ(log.lines.back().colour, LogRed);
+        EXPECT_TRUE(log.Has(LogRed, c.boxes ? notRead : "The phone's free space could not be read; "
+                                                        "/a/mobile/skins/Blue/Blue.ski is left as it was"));
+    }
+}
+
 // Patch on disk takes the checks only once a file is chosen: a file question
 // cancelled leaves the scripts' flags as they were.
 TEST_F(SkinInstallCommands, PatchOnDiskTakesTheChecksOnceTheFileIsChosen)

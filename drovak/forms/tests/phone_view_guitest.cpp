@@ -43,7 +43,15 @@ protected:
     {
         form = new TForm1("p2kapi2.dll");
         return RunUntil([] { return PhoneConnected == 1; }) &&
-               RunUntil([this] { return !form->Api()->Busy() && Logged("Ready"); });
+               RunUntil([this] { return !form->Api()->Busy() && RefreshEnded(); });
+    }
+    // "Ready", or what could not be read.
+    bool RefreshEnded() const
+    {
+        const auto& entries = form->LogLines().Entries();
+        return std::any_of(entries.begin(), entries.end(), [](const LogDocument::Entry& e) {
+            return e.text == "Ready" || e.text.rfind("Not read from the phone", 0) == 0;
+        });
     }
     bool Logged(const std::string& text) const
     {
@@ -174,25 +182,57 @@ TEST_F(PhoneView, ManualSkinsPathTakesOnlyItsDiskLetter)
     EXPECT_STREQ(ManualSkinsPath, "/c/my/skins/");
     EXPECT_EQ(form->lv->GetItemCount(), 0) << "only the skins disk is listed";
     EXPECT_TRUE(Logged("p2kapi.FileGetCountEx: 0, ok")) << "the phone has no disk /c";
-    EXPECT_EQ(form->Label3->GetLabel().ToStdString(), "Free space: 0.0 KB") << "the phone has no disk /c";
+    EXPECT_EQ(form->Label3->GetLabel().ToStdString(), "Free space: unknown") << "the phone has no disk /c";
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Not read from the phone: the free space");
 }
 
-TEST_F(PhoneView, FailedListingShowsNothing)
+TEST_F(PhoneView, ARefreshThatCannotReadThePhoneEndsWithWhatItMissed)
 {
+    // A list left empty must not read as a phone without skins: the last
+    // line and the status bar say so in red.
+    struct Case {
+        const char* faults;
+        const char* last;
+        std::vector<std::string> rows;
+        const char* freeSpace;
+    };
+    // A phone that goes away is shown gone by the refresh its monitor asks
+    // for, with "Ready".
+    const Case cases[] = {
+        {"File_List:1", "Not read from the phone, so nothing is listed: the file list", {}, "Free space: 1023.5 KB"},
+        {"File_CountEx:1", "Not read from the phone, so nothing is listed: the file list", {}, "Free space: 1023.5 KB"},
+        {"File_VolInfo:1", "Not read from the phone, so nothing is listed: the volumes", {}, "Free space: unknown"},
+        // The third query is the skins disk's, after one for each volume.
+        {"File_GetFreeSpace:3", "Not read from the phone: the free space", {"Blue"}, "Free space: unknown"},
+    };
     phone.MakeFolder("c/mobile");
     phone.MakeFolder("c/mobile/skins");
     phone.MakeFolder("c/mobile/skins/Blue");
-    phone.Put("c/mobile/skins/Blue/Blue.ski", "x");
-    setenv("P2K_PHONE_FAIL", "File_List:1", 1);
-    bool connected = OpenConnected();
-    unsetenv("P2K_PHONE_FAIL");
-    ASSERT_TRUE(connected);
-    EXPECT_TRUE(Logged("p2kapi.FileGetList: failed"));
-    EXPECT_EQ(PhoneFileCount, 0);
-    EXPECT_EQ(form->lv2->GetItemCount(), 0);
+    phone.Put("c/mobile/skins/Blue/Blue.ski", std::string(512, 'x'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        phone.Connect();
+        setenv("P2K_PHONE_FAIL", c.faults, 1);
+        bool connected = OpenConnected();
+        unsetenv("P2K_PHONE_FAIL");
+        ASSERT_TRUE(connected);
+        const LogDocument::Entry last = form->LogLines().Entries().back();
+        EXPECT_EQ(last.text, c.last);
+        EXPECT_EQ(last.colour, LogRed);
+        EXPECT_EQ(form->sb->GetStatusText().ToStdString(), c.last);
+        EXPECT_EQ(Rows(form->lv2, 0), c.rows);
+        EXPECT_EQ(form->Label3->GetLabel().ToStdString(), c.freeSpace);
+        EXPECT_EQ(PhoneFileCount, int(c.rows.size()));
 
-    form->RefreshPhoneView(form->Api()->GetStatus());
-    EXPECT_EQ(Rows(form->lv2, 0), std::vector<std::string>{"Blue"}) << "the next refresh lists again";
+        phone.Connect();
+        form->Api()->InitMonitor(nullptr);
+        form->RefreshPhoneView(form->Api()->GetStatus());
+        EXPECT_EQ(Rows(form->lv2, 0), std::vector<std::string>{"Blue"}) << "the next refresh lists again";
+        EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+        form->Destroy();
+        wxTheApp->ProcessIdle();
+        form = nullptr;
+    }
 }
 
 }  // namespace

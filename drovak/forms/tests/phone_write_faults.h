@@ -69,12 +69,17 @@ protected:
             size_t first = form->LogLines().Entries().size();
             command();
             const LogDocument::Entry last = form->LogLines().Entries().back();
+            EXPECT_EQ(form->sb->GetStatusText().ToStdString(), last.text);
+            // Right after the command, a list shown is what the phone holds;
+            // one left empty says so.
+            if (PhoneConnected && last.text.find("so nothing is listed") == std::string::npos)
+                EXPECT_EQ(SkinRows(), SkinFolders(phone.Tree())) << "the list right after the command";
             RefreshAsAtConnect();
             const Tree now = phone.Tree();
             ASSERT_TRUE(now == before || now == after) << "a part of the change is left";
             if (now == before) {
                 EXPECT_TRUE(RedSince(first)) << "the failure is told";
-                EXPECT_TRUE(last.colour == LogRed || last.text == "Ready") << last.text;
+                EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
             }
             if (last.colour == LogRed && last.text.find("failed") != std::string::npos)
                 EXPECT_EQ(now, before) << "a failure reported leaves the phone as it was: " << last.text;
