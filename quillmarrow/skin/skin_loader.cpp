@@ -1,6 +1,8 @@
 #include "skin_loader.h"
 
 #include "data_tables.h"
+#include "file_name_lookup.h"
+#include "skin_writer.h"
 #include "text_table.h"
 
 #include <algorithm>
@@ -389,6 +391,12 @@ void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables
         for (int col = 6; col < SkinDocument::kColumnCount; ++col)
             document.SetCell(j, col, row[static_cast<size_t>(col)]);
     }
+}
+
+bool ReadSkinFile(const wxString& path, TextTable& ski, std::string& unfinishedSave) {
+    if (RecoverSkinSave(FileSystemPath(path), unfinishedSave))
+        unfinishedSave.clear();
+    return ski.Load(path, ' ', true, 0);
 }
 
 MergeResult MergeSkin(const TextTable& ski, const MergeOptions& options, SkinDocument& document,

@@ -3,6 +3,8 @@
 #include "skin_document.h"
 #include "skin_element_tables.h"
 
+#include <wx/string.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +60,13 @@ struct MergeResult {
     // that took part and was not placed.
     std::vector<std::string> reported;
 };
+
+// Reads the .ski at path to merge it, as every open and import does: a save
+// of that skin that was cut off is finished or undone first, so what is
+// read is the old skin or the new one whole, never a mix. When that cannot
+// be done, unfinishedSave says why and the file is read as it lies. False,
+// with the table empty, when the file cannot be read (Load shows why).
+bool ReadSkinFile(const wxString& path, TextTable& ski, std::string& unfinishedSave);
 
 // Places every line of a .ski file (line 1 being its header) on the template
 // row of the same element id and type. Outside import mode a structure

@@ -1,14 +1,21 @@
 #include "dialogs_seam.h"
 #include "skin_loader.h"
 #include "ski_file.h"
+#include "file_step_faults.h"
 #include "skin_test_support.h"
+#include "skin_writer.h"
+#include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -670,6 +677,49 @@ TEST(SkinMerge, TruncatedFileLosesItsUnendedLastLineOnly) {
     EXPECT_EQ(result.lineCount, 2);
     EXPECT_EQ(loaded.document.GetCell(6, 2), "12");
     EXPECT_EQ(loaded.document.GetCell(1, 2), "255");
+}
+
+// Whoever opens a skin whose save was cut off, window or not, reads the old
+// skin or the new one whole: the skin layer finishes or undoes the save
+// before it reads the .ski, and nothing hidden is left.
+TEST(SkinFileRead, ASaveCutOffIsFinishedOrUndoneBeforeTheSkinIsRead) {
+    ScratchFolder folder;
+    ScopedScriptedDialogs dialogs;
+    SkinSaveSettings settings;
+    settings.skinFile = folder.File("skins/Summer.ski");
+    settings.partition = "/a/";
+    SkinSavePlan plan;
+    plan.skiText = "SKIN new\n5 7 0 12 0\n";
+    plan.archives = {{"Summer.dat", "new pictures"}};
+    std::map<bool, int> opens;
+    for (int step = 1;; ++step) {
+        WriteFileBytes(settings.skinFile, "SKIN old\n5 7 0 3 0\n");
+        WriteFileBytes(folder.File("skins/Summer.dat"), "old");
+        const CutOff cut = RunCutOffAtStep(step, [&] { WriteSkinFiles(plan, settings, SkinSaveFiles()); });
+        TextTable ski;
+        std::string unfinishedSave = "left from before";
+        ASSERT_TRUE(ReadSkinFile(settings.skinFile, ski, unfinishedSave)) << "cut off at step " << step;
+        EXPECT_EQ(unfinishedSave, "") << "cut off at step " << step;
+        const bool isNew = ski.GetCell(0, 1) == "new";
+        EXPECT_EQ(ski.GetLine(1), isNew ? "5 7 0 12 0" : "5 7 0 3 0") << "cut off at step " << step;
+        EXPECT_EQ(ReadFileBytes(folder.File("skins/Summer.dat")), isNew ? "new pictures" : "old")
+            << "cut off at step " << step;
+        EXPECT_EQ(HiddenEntries(folder.File("skins")), std::set<std::string>{}) << "cut off at step " << step;
+        ++opens[isNew];
+        if (cut == CutOff::Finished)
+            break;
+    }
+    EXPECT_GT(opens[false], 5);
+    EXPECT_GT(opens[true], 1);
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    // A journal that cannot be read is told, and the skin read as it lies.
+    fs::create_directories(folder.File("skins/.Summer.ski.journal"));
+    TextTable ski;
+    std::string unfinishedSave;
+    ASSERT_TRUE(ReadSkinFile(settings.skinFile, ski, unfinishedSave));
+    EXPECT_NE(unfinishedSave.find(".Summer.ski.journal\" is no journal"), std::string::npos) << unfinishedSave;
+    EXPECT_EQ(ski.GetCell(0, 1), "new");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "object_list_ctrl.h"
 #include "skin_grid_table.h"
 #include "skin_loader.h"
-#include "skin_writer.h"
 #include "throttled_progress.h"
 #include "windows1252.h"
 #include "working_folder.h"
@@ -144,14 +143,13 @@ void SkinEditorFrame::MergeSkiFile(const wxString& path, bool keepCurrent, bool 
         StoreHeldPictures();
     }
 
-    // A save cut off is finished or undone before anything of the skin is read.
-    std::string unfinishedSave;
-    if (!RecoverSkinSave(FileSystemPath(path), unfinishedSave))
-        ShowInformation(this, "Could not finish the last save!", FileSystemText(unfinishedSave));
     TextTable ski;
+    std::string unfinishedSave;
     // A skin that cannot be read is not taken as open, so no save writes the
     // template over it.
-    const bool read = ski.Load(path, ' ', true, 0);
+    const bool read = ReadSkinFile(path, ski, unfinishedSave);
+    if (!unfinishedSave.empty())
+        ShowInformation(this, "Could not finish the last save!", FileSystemText(unfinishedSave));
     MergeOptions options;
     options.importMode = importMode;
     options.importType = ToWindows1252(importType);
