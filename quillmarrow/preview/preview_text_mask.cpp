@@ -1,12 +1,11 @@
 #include "preview_text_mask.h"
 
 #include "gd_image.h"
+#include "whole_file.h"
 #include "windows1252.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -72,8 +71,8 @@ TextMask TextMask::Blank(int width, int height) {
 // ascent and descent, else the horizontal header's), so the mask's height
 // is what Windows would measure.
 TextMaskFont::TextMaskFont(std::string fontFile) : fontFile_(std::move(fontFile)) {
-    std::ifstream in(fontFile_, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    ReadWholeFile(fontFile_, kMaxFontBytes, data);
     const FontTable head = FindTable(data, "head");
     if (head.length < 20)
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,11 @@ struct TextMask {
 };
 
 // The preview's text face, read from a font file so that every machine draws
-// the same pixels. Point sizes are taken at 96 pixels per inch.
+// the same pixels. Point sizes are taken at 96 pixels per inch. A file that
+// is no regular file or larger than kMaxFontBytes (far more than any face
+// of a few scripts holds) is unusable.
+constexpr size_t kMaxFontBytes = size_t{32} << 20;
+
 class TextMaskFont {
 public:
     explicit TextMaskFont(std::string fontFile);

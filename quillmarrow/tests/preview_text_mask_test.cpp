@@ -1,6 +1,8 @@
 #include "preview_renderer.h"
 #include "preview_text_mask.h"
 #include "preview_text_mask_cache.h"
+#include "temp_program_folder.h"
+#include "unreadable_input.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,16 @@ TEST(TextMaskFont, MissingOrDamagedFileIsUnusableAndDrawsNothing) {
     const char* source = std::getenv("P2K_SOURCE_DIR");
     const TextMaskFont notAFont(std::string(source ? source : ".") + "/quillmarrow/data/Data/Groups.csv");
     EXPECT_FALSE(notAFont.IsUsable());
+
+    // Nor is one that is a pipe, a link to one or far too large: unread.
+    ScratchFolder folder;
+    for (const UnreadableInput kind : kUnreadableInputs) {
+        const auto guard = PutUnreadableInput(kind, folder.File("face.ttf"), kMaxFontBytes);
+        const TextMaskFont unread(folder.File("face.ttf"));
+        EXPECT_FALSE(unread.IsUsable()) << NameOf(kind);
+        EXPECT_TRUE(RenderTextMask(unread, "Menu", 12).IsEmpty()) << NameOf(kind);
+        EXPECT_TRUE(!guard || !guard->Released()) << NameOf(kind);
+    }
 }
 
 TEST(RenderTextMask, NoInkNoMask) {
