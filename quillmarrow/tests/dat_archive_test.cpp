@@ -1,4 +1,5 @@
 #include "dat_archive.h"
+#include "guarded_pipe.h"
 #include "skin_test_support.h"
 
 #include "temp_program_folder.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -89,15 +89,18 @@ TEST(DatArchive, MissingArchiveHasSizeZero) {
 // missing: nothing waits for a pipe or reads a device without end.
 TEST(DatArchive, ArchivesThatAreNoFileOrTooLargeReadAsMissing) {
     ScratchFolder folder;
-    ASSERT_EQ(mkfifo(folder.File("pipe.dat").c_str(), 0600), 0);
+    const GuardedPipe pipe(folder.File("pipe.dat"));
+    ASSERT_TRUE(pipe.Made());
+    fs::create_symlink(pipe.Path(), folder.File("link.dat"));
     fs::create_symlink("/dev/zero", folder.File("zero.dat"));
     WriteFileBytes(folder.File("large.dat"), "GIF89a");
     fs::resize_file(folder.File("large.dat"), kMaxDatArchiveBytes + 1);
     WriteFileBytes(folder.File("limit.dat"), "GIF89a");
     fs::resize_file(folder.File("limit.dat"), kMaxDatArchiveBytes);
     std::string bytes;
-    for (const char* name : {"pipe.dat", "zero.dat", "large.dat"})
+    for (const char* name : {"pipe.dat", "link.dat", "zero.dat", "large.dat"})
         EXPECT_EQ(ReadDatPicture(folder.File(name), "0", "6", bytes), DatReadStatus::OutOfRange) << name;
+    EXPECT_FALSE(pipe.Released());
     EXPECT_EQ(ReadDatPicture(folder.File("limit.dat"), "0", "6", bytes), DatReadStatus::Ok);
     EXPECT_EQ(bytes, "GIF89a");
 }

@@ -1,5 +1,6 @@
 #include "whole_picture.h"
 
+#include "guarded_pipe.h"
 #include "hostile_pictures.h"
 #include "memory_bounded_child.h"
 #include "picture_extraction.h"
@@ -10,7 +11,6 @@
 #include <wx/image.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -84,11 +84,13 @@ TEST_F(WholePicture, PicturesWithinTheBoundsAreRead) {
 // What is no regular file, or larger than any archive could hold, is no
 // picture: nothing waits for a pipe or reads a device.
 TEST_F(WholePicture, PipesDevicesAndHugeFilesAreNoPictures) {
-    ASSERT_EQ(mkfifo(folder.File("pipe.gif").c_str(), 0600), 0);
+    const GuardedPipe pipe(folder.File("pipe.gif"));
+    ASSERT_TRUE(pipe.Made());
+    fs::create_symlink(pipe.Path(), folder.File("link.gif"));
     fs::create_symlink("/dev/zero", folder.File("zero.gif"));
     WriteFileBytes(folder.File("huge.gif"), MakePicture(true, 8, 8));
     fs::resize_file(folder.File("huge.gif"), kMaxDatArchiveBytes + 1);
-    for (const char* name : {"pipe.gif", "zero.gif", "huge.gif", "missing.gif"}) {
+    for (const char* name : {"pipe.gif", "link.gif", "zero.gif", "huge.gif", "missing.gif"}) {
         wxImage image;
         EXPECT_FALSE(LoadBoundedPicture(folder.File(name), image, wxBITMAP_TYPE_GIF).loaded) << name;
         EXPECT_FALSE(LoadWholePicture(folder.File(name), image).loaded) << name;
@@ -98,6 +100,7 @@ TEST_F(WholePicture, PipesDevicesAndHugeFilesAreNoPictures) {
         EXPECT_EQ(FitGifFile(folder.File(name), folder.File("out.gif"), 4, 4, true, true), FitStatus::Unreadable) << name;
     }
     EXPECT_FALSE(fs::exists(folder.File("out.gif")));
+    EXPECT_FALSE(pipe.Released());
 }
 
 }  // namespace
