@@ -174,6 +174,14 @@ SkinSavePlan PlanSkinSave(const SkinDocument& document, const SkinElementTables&
         if (!kept.count(archive.first))
             continue;  // every picture of it left out
         archive.second += kCreatorText;
+        // An archive the loader would refuse to read must never replace
+        // one it can read: the skin could not be opened again.
+        if (archive.second.size() > kMaxDatArchiveBytes) {
+            plan.error = "The archive \"" + archive.first + "\" would hold more than 64 MiB of pictures, " +
+                         "more than a skin can be opened with.";
+            plan.archives.clear();
+            return plan;
+        }
         plan.archives.emplace_back(archive.first, std::move(archive.second));
     }
     return plan;

@@ -161,6 +161,22 @@ TEST_F(SkinWriterTest, RefusesAnArchiveNumberThatIsNoNumber) {
     EXPECT_FALSE(fs::exists(settings.skinFile));
 }
 
+TEST_F(SkinWriterTest, RefusesAnArchiveTooLargeToBeOpenedAgain) {
+    Load("SKIN\n5 7 0 9 0\n5 8 0 9 0\n5 9 0 9 1\n");
+    const std::string half(kMaxDatArchiveBytes / 2, 'x');
+    PutPicture(7, ".jpg", half);
+    PutPicture(9, ".jpg", half);
+    SkinSavePlan plan = Plan();
+    ASSERT_TRUE(plan.error.empty()) << "pictures up to the bound in each archive: " << plan.error;
+
+    PutPicture(8, ".jpg", half);
+    const SkinSaveResult result = Save();
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.error.find("\"Summer.dat\" would hold more than 64 MiB"), std::string::npos) << result.error;
+    EXPECT_FALSE(fs::exists(settings.skinFile));
+    EXPECT_FALSE(fs::exists(Skins("Summer.dat")));
+}
+
 // A save deletes the skin's archives S + ".dat" and S + digits + ".dat" it
 // does not write, named by its lines or not, unless another skin owns them.
 TEST_F(SkinWriterTest, TouchesOnlyArchivesTheSkinOwns) {
