@@ -82,7 +82,7 @@ void DownloadMenuFile(CommandContext& context)
     CommandFailures notDownloaded("Not downloaded");
     if (!ReadPhoneFile(context.api, kUserMenuFile, size, 0, data) ||
         !WriteLocalFile(std::string(chosen.fn_str()), data))
-        notDownloaded.Add(kUserMenuFile);
+        notDownloaded.Add(std::string(kUserMenuFile));
     notDownloaded.LogEnd();
 }
 

@@ -46,7 +46,7 @@ bool UploadPicture(CP2KApi& api, const Upload& upload)
 {
     std::vector<char> data;
     if (!ReadLocalFile(upload.localPath, data)) {
-        LogLine(LogRed, "Can't open file %s", ShownLocalPath(upload.localPath).c_str());
+        LogLineShown(LogRed, "Can't open file " + LocalPathText(upload.localPath));
         return false;
     }
     std::string path = PhonePictureDir + upload.name;
@@ -75,16 +75,18 @@ void DownloadToFolder(CommandContext& context, const ListRows& rows)
     CopyFixedText(chooser.title, sizeof chooser.title, "Select directory");
     CopyFixedText(chooser.prompt, sizeof chooser.prompt, "Select directory to save skin:");
     CopyFixedText(chooser.startFolder, sizeof chooser.startFolder, PictureSaveFolder);
+    CommandFailures notDownloaded("Not downloaded");
     if (chooser.Browse(context.owner)) {
         CopyWithTrailingBackslash(PictureSaveFolder, sizeof PictureSaveFolder, chooser.result);
         ForEachSelectedRow(rows, [&](const std::string& caption) {
             int index = IndexOfFileNamed(PictureFiles, caption);
             std::vector<char> data;
-            if (index >= 0 && ReadPicture(context.api, *PictureFiles.Item(index), data))
-                WriteLocalFileBelow(PictureSaveFolder, PictureFiles.Item(index)->name, data);
+            if (index >= 0 && !(ReadPicture(context.api, *PictureFiles.Item(index), data) &&
+                                WriteLocalFileBelow(PictureSaveFolder, PictureFiles.Item(index)->name, data)))
+                notDownloaded.Add(caption);
         });
     }
-    LogLine(LogBlack, "Ready");
+    notDownloaded.LogEnd();
 }
 
 void DownloadOne(CommandContext& context, const ListRows& rows)
@@ -101,9 +103,10 @@ void DownloadOne(CommandContext& context, const ListRows& rows)
     if (chosen.empty())
         return;
     std::vector<char> data;
-    if (ReadPicture(context.api, picture, data))
-        WriteLocalFile(std::string(chosen.fn_str()), data);
-    LogLine(LogBlack, "Ready");
+    CommandFailures notDownloaded("Not downloaded");
+    if (!ReadPicture(context.api, picture, data) || !WriteLocalFile(std::string(chosen.fn_str()), data))
+        notDownloaded.Add(name);
+    notDownloaded.LogEnd();
 }
 
 enum class Renamed { Kept, Done, Failed };
@@ -188,6 +191,8 @@ void UploadPictures(CommandContext& context)
         return;
     }
     CommandFailures notUploaded("Not uploaded");
+    for (const wxString& name : refused)
+        notUploaded.Add(name);
     for (const Upload& upload : uploads)
         if (!UploadPicture(context.api, upload))
             notUploaded.Add(upload.name);

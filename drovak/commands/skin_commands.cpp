@@ -31,7 +31,7 @@ std::string PathAfter(const char* path, size_t n)
     return text.size() >= n ? text.substr(n) : std::string();
 }
 
-void SaveWallpaper(CP2KApi& api, const std::string& folder, const std::string& skinFile)
+void SaveWallpaper(CP2KApi& api, const std::string& folder, const std::string& skinFile, CommandFailures& notSaved)
 {
     std::vector<char> ski;
     if (!ReadLocalFile(folder + LocalFileName(skinFile), ski))
@@ -39,12 +39,14 @@ void SaveWallpaper(CP2KApi& api, const std::string& folder, const std::string& s
     std::string name = WallpaperName(ski);
     P2KFILE* picture = name.empty() ? nullptr : FindFileWithPath(PictureFiles, PhonePictureDir + name);
     std::vector<char> data;
-    if (picture && ReadPhoneFile(api, picture->path, picture->size, PictureFileAttributes, data))
-        WriteLocalFileBelow(folder, name, data);
+    if (picture && !(ReadPhoneFile(api, picture->path, picture->size, PictureFileAttributes, data) &&
+                     WriteLocalFileBelow(folder, name, data)))
+        notSaved.Add(std::string(picture->path));
 }
 
-// Copies the folder's files, then the wallpaper its skin file names.
-void SaveSkinFolder(CP2KApi& api, P2KDIR& dir)
+// Copies the folder's files, then the wallpaper its skin file names; a
+// phone file that is not saved is named in notSaved.
+void SaveSkinFolder(CP2KApi& api, P2KDIR& dir, CommandFailures& notSaved)
 {
     std::string name = dir.name;
     std::string folder = SkinSaveFolder + LocalFileName(name) + "/";
@@ -60,14 +62,15 @@ void SaveSkinFolder(CP2KApi& api, P2KDIR& dir)
         api.SetProgressPrefix(prefix);
         std::string rest = PathAfter(file->path, phoneFolder);
         std::vector<char> data;
-        if (ReadPhoneFile(api, file->path, file->size, FileAttributes, data) &&
-            WriteLocalFileBelow(folder, rest, data) && skinFile.empty() &&
-            strcasecmp(rest.c_str(), (name + ".ski").c_str()) == 0)
+        if (!ReadPhoneFile(api, file->path, file->size, FileAttributes, data) ||
+            !WriteLocalFileBelow(folder, rest, data))
+            notSaved.Add(std::string(file->path));
+        else if (skinFile.empty() && strcasecmp(rest.c_str(), (name + ".ski").c_str()) == 0)
             skinFile = rest;
     }
     api.SetProgressPrefix("");
     if (!skinFile.empty())
-        SaveWallpaper(api, folder, skinFile);
+        SaveWallpaper(api, folder, skinFile, notSaved);
 }
 
 // False when a file could not be deleted.
@@ -300,14 +303,15 @@ void SaveSelectedSkins(CommandContext& context, const ListRows& rows)
     if (!guard.Acquired())
         return;
     CDirDialog chooser = SkinFolderChooser();
+    CommandFailures notSaved("Not saved");
     if (chooser.Browse(context.owner)) {
         CopyWithTrailingBackslash(SkinSaveFolder, sizeof SkinSaveFolder, chooser.result);
         ForEachSelectedRow(rows, [&](const std::string& caption) {
             if (P2KDIR* dir = FindSkinDir(caption))
-                SaveSkinFolder(context.api, *dir);
+                SaveSkinFolder(context.api, *dir, notSaved);
         });
     }
-    LogLine(LogBlack, "Ready");
+    notSaved.LogEnd();
 }
 
 void DeleteSelectedSkins(CommandContext& context, const ListRows& rows)
@@ -329,7 +333,7 @@ void DeleteSelectedSkins(CommandContext& context, const ListRows& rows)
         std::string folder = PhoneSkinsPath + std::string(dir->name);
         if (RemoveFolderByProbes(context.api, folder, folder + "/" + kProbeFileName) != FolderRemoval::Removed ||
             !deleted)
-            notDeleted.Add(dir->name);
+            notDeleted.Add(std::string(dir->name));
         SkinsChanged = 1;
     });
     context.refreshPhoneView(context.api.GetStatus());

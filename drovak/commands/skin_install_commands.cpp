@@ -244,18 +244,18 @@ bool PatchSkinInPhone(CommandContext& context, const std::string& name)
     return joined.complete && ReplacePhoneSkinFile(context, path, size, &content, joined.text);
 }
 
-void PatchSkinOnDisk(const std::string& path)
+// False when the skin file is not patched.
+bool PatchSkinOnDisk(const std::string& path)
 {
     std::string content;
     if (!ReadSkinFile(path, content))
-        return;
+        return false;
     // The backup comes first: without it the skin file is not touched.
     if (!WriteLocalFile(path + ".backup", std::vector<char>(content.begin(), content.end())))
-        return;
+        return false;
     ChosenSkin skin = SkinAt(path);
     JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, false);
-    if (joined.complete)
-        WriteLocalFile(path, std::vector<char>(joined.text.begin(), joined.text.end()));
+    return joined.complete && WriteLocalFile(path, std::vector<char>(joined.text.begin(), joined.text.end()));
 }
 
 void LoadOnlySkinFile(CommandContext& context, const std::string& skinPath)
@@ -331,8 +331,10 @@ void PatchChosenSkinOnDisk(CommandContext& context)
     if (chosen.empty())
         return;
     context.copyScriptChecks();
-    PatchSkinOnDisk(LocalPath(chosen));
-    LogLine(LogBlack, "Ready");
+    CommandFailures notPatched("Not patched");
+    if (!PatchSkinOnDisk(LocalPath(chosen)))
+        notPatched.Add(chosen);
+    notPatched.LogEnd();
 }
 
 void LoadOnlyChosenSkinFile(CommandContext& context)

@@ -1,7 +1,9 @@
 #include "log_document.h"
 
+#include "cp1251.h"
 #include "local_file_replace.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -29,7 +31,33 @@ void AppendEscaped(std::string& rtf, const std::string& text)
     }
 }
 
+// A character outside the code page goes as its UTF-16 units, each a signed
+// number, with a '?' for readers that take no Unicode.
+void AppendUnicode(std::string& rtf, const wxString& text)
+{
+    for (wxUniChar c : text) {
+        std::string byte;
+        if (WxToCp1251Exactly(wxString(c), byte)) {
+            AppendEscaped(rtf, byte);
+            continue;
+        }
+        unsigned long point = c.GetValue();
+        std::vector<unsigned long> units{point};
+        if (point > 0xFFFF)
+            units = {0xD800 + ((point - 0x10000) >> 10), 0xDC00 + ((point - 0x10000) & 0x3FF)};
+        for (unsigned long unit : units)
+            rtf += "\\u" + std::to_string(int16_t(uint16_t(unit))) + "?";
+    }
+}
+
 }  // namespace
+
+void LogDocument::AddShown(int colour, const wxString& text)
+{
+    std::string bytes;
+    bool exact = WxToCp1251Exactly(text, bytes);
+    entries.push_back(Entry{colour, bytes, exact ? wxString() : text});
+}
 
 std::string LogDocument::ToRtf() const
 {
@@ -54,10 +82,14 @@ std::string LogDocument::ToRtf() const
         while (colours[index] != e.colour)
             ++index;
         rtf += "\\cf" + std::to_string(index + 1) + ' ';
-        std::string text = e.text;
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        AppendEscaped(rtf, text);
+        if (e.unicode.empty()) {
+            std::string text = e.text;
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            AppendEscaped(rtf, text);
+        } else {
+            AppendUnicode(rtf, e.unicode);
+        }
         rtf += "\\par\r\n";
     }
     rtf += "}\r\n";

@@ -1,4 +1,6 @@
 #pragma once
+#include <wx/string.h>
+
 #include <string>
 #include <vector>
 
@@ -9,9 +11,14 @@ public:
     struct Entry {
         int colour;
         std::string text;
+        // The line as written when it holds characters Windows-1251 lacks
+        // (local names), which text shows as '?'; empty otherwise.
+        wxString unicode;
     };
 
-    void Add(int colour, const std::string& text) { entries.push_back(Entry{colour, text}); }
+    void Add(int colour, const std::string& text) { entries.push_back(Entry{colour, text, wxString()}); }
+    // A line that may hold characters Windows-1251 lacks.
+    void AddShown(int colour, const wxString& text);
     const std::vector<Entry>& Entries() const { return entries; }
 
     // RTF in code page 1251 with the log's font, one paragraph per line.

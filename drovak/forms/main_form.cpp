@@ -580,18 +580,24 @@ void TForm1::FormClose()
 
 void TForm1::LogText(int colour, const std::string& text)
 {
-    AppendToLog(colour, text, true);
+    logDocument.Add(colour, text);
+    ShowLogLine(colour, Cp1251ToWx(text), true);
 }
 
 void TForm1::LogTextKeepingStatus(int colour, const std::string& text)
 {
-    AppendToLog(colour, text, false);
+    logDocument.Add(colour, text);
+    ShowLogLine(colour, Cp1251ToWx(text), false);
 }
 
-void TForm1::AppendToLog(int colour, const std::string& text, bool toStatusBar)
+void TForm1::LogShownText(int colour, const wxString& text)
 {
-    logDocument.Add(colour, text);
-    wxString shown = Cp1251ToWx(text);
+    logDocument.AddShown(colour, text);
+    ShowLogLine(colour, text, true);
+}
+
+void TForm1::ShowLogLine(int colour, const wxString& shown, bool toStatusBar)
+{
     log->SetDefaultStyle(wxTextAttr(ColourOf(colour)));
     // Each line brings its line end: GTK scrolls to the end of the text
     // after every append, and at a line's start that does not take the view

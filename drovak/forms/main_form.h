@@ -44,6 +44,7 @@ public:
 
     void LogText(int colour, const std::string& text) override;
     void LogTextKeepingStatus(int colour, const std::string& text) override;
+    void LogShownText(int colour, const wxString& text) override;
 
     void FormShow(wxShowEvent& event);
     void FormCloseQuery(wxCloseEvent& event);
@@ -184,7 +185,7 @@ private:
     // Skips an item that "More..." took out of its menu for a while.
     static void EnableItem(wxMenuItem* item, bool enable);
     void LeaveHandler();
-    void AppendToLog(int colour, const std::string& text, bool toStatusBar);
+    void ShowLogLine(int colour, const wxString& text, bool toStatusBar);
     // The "SKI patches" choice: false when the list was closed without OK;
     // with copyChecks the checks become the scripts' enabled flags.
     bool ChooseScripts(bool copyChecks);

@@ -1,4 +1,6 @@
 #pragma once
+#include <wx/string.h>
+
 #include <string>
 
 // What a command could not do, named one by one. Its last log line is
@@ -7,12 +9,15 @@
 class CommandFailures {
 public:
     explicit CommandFailures(const char* heading) : heading(heading) {}
-    void Add(const std::string& name) { names += (names.empty() ? "" : ", ") + name; }
+    // A name from the phone, in Windows-1251.
+    void Add(const std::string& name);
+    // A local name, as written.
+    void Add(const wxString& name);
     bool Any() const { return !names.empty(); }
     // "Ready", or the heading and the names: "Not uploaded: a.gif, b.gif".
     void LogEnd() const;
 
 private:
     const char* heading;
-    std::string names;
+    wxString names;
 };

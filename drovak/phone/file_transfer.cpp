@@ -87,7 +87,7 @@ bool WriteLocalFile(const std::string& path, const std::vector<char>& data)
     std::string failure = ReplaceLocalFile(path, std::string(data.begin(), data.end()));
     if (failure.empty())
         return true;
-    LogLine(LogRed, "Cannot write %s (%s); it is left as it was", ShownLocalPath(path).c_str(), failure.c_str());
+    LogLineShown(LogRed, "Cannot write " + LocalPathText(path) + " (" + failure + "); it is left as it was");
     return false;
 }
 
@@ -131,7 +131,12 @@ bool PhoneFileName(const std::string& localName, std::string& phoneName)
     return WxToCp1251Exactly(wxString(localName.c_str(), *wxConvFileName), phoneName);
 }
 
+wxString LocalPathText(const std::string& localPath)
+{
+    return wxString(localPath.c_str(), *wxConvFileName);
+}
+
 std::string ShownLocalPath(const std::string& localPath)
 {
-    return WxToCp1251(wxString(localPath.c_str(), *wxConvFileName));
+    return WxToCp1251(LocalPathText(localPath));
 }

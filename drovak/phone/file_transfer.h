@@ -1,4 +1,6 @@
 #pragma once
+#include <wx/string.h>
+
 #include <string>
 #include <vector>
 
@@ -43,5 +45,7 @@ std::string LocalFileName(const std::string& phoneName);
 // False for a local name with a character Windows-1251 lacks: on the phone
 // it would read '?' there, and two names could become one.
 bool PhoneFileName(const std::string& localName, std::string& phoneName);
-// A local path as the log shows it, '?' for what Windows-1251 lacks.
+// A local path as written, for LogLineShown.
+wxString LocalPathText(const std::string& localPath);
+// A local path in Windows-1251, '?' for what the code page lacks.
 std::string ShownLocalPath(const std::string& localPath);

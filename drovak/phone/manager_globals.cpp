@@ -1,5 +1,8 @@
 #include "manager_globals.h"
 
+#include "cp1251.h"
+#include "fixed_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -64,6 +67,13 @@ void LogLine(int colour, const char* format, ...)
     va_start(args, format);
     LogFormatted(colour, true, format, args);
     va_end(args);
+}
+
+void LogLineShown(int colour, const wxString& text)
+{
+    CopyFixedText(LogBuffer, sizeof LogBuffer, WxToCp1251(text));
+    if (logSink)
+        logSink->LogShownText(colour, text);
 }
 
 void LogLineKeepingStatus(int colour, const char* format, ...)

@@ -35,6 +35,9 @@ extern TZ_List3<P2KFILE> PictureFiles;
 // Formats a log line into LogBuffer and hands it to the log page (when there
 // is one), which shows it in the colour (0xRRGGBB) and in the status bar.
 void LogLine(int colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A line that may name local files with characters Windows-1251 lacks,
+// which the log shows as written.
+void LogLineShown(int colour, const wxString& text);
 // LogLine that leaves the status bar as it is.
 void LogLineKeepingStatus(int colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Where LogLine sends its lines; the main form installs itself.

@@ -1,5 +1,6 @@
 #include "p2k_api.h"
 
+#include "cp1251.h"
 #include "shared_library.h"
 
 #include <algorithm>
@@ -10,6 +11,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <thread>
+
+void LogSink::LogShownText(int colour, const wxString& text)
+{
+    LogText(colour, WxToCp1251(text));
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "../../platform/phone/p2kapi2.h"
 
+#include <wx/string.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@ public:
     virtual void LogText(int colour, const std::string& text) = 0;
     // The same line, leaving the status bar as it is.
     virtual void LogTextKeepingStatus(int colour, const std::string& text) { LogText(colour, text); }
+    // A line that may name local files with characters Windows-1251 lacks:
+    // shown as written where the sink can, else as LogText shows the text
+    // with '?' for them.
+    virtual void LogShownText(int colour, const wxString& text);
 };
 
 // Records of the phone's file list the manager keeps (PhoneFileList).

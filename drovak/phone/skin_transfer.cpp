@@ -10,7 +10,7 @@ bool ReadSkinFile(const std::string& path, std::string& content)
 {
     std::vector<char> data;
     if (!ReadLocalFile(path, data)) {
-        LogLine(LogRed, "Cannot read %s", ShownLocalPath(path).c_str());
+        LogLineShown(LogRed, "Cannot read " + LocalPathText(path));
         return false;
     }
     content.assign(data.begin(), data.end());

@@ -3,6 +3,8 @@
 
 #include "phone_command_fixture.h"
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,8 +147,16 @@ TEST_F(PictureCommands, UploadRefusesNamesOutsideWindows1251)
     EXPECT_TRUE(boxes[0].EndsWith("\n" + wxString::FromUTF8(japan.c_str()))) << boxes[0];
     EXPECT_TRUE(boxes[1].EndsWith("\n" + wxString::FromUTF8(china.c_str()))) << boxes[1];
     EXPECT_TRUE(boxes[1].StartsWith("The phone cannot store these names")) << boxes[1];
-    EXPECT_TRUE(log.Has(LogRed, "Name outside Windows-1251, not written to the phone: ??.png"));
-    EXPECT_EQ(LastLog(), "Ready");
+    // The log shows the names as written, and the command ends with them.
+    std::vector<std::string> red;
+    for (const RecordingLog::Line& line : log.lines)
+        if (line.colour == LogRed)
+            red.push_back(line.shown);
+    EXPECT_EQ(red, (std::vector<std::string>{"Name outside Windows-1251, not written to the phone: " + japan,
+                                             "Not uploaded: " + japan,
+                                             "Name outside Windows-1251, not written to the phone: " + china,
+                                             "Not uploaded: " + china}));
+    EXPECT_EQ(log.lines.back().colour, LogRed);
 }
 
 TEST_F(PictureCommands, DownloadOnePictureToTheChosenFile)
@@ -169,13 +179,21 @@ TEST_F(PictureCommands, DownloadOnePictureToTheChosenFile)
     DownloadSelectedPictures(context, rows);
     EXPECT_TRUE(log.lines.empty());
 
-    // A picture gone since the listing writes nothing.
-    StartPhone("File_Read:1");
-    dialogs.fileAnswers.push_back({wxString(local + "again.jpg")});
-    CommandContext failing = Context();
-    DownloadSelectedPictures(failing, rows);
-    EXPECT_FALSE(LocalExists("again.jpg"));
-    EXPECT_EQ(LastLog(), "Ready");
+    // A picture gone since the listing writes nothing; a FIFO is not
+    // written over. Either ends the command in red.
+    ASSERT_EQ(mkfifo((local + "fifo").c_str(), 0600), 0);
+    for (const char* faults : {"File_Read:1", ""}) {
+        SCOPED_TRACE(faults);
+        StartPhone(faults);
+        std::string target = *faults ? "again.jpg" : "fifo";
+        dialogs.fileAnswers.push_back({wxString(local + target)});
+        CommandContext failing = Context();
+        DownloadSelectedPictures(failing, rows);
+        EXPECT_FALSE(LocalExists("again.jpg"));
+        EXPECT_EQ(LastLog(), "Not downloaded: sub/sea.jpg");
+        EXPECT_EQ(log.lines.back().colour, LogRed);
+    }
+    EXPECT_EQ(fs::status(local + "fifo").type(), fs::file_type::fifo);
 }
 
 TEST_F(PictureCommands, DownloadSeveralPicturesIntoAFolder)
@@ -205,6 +223,14 @@ TEST_F(PictureCommands, DownloadSeveralPicturesIntoAFolder)
     DownloadSelectedPictures(context, rows);
     EXPECT_EQ(LogTexts(), std::vector<std::string>{"Ready"});
     EXPECT_EQ(dialogs.requests.back().folder, wxString(local + "pics/")) << "the chooser starts where it went last";
+
+    // One that cannot be read is named at the end, in red.
+    StartPhone("File_Read:2");
+    dialogs.folderAnswers.push_back(wxString(local + "pics"));
+    CommandContext failing = Context();
+    DownloadSelectedPictures(failing, rows);
+    EXPECT_EQ(LastLog(), "Not downloaded: sub/c.jpg");
+    EXPECT_EQ(log.lines.back().colour, LogRed);
 }
 
 TEST_F(PictureCommands, NothingSelectedAsksForASelection)

@@ -4,6 +4,7 @@
 #include "phone_command_fixture.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -183,30 +184,39 @@ TEST_F(SkinCommands, SaveKeepsEveryFileInsideTheChosenFolder)
                                                "saved/Blue/sub/deep.gif"}));
 }
 
-TEST_F(SkinCommands, SaveSkipsWhatCannotBeReadAndGoesOn)
+TEST_F(SkinCommands, SaveSkipsWhatCannotBeReadOrWrittenAndEndsWithIt)
 {
     struct Case {
         const char* faults;
+        bool fifo;  // the local Blue1.dat is a FIFO, which is not written over
         bool first;
         bool second;
+        const char* last;
     };
     const Case cases[] = {
-        {"File_Read:1", false, true},
-        {"File_Create:2", true, false},
-        {"File_Read:1:short", false, true},
-        {"File_Create:1:disconnect", false, false},
+        {"File_Read:1", false, false, true, "Not saved: /a/mobile/skins/Blue/Blue.ski"},
+        {"File_Create:2", false, true, false, "Not saved: /a/mobile/skins/Blue/Blue1.dat"},
+        {"File_Read:1:short", false, false, true, "Not saved: /a/mobile/skins/Blue/Blue.ski"},
+        {"File_Create:1:disconnect", false, false, false,
+         "Not saved: /a/mobile/skins/Blue/Blue.ski, /a/mobile/skins/Blue/Blue1.dat"},
+        {"", true, true, false, "Not saved: /a/mobile/skins/Blue/Blue1.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults);
         phone.Connect();
         fs::remove_all(local + "saved");
+        if (c.fifo) {
+            fs::create_directories(local + "saved/Blue");
+            ASSERT_EQ(mkfifo((local + "saved/Blue/Blue1.dat").c_str(), 0600), 0);
+        }
         PutSkin("Blue", {{"Blue.ski", "ski"}, {"Blue1.dat", "dat"}});
         StartPhone(c.faults);
         Save({"Blue"});
         EXPECT_EQ(LocalExists("saved/Blue/Blue.ski"), c.first);
-        EXPECT_EQ(LocalExists("saved/Blue/Blue1.dat"), c.second);
+        EXPECT_EQ(fs::is_regular_file(local + "saved/Blue/Blue1.dat"), c.second);
         EXPECT_EQ(LocalText("saved/Blue/Blue.ski"), c.first ? "ski" : "");
-        EXPECT_EQ(LastLog(), "Ready");
+        EXPECT_EQ(LastLog(), c.last);
+        EXPECT_EQ(log.lines.back().colour, LogRed) << "the status bar ends with the failure";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "phone_command_fixture.h"
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +137,33 @@ TEST_F(SkinInstallCommands, PatchOnDiskTakesTheChecksOnceTheFileIsChosen)
     EXPECT_EQ(LocalText("Green.ski.backup"), "a 1\r\n\tb 2\r\n");
     EXPECT_EQ(LocalText("Green.ski"), "a 1\nb 2\n");
     EXPECT_EQ(LastLog(), "Ready");
+}
+
+// A backup or skin file that cannot be written (a FIFO is not written over)
+// leaves the skin file as it was, and the command ends with it in red.
+TEST_F(SkinInstallCommands, PatchOnDiskThatCannotWriteEndsWithIt)
+{
+    struct Case {
+        const char* fifo;
+        const char* skin;  // Green.ski afterwards
+    };
+    const Case cases[] = {{"Green.ski.backup", "a 1\r\n"}, {"Green.ski", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        fs::remove(local + "Green.ski");
+        fs::remove(local + "Green.ski.backup");
+        if (c.skin)
+            std::ofstream(local + "Green.ski", std::ios::binary) << c.skin;
+        ASSERT_EQ(mkfifo((local + c.fifo).c_str(), 0600), 0);
+        dialogs.fileAnswers.push_back({wxString(local + "Green.ski")});
+        CommandContext context = ContextWithChoice();
+        PatchChosenSkinOnDisk(context);
+        if (c.skin)
+            EXPECT_EQ(LocalText("Green.ski"), c.skin);
+        EXPECT_EQ(fs::status(local + c.fifo).type(), fs::file_type::fifo);
+        EXPECT_EQ(LastLog(), "Not patched: " + local + "Green.ski");
+        EXPECT_EQ(log.lines.back().colour, LogRed);
+    }
 }
 
 }  // namespace

@@ -97,6 +97,24 @@ TEST(LogDocument, RtfEscapesAndColours)
     }
 }
 
+TEST(LogDocument, LinesWithCharactersOutsideTheCodePage)
+{
+    // 日本.png, А, and one beyond the first plane.
+    LogDocument log;
+    log.AddShown(0, wxString::FromUTF8("Not uploaded: \xe6\x97\xa5\xe6\x9c\xac.png \xd0\x90 \xf0\x9f\x98\x80"));
+    log.AddShown(0, wxString::FromUTF8("Cannot read /home/\xd0\x90"));
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].text, "Not uploaded: ??.png \xc0 ?");
+    EXPECT_EQ(log.Entries()[0].unicode, wxString::FromUTF8("Not uploaded: \xe6\x97\xa5\xe6\x9c\xac.png \xd0\x90 \xf0\x9f\x98\x80"));
+    EXPECT_EQ(log.Entries()[1].text, "Cannot read /home/\xc0");
+    EXPECT_TRUE(log.Entries()[1].unicode.empty()) << "the code page holds it all";
+    std::string rtf = log.ToRtf();
+    EXPECT_NE(rtf.find("\\cf1 Not uploaded: \\u26085?\\u26412?.png \\'c0 \\u-10179?\\u-8704?\\par\r\n"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\cf1 Cannot read /home/\\'c0\\par\r\n"), std::string::npos) << rtf;
+}
+
 TEST(LogDocument, ColourTableInOrderOfFirstUse)
 {
     LogDocument log;

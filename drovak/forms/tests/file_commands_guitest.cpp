@@ -24,6 +24,9 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,8 @@ protected:
         fs::create_directories(local);
         for (const char* folder : {"a/mobile", "a/mobile/system", "c/mobile", "c/mobile/skins", "c/mobile/picture"})
             phone.MakeFolder(folder);
+        // Open waits for the new form's own first refresh.
+        PhoneConnected = 0;
         SkinsChanged = 0;
         AutodetectSkinsPath = 1;
     }
@@ -124,6 +129,17 @@ protected:
     {
         std::ifstream in(local + relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    typedef std::map<std::string, std::string> Tree;
+    // Every file of the phone with its bytes.
+    Tree PhoneTree() const
+    {
+        Tree tree;
+        for (const auto& entry : fs::recursive_directory_iterator(phone.Root()))
+            if (entry.is_regular_file())
+                tree[fs::relative(entry.path(), phone.Root()).string()] = phone.Get(
+                    fs::relative(entry.path(), phone.Root()).string());
+        return tree;
     }
     std::vector<std::string> Shown()
     {
@@ -331,6 +347,71 @@ TEST_F(FileCommands, PictureCommands)
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                             [](const LogDocument::Entry& e) { return e.text == "p2kapi.Restart: ok"; }));
     EXPECT_EQ(SkinsChanged, 0);
+}
+
+// A command that could not do all it meant to ends with that in red, in the
+// log and the status bar, naming local files as the user wrote them.
+TEST_F(FileCommands, FailuresEndTheCommandInRed)
+{
+    phone.Put("c/mobile/picture/sea.png", "sea");
+    phone.Put("a/mobile/system/mma_ucp", "the phone's menu");
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", "1 blue\n");
+    const std::string japan = "\xe6\x97\xa5\xe6\x9c\xac.png";  // 日本.png
+    std::ofstream(local + japan, std::ios::binary) << "a picture";
+    fs::create_directories(local + "saved/Blue");
+    for (const char* fifo : {"fifo.png", "mma_ucp", "saved/Blue/Blue.ski"})
+        ASSERT_EQ(mkfifo((local + fifo).c_str(), 0600), 0);
+    Open();
+    const Tree phoneBefore = PhoneTree();
+
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        std::string last;  // UTF-8
+    };
+    const Case cases[] = {
+        {"upload of a name outside Windows-1251",
+         [&] {
+             boxes.ChooseFile(wxString::FromUTF8((local + japan).c_str()));
+             boxes.Press(wxID_OK);
+             Click(form->BitBtn5);
+         },
+         "Not uploaded: " + japan},
+        {"download onto a FIFO",
+         [&] {
+             Select(form->lv, {"sea.png"});
+             boxes.ChooseFile(wxString(local + "fifo.png"));
+             Click(form->BitBtn6);
+         },
+         "Not downloaded: sea.png"},
+        {"menu file download onto a FIFO",
+         [&] {
+             boxes.ChooseFile(wxString(local + "mma_ucp"));
+             Click(form->BitBtn11);
+         },
+         "Not downloaded: /a/mobile/system/mma_ucp"},
+        {"skin save onto a FIFO",
+         [&] {
+             Select(form->lv2, {"Blue"});
+             boxes.ChooseFile(wxString(local + "saved"));
+             Click(form->BitBtn2);
+         },
+         "Not saved: /c/mobile/skins/Blue/Blue.ski"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        c.run();
+        ASSERT_TRUE(RunUntil([this] { return !form->Api()->Busy() && !form->HandlerRunning(); }));
+        const wxString last = wxString::FromUTF8(c.last.c_str());
+        EXPECT_EQ(form->sb->GetStatusText(), last);
+        EXPECT_EQ(form->sb->GetForegroundColour(), *wxRED);
+        EXPECT_TRUE(form->log->GetValue().EndsWith(last + "\n")) << form->log->GetValue().Right(200);
+        EXPECT_EQ(PhoneTree(), phoneBefore);
+        EXPECT_EQ(Rows(form->lv), std::vector<std::string>{"sea.png"});
+    }
+    for (const char* fifo : {"fifo.png", "mma_ucp", "saved/Blue/Blue.ski"})
+        EXPECT_EQ(fs::status(local + fifo).type(), fs::file_type::fifo) << fifo;
 }
 
 TEST_F(FileCommands, MenuFileCommands)

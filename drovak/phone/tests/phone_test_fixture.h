@@ -2,6 +2,7 @@
 // What the tests over a phone share: a simulated phone, the phone layer over
 // it, scripted dialogs, a log, and the phone view's lists built from the
 // phone.
+#include "cp1251.h"
 #include "fixed_text.h"
 #include "manager_globals.h"
 #include "p2k_api.h"
@@ -28,8 +29,14 @@ public:
     struct Line {
         int colour;
         std::string text;
+        // A line that may name local files: as written, in UTF-8.
+        std::string shown;
     };
-    void LogText(int colour, const std::string& text) override { lines.push_back({colour, text}); }
+    void LogText(int colour, const std::string& text) override { lines.push_back({colour, text, std::string()}); }
+    void LogShownText(int colour, const wxString& text) override
+    {
+        lines.push_back({colour, WxToCp1251(text), std::string(text.utf8_str())});
+    }
     bool Has(int colour, const std::string& text) const
     {
         return std::any_of(lines.begin(), lines.end(),
