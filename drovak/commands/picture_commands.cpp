@@ -220,16 +220,20 @@ void DeleteSelectedPictures(CommandContext& context, const ListRows& rows)
     if (CurrentDialogs().Message("Delete selected file(s).", "Delete", wxYES_NO | wxICON_WARNING, context.owner) !=
         wxYES)
         return;
+    // A picture the phone keeps stays listed.
+    CommandFailures notDeleted("Not deleted");
     ForEachSelectedRow(rows, [&](const std::string& caption) {
         int index = IndexOfFileNamed(PictureFiles, caption);
         if (index < 0)
             return;
-        context.api.FileDelete(PictureFiles.Item(index)->path);
-        PictureFiles.Remove(index);
+        if (context.api.FileDelete(PictureFiles.Item(index)->path) == -1)
+            notDeleted.Add(caption);
+        else
+            PictureFiles.Remove(index);
     });
     context.showPictureRows();
     context.updateFreeSpace();
-    LogLine(LogBlack, "Ready");
+    notDeleted.LogEnd();
 }
 
 void PictureListKey(CommandContext& context, const ListRows& rows, int key)

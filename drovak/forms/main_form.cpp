@@ -478,9 +478,11 @@ void TForm1::Savelog1Click(wxCommandEvent&)
         name.SetExt(SLog.defaultExt);
     std::string path(name.GetFullPath().fn_str());
     std::string failure = logDocument.SaveRtf(path);
-    if (!failure.empty())
-        CurrentDialogs().Message(wxString::Format("Cannot create file \"%s\": %s.", name.GetFullPath(), failure),
-                                 "Error", wxOK | wxICON_ERROR, this);
+    if (failure.empty())
+        return;
+    CurrentDialogs().Message(wxString::Format("Cannot create file \"%s\": %s.", name.GetFullPath(), failure), "Error",
+                             wxOK | wxICON_ERROR, this);
+    LogLineShown(LogRed, "The log is not saved: " + name.GetFullPath());
 }
 
 void TForm1::FormCloseQuery(wxCloseEvent& event)

@@ -274,6 +274,20 @@ TEST_F(PictureCommands, DeleteAsksThenRemovesTheSelectedPictures)
     EXPECT_EQ(pictureRowsShown, 1);
     EXPECT_EQ(freeSpaceUpdates, 1);
     EXPECT_EQ(LastLog(), "Ready");
+
+    // One the phone keeps stays in the list, and the command ends with it.
+    phone.Put("a/mobile/picture/a.gif", "a");
+    ListPhone();
+    rows.Select({"a.gif", "b.gif"});
+    StartPhone("File_Delete:2");
+    dialogs.messageAnswers.push_back(wxYES);
+    CommandContext failing = Context();
+    DeleteSelectedPictures(failing, rows);
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/a.gif"));
+    EXPECT_TRUE(phone.Exists("a/mobile/picture/b.gif"));
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{"b.gif"});
+    EXPECT_EQ(LastLog(), "Not deleted: b.gif");
+    EXPECT_EQ(log.lines.back().colour, LogRed);
 }
 
 TEST_F(PictureCommands, RenameMovesThePictureAndItsEntry)

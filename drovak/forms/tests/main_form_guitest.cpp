@@ -510,6 +510,8 @@ TEST_F(MainForm, SaveLogWhereNoFileCanBeReportsTheFailure)
         ASSERT_EQ(dialogs.requests.size(), 2u);
         EXPECT_EQ(dialogs.requests[1].caption, "Error");
         EXPECT_EQ(dialogs.requests[1].text, "Cannot create file \"" + c.target + "\": " + c.reason + ".");
+        EXPECT_EQ(form->sb->GetStatusText(), "The log is not saved: " + c.target) << "it ends in red";
+        EXPECT_EQ(form->LogLines().Entries().back().colour, LogRed);
     }
     EXPECT_TRUE(fs::is_fifo(folder + "pipes/log.rtf"));
     EXPECT_TRUE(fs::is_symlink(folder + "pipes/link.rtf"));
