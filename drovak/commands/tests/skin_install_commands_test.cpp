@@ -29,6 +29,14 @@ protected:
         return context;
     }
 
+    // The skin Blue installed, and a newer Blue.ski on disk.
+    void BlueOnPhoneAndDisk()
+    {
+        phone.MakeFolder("a/mobile/skins/Blue");
+        phone.Put("a/mobile/skins/Blue/Blue.ski", "1 head\r\n");
+        std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\nnew\r\n";
+    }
+
     bool confirm = true;
     std::vector<Choice> choices;
     std::vector<size_t> checksCopied;
@@ -38,9 +46,7 @@ protected:
 // without OK ends it with nothing asked, written or logged.
 TEST_F(SkinInstallCommands, TheScriptsComeFirstAndTheListClosedEndsTheCommand)
 {
-    phone.MakeFolder("a/mobile/skins/Blue");
-    phone.Put("a/mobile/skins/Blue/Blue.ski", "1 head\r\n");
-    std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\nnew\r\n";
+    BlueOnPhoneAndDisk();
     struct Case {
         const char* command;
         bool copiesChecksAtOnce;
@@ -79,9 +85,7 @@ TEST_F(SkinInstallCommands, TheScriptsComeFirstAndTheListClosedEndsTheCommand)
 // for empty: nothing is written, and the command ends with that in red.
 TEST_F(SkinInstallCommands, WithoutTheFreeSpaceNothingIsWritten)
 {
-    phone.MakeFolder("a/mobile/skins/Blue");
-    phone.Put("a/mobile/skins/Blue/Blue.ski", "1 head\r\n");
-    std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\nnew\r\n";
+    BlueOnPhoneAndDisk();
     struct Case {
         const char* command;
         std::function<void(CommandContext&)> run;
