@@ -158,7 +158,7 @@ TEST_F(HostMemoryTest, MemoryWithoutSizeIsReachedUnchecked) {
 
 TEST(HostMemoryRegistration, SizesMustHoldAValue) {
   ScriptCompiler* c = tzc_CreateCompiler();
-  std::string path = ::testing::TempDir() + "sized_variables.c";
+  std::string path = ::testing::TempDir() + "sized_variables_" + std::to_string(getpid()) + ".c";
   std::ofstream(path) << "int x;\n";
   ASSERT_EQ(c->methods->LoadSource(c, path.c_str()), 0);
   int value = 0;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "compiler.h"
 #include "gossamine.h"
 
@@ -60,7 +62,9 @@ double Round(const std::string& path, char* buffer) {
 TEST(Threads, SeparateCompilersOnSeparateThreadsShareNothing) {
   std::vector<std::string> paths;
   for (int t = 0; t < kThreads; ++t) {
-    paths.push_back(::testing::TempDir() + "threads_" + std::to_string(t) + ".c");
+    // The sanitized builds run this test beside the plain one: files of
+    // their own, or one run removes the sources another is compiling.
+    paths.push_back(::testing::TempDir() + "threads_" + std::to_string(getpid()) + "_" + std::to_string(t) + ".c");
     std::ofstream(paths.back(), std::ios::binary) << kSource;
   }
   char alone[kBufferSize];
