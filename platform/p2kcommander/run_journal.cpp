@@ -36,7 +36,7 @@ std::string RunJournalPath()
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     std::string folder;
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME counts as unset, as freedesktop asks.
     if (state && state[0] == '/')
         folder = state;
     else if (home && home[0] == '/')
