@@ -3,12 +3,13 @@
 #include "crc32.h"
 #include "file_transaction_recovery.h"
 #include "file_transaction_steps.h"
+#include "whole_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +69,8 @@ std::string ReplaceRefusal(const std::string& path) {
     return "\"" + path + "\" is not a regular file but a folder, a device, a pipe or a link to one: it is left as it is";
 }
 
-FileTransaction::FileTransaction(const std::string& journal) : lock_(FolderOfPath(journal), FolderLock::Wait) {
+FileTransaction::FileTransaction(const std::string& journal, JournalScope scope)
+    : lock_(FolderOfPath(journal), FolderLock::Wait), scope_(std::move(scope)) {
     plan_.journal = journal;
 }
 
@@ -81,15 +83,22 @@ bool FileTransaction::Start() {
     if (started_)
         return !startFailed_;
     started_ = true;
-    std::string error;
-    startFailed_ = !FinishJournal(plan_.journal, error);
+    const JournalRecovery recovery = FinishJournal(plan_.journal, scope_);
+    startFailed_ = !recovery.Finished();
     if (startFailed_)
-        error_ = "A change cut off before could not be finished: " + error;
+        error_ = "A change cut off before could not be finished: " + recovery.error;
     return !startFailed_;
 }
 
 bool FileTransaction::Fail(const std::string& what, const std::string& path) {
     error_ = what + " \"" + path + "\": " + std::strerror(errno);
+    return false;
+}
+
+bool FileTransaction::InScope(const std::string& what, const std::string& path) {
+    if (!JournalName(plan_.journal, path).empty() && scope_(path))
+        return true;
+    error_ = "Could not " + what + " \"" + path + "\": it is none of the files \"" + plan_.journal + "\" may change";
     return false;
 }
 
@@ -102,12 +111,17 @@ bool FileTransaction::Append(const std::string& record) {
     return true;
 }
 
-void FileTransaction::RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& owns) {
+bool FileTransaction::List(const std::string& folder, std::vector<std::string>& names) {
     if (!Start())
-        return;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+        return false;
+    if (file_steps::ListFolder(folder, names))
+        return true;
+    return Fail("Could not list the folder", folder);
+}
+
+void FileTransaction::RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names,
+                                      const std::function<bool(const std::string&)>& owns) {
+    for (const std::string& name : names) {
         const std::string owner = HiddenNameOwner(name);
         const std::string path = folder + name;
         const auto& ours = plan_.temporaries;
@@ -133,12 +147,8 @@ bool FileTransaction::Write(const std::string& path, const std::string& bytes) {
     if (!Start())
         return false;
     error_ = ReplaceRefusal(path);
-    if (!error_.empty())
+    if (!error_.empty() || !InScope("write", path))
         return false;
-    if (JournalName(plan_.journal, path).empty()) {
-        error_ = "Could not write \"" + path + "\": it lies outside the folder of \"" + plan_.journal + "\"";
-        return false;
-    }
     std::string temporary;
     int descriptor = -1;
     if (!CreateTemporary(path, temporary, descriptor))
@@ -168,11 +178,46 @@ bool FileTransaction::Write(const std::string& path, const std::string& bytes) {
 bool FileTransaction::Remove(const std::string& path) {
     if (!Start())
         return false;
-    if (FolderOfPath(path) != FolderOfPath(plan_.journal) || JournalName(plan_.journal, path).empty()) {
+    if (FolderOfPath(path) != FolderOfPath(plan_.journal)) {
         error_ = "Could not remove \"" + path + "\": it lies outside the folder of \"" + plan_.journal + "\"";
         return false;
     }
-    plan_.removals.push_back(path);
+    if (!InScope("remove", path))
+        return false;
+    JournalRemoval removal;
+    removal.path = path;
+    plan_.removals.push_back(removal);
+    return true;
+}
+
+// Recovery replaces or removes a file only while it holds the bytes noted
+// here, so a journal can never take a file it did not see.
+bool FileTransaction::RecordOldFiles() {
+    for (JournalMove& move : plan_.moves) {
+        error_ = ReplaceRefusal(move.target);
+        if (!error_.empty())
+            return false;
+        move.oldExisted = Exists(move.target);
+        if (move.oldExisted) {
+            const WholeFileRead read = ChecksumFile(move.target, true, move.oldSize, move.oldChecksum);
+            if (!read.Ok()) {
+                error_ = "Could not read \"" + move.target + "\": " + read.Why();
+                return false;
+            }
+        }
+    }
+    std::vector<JournalRemoval> removals;
+    for (JournalRemoval& removal : plan_.removals) {
+        const WholeFileRead read = ChecksumFile(removal.path, true, removal.size, removal.checksum);
+        if (read.status == WholeFileStatus::Missing)
+            continue;  // gone already
+        if (!read.Ok()) {
+            error_ = "Could not remove \"" + removal.path + "\": " + read.Why();
+            return false;
+        }
+        removals.push_back(removal);
+    }
+    plan_.removals = removals;
     return true;
 }
 
@@ -198,13 +243,7 @@ bool FileTransaction::MoveIntoPlace(JournalMove& move) {
 bool FileTransaction::Commit() {
     if (!Start())
         return false;
-    for (JournalMove& move : plan_.moves) {
-        error_ = ReplaceRefusal(move.target);
-        if (!error_.empty())
-            return Undo();
-        move.oldExisted = Exists(move.target);
-    }
-    if (!WriteJournalCommit())
+    if (!RecordOldFiles() || !WriteJournalCommit())
         return Undo();
     plan_.committed = true;
     for (JournalMove& move : plan_.moves)
@@ -241,11 +280,15 @@ bool FileTransaction::Undo() {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-    FileTransaction transaction(JournalBeside(path));
+    FileTransaction transaction(JournalBeside(path), [path](const std::string& file) { return file == path; });
+    const std::string folder = FolderOfPath(path);
     const std::string name = NameOfPath(path);
-    transaction.RemoveLeftovers(FolderOfPath(path), [&name](const std::string& owner) { return owner == name; });
-    if (transaction.Write(path, bytes) && transaction.Commit())
-        return true;
+    std::vector<std::string> names;
+    if (transaction.List(folder, names)) {
+        transaction.RemoveLeftovers(folder, names, [&name](const std::string& owner) { return owner == name; });
+        if (transaction.Write(path, bytes) && transaction.Commit())
+            return true;
+    }
     error = transaction.Error();
     return false;
 }

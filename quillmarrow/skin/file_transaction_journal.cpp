@@ -27,97 +27,182 @@ std::string ResolveName(const std::string& journal, const std::string& name) {
     return IsPlainName(name) ? folder + name : std::string();
 }
 
-// Whether hidden is a temporary or backup (by kind) of target, in its folder.
-bool IsHiddenOf(const std::string& hidden, const std::string& target, const char* kind) {
-    const std::string name = NameOfPath(hidden);
-    return FolderOfPath(hidden) == FolderOfPath(target) && HiddenNameOwner(name) == NameOfPath(target) &&
-           name.compare(NameOfPath(target).size() + 1, std::string(kind).size(), kind) == 0;
+bool IsHiddenSuffix(const std::string& suffix) {
+    if (suffix.size() != kHiddenSuffixLength)
+        return false;
+    for (const char c : suffix)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// The owner F and suffix X of a hidden name ".F" + kind + "X"; false for
+// any other name.
+bool SplitHiddenName(const std::string& name, const std::string& kind, std::string& owner, std::string& suffix) {
+    const size_t tail = kind.size() + kHiddenSuffixLength;
+    if (name.size() <= tail + 1 || name[0] != '.' || name.compare(name.size() - tail, kind.size(), kind) != 0)
+        return false;
+    owner = name.substr(1, name.size() - tail - 1);
+    suffix = name.substr(name.size() - kHiddenSuffixLength);
+    return IsPlainName(owner) && IsHiddenSuffix(suffix);
+}
+
+// Whether hidden is a temporary or backup (by kind) of target in its
+// folder; its suffix then.
+bool IsHiddenOf(const std::string& hidden, const std::string& target, const char* kind, std::string& suffix) {
+    std::string owner;
+    return !hidden.empty() && FolderOfPath(hidden) == FolderOfPath(target) &&
+           SplitHiddenName(NameOfPath(hidden), kind, owner, suffix) && owner == NameOfPath(target);
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return true;
 }
 
+bool ParseChecksum(const std::string& text, uint32_t& value) {
+    uint64_t number = 0;
+    if (!ParseNumber(text, number) || number > UINT32_MAX)
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
 class JournalReader {
 public:
-    JournalReader(const std::string& journal, const std::string& bytes) : bytes_(bytes) { plan_.journal = journal; }
+    JournalReader(const std::string& journal, const std::string& bytes, const JournalScope& scope)
+        : bytes_(bytes), scope_(scope) {
+        plan_.journal = journal;
+    }
 
     JournalPlan Read() {
         std::vector<std::string> fields;
-        for (size_t start = 0; NextRecord(fields) && Take(fields, start); start = position_) {
+        while (!plan_.committed && plan_.refusal.empty()) {
+            const size_t start = position_;
+            const Record record = NextRecord(fields);
+            if (record == Record::CutShort)
+                break;
+            if (record == Record::Empty)
+                Refuse("it holds an empty record");
+            else
+                Take(fields, start);
         }
+        // Only the undo appends after the commit; a kill may have cut its
+        // record short, and an undo once begun goes on.
+        plan_.rollingBack = plan_.committed && position_ < bytes_.size();
         return plan_;
     }
 
 private:
-    // The fields of the next whole record; false at the end or when the
-    // record is cut short.
-    bool NextRecord(std::vector<std::string>& fields) {
+    enum class Record { Whole, CutShort, Empty };
+
+    // The fields of the next record; CutShort at the end of the bytes or
+    // when the last record lacks its end.
+    Record NextRecord(std::vector<std::string>& fields) {
         fields.clear();
         size_t at = position_;
         while (at < bytes_.size() && bytes_[at] != '\n') {
             const size_t end = bytes_.find('\0', at);
             if (end == std::string::npos)
-                return false;
+                return Record::CutShort;
             fields.push_back(bytes_.substr(at, end - at));
             at = end + 1;
         }
-        if (at == bytes_.size() || fields.empty())
-            return false;
+        if (at == bytes_.size())
+            return Record::CutShort;
         position_ = at + 1;
-        return true;
+        return fields.empty() ? Record::Empty : Record::Whole;
     }
 
-    // Takes a record into the plan; false when it is none the journal holds.
-    bool Take(const std::vector<std::string>& fields, size_t start) {
-        const std::string& kind = fields[0];
-        if (plan_.committed) {
-            plan_.rollingBack = kind == "back" && fields.size() == 1;
-            return false;  // nothing comes after it
-        }
-        if (kind == "temporary" && fields.size() == 2)
-            return TakeTemporary(fields[1]);
-        if (kind == "move" && fields.size() == 7)
-            return TakeMove(fields);
-        if (kind == "remove" && fields.size() == 2 && IsPlainName(fields[1])) {
-            plan_.removals.push_back(ResolveName(plan_.journal, fields[1]));
-            return true;
-        }
-        uint64_t checksum = 0;
-        plan_.committed = kind == "commit" && fields.size() == 2 && ParseNumber(fields[1], checksum) &&
-                          checksum == Crc32Update(0, bytes_.data(), start);
-        return plan_.committed;
+    void Refuse(const std::string& why) {
+        if (plan_.refusal.empty())
+            plan_.refusal = why;
     }
 
-    bool TakeTemporary(const std::string& name) {
+    // A file of the scope, by the journal's name for it; empty, with the
+    // journal refused, for any other.
+    std::string OwnFile(const std::string& name) {
         const std::string path = ResolveName(plan_.journal, name);
-        const std::string owner = HiddenNameOwner(NameOfPath(path));
-        if (path.empty() || owner.empty() || !IsHiddenOf(path, FolderOfPath(path) + owner, kTemporaryKind))
-            return false;
-        plan_.temporaries.push_back(path);
-        return true;
+        if (path.empty() || !scope_(path)) {
+            Refuse("it names \"" + name + "\", which is none of the files it may change");
+            return std::string();
+        }
+        return path;
     }
 
-    bool TakeMove(const std::vector<std::string>& fields) {
+    void Take(const std::vector<std::string>& fields, size_t start) {
+        const std::string& kind = fields[0];
+        if (kind == "temporary" && fields.size() == 2)
+            TakeTemporary(fields[1]);
+        else if (kind == "move" && fields.size() == 9)
+            TakeMove(fields);
+        else if (kind == "remove" && fields.size() == 4)
+            TakeRemoval(fields);
+        else if (kind == "commit" && fields.size() == 2)
+            TakeCommit(fields[1], start);
+        else
+            Refuse("it holds a record this program never writes");
+    }
+
+    void TakeTemporary(const std::string& name) {
+        const std::string path = ResolveName(plan_.journal, name);
+        std::string owner;
+        std::string suffix;
+        if (path.empty() || !SplitHiddenName(NameOfPath(path), kTemporaryKind, owner, suffix) ||
+            !scope_(FolderOfPath(path) + owner)) {
+            Refuse("it names \"" + name + "\", which is no temporary of the files it may change");
+            return;
+        }
+        plan_.temporaries.push_back(path);
+    }
+
+    void TakeMove(const std::vector<std::string>& fields) {
         JournalMove move;
-        move.target = ResolveName(plan_.journal, fields[1]);
+        move.target = OwnFile(fields[1]);
+        if (move.target.empty())
+            return;
         move.temporary = ResolveName(plan_.journal, fields[2]);
         move.backup = ResolveName(plan_.journal, fields[3]);
-        uint64_t checksum = 0;
-        if (move.target.empty() || !IsHiddenOf(move.temporary, move.target, kTemporaryKind) ||
-            !IsHiddenOf(move.backup, move.target, kBackupKind) || (fields[4] != "0" && fields[4] != "1") ||
-            !ParseNumber(fields[5], move.size) || !ParseNumber(fields[6], checksum) || checksum > UINT32_MAX)
-            return false;
+        std::string temporarySuffix;
+        std::string backupSuffix;
         move.oldExisted = fields[4] == "1";
-        move.checksum = static_cast<uint32_t>(checksum);
+        if (!IsHiddenOf(move.temporary, move.target, kTemporaryKind, temporarySuffix) ||
+            !IsHiddenOf(move.backup, move.target, kBackupKind, backupSuffix) || temporarySuffix != backupSuffix ||
+            (fields[4] != "0" && fields[4] != "1") || !ParseNumber(fields[5], move.size) ||
+            !ParseChecksum(fields[6], move.checksum) || !ParseNumber(fields[7], move.oldSize) ||
+            !ParseChecksum(fields[8], move.oldChecksum) ||
+            (!move.oldExisted && (move.oldSize != 0 || move.oldChecksum != 0))) {
+            Refuse("its move of \"" + fields[1] + "\" is none this program writes");
+            return;
+        }
         plan_.moves.push_back(move);
-        return true;
+    }
+
+    void TakeRemoval(const std::vector<std::string>& fields) {
+        JournalRemoval removal;
+        removal.path = OwnFile(fields[1]);
+        if (removal.path.empty())
+            return;
+        if (FolderOfPath(removal.path) != FolderOfPath(plan_.journal) || !ParseNumber(fields[2], removal.size) ||
+            !ParseChecksum(fields[3], removal.checksum)) {
+            Refuse("its removal of \"" + fields[1] + "\" is none this program writes");
+            return;
+        }
+        plan_.removals.push_back(removal);
+    }
+
+    void TakeCommit(const std::string& field, size_t start) {
+        uint32_t checksum = 0;
+        if (!ParseChecksum(field, checksum) || checksum != Crc32Update(0, bytes_.data(), start))
+            Refuse("it is damaged: its records do not match their checksum");
+        else
+            plan_.committed = true;
     }
 
     const std::string& bytes_;
+    const JournalScope& scope_;
     size_t position_ = 0;
     JournalPlan plan_;
 };
@@ -129,14 +214,11 @@ std::string HiddenPath(const std::string& path, const char* kind, const std::str
 }
 
 std::string HiddenNameOwner(const std::string& name) {
-    for (const char* kind : {kTemporaryKind, kBackupKind}) {
-        const size_t at = name.rfind(kind);
-        if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2)
-            continue;
-        const std::string suffix = name.substr(at + std::string(kind).size());
-        if (!suffix.empty() && suffix.find('.') == std::string::npos)
-            return name.substr(1, at - 1);
-    }
+    std::string owner;
+    std::string suffix;
+    for (const char* kind : {kTemporaryKind, kBackupKind})
+        if (SplitHiddenName(name, kind, owner, suffix))
+            return owner;
     return std::string();
 }
 
@@ -167,13 +249,15 @@ std::string CommitRecords(const JournalPlan& plan, const std::string& journalSoF
     for (const JournalMove& move : plan.moves)
         records += JournalRecord({"move", name(move.target), name(move.temporary), name(move.backup),
                                   move.oldExisted ? "1" : "0", std::to_string(move.size),
-                                  std::to_string(move.checksum)});
-    for (const std::string& removal : plan.removals)
-        records += JournalRecord({"remove", name(removal)});
+                                  std::to_string(move.checksum), std::to_string(move.oldSize),
+                                  std::to_string(move.oldChecksum)});
+    for (const JournalRemoval& removal : plan.removals)
+        records += JournalRecord(
+            {"remove", name(removal.path), std::to_string(removal.size), std::to_string(removal.checksum)});
     const std::string before = journalSoFar + records;
     return records + JournalRecord({"commit", std::to_string(Crc32Update(0, before.data(), before.size()))});
 }
 
-JournalPlan ParseJournal(const std::string& journal, const std::string& bytes) {
-    return JournalReader(journal, bytes).Read();
+JournalPlan ParseJournal(const std::string& journal, const std::string& bytes, const JournalScope& scope) {
+    return JournalReader(journal, bytes, scope).Read();
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The system calls by which a file transaction changes the disk. Each goes
 // through here so that a test can stop the process, or fail the call, at
@@ -10,8 +11,8 @@
 namespace file_steps {
 
 // Called before each step with its name ("create", "write", "sync",
-// "rename", "unlink", "sync folder"); 0 lets the step run, any other value
-// fails it with that errno. Tests only.
+// "rename", "unlink", "sync folder", "list"); 0 lets the step run, any other
+// value fails it with that errno. Tests only.
 using Hook = std::function<int(const char* step)>;
 void SetHook(Hook hook);
 
@@ -24,5 +25,8 @@ bool Rename(const std::string& from, const std::string& to);
 bool Unlink(const std::string& path);
 // Makes the folder's entries (new names, renames, removals) durable.
 bool SyncFolder(const std::string& folder);
+// The names of the folder's entries, "." and ".." left out; false when the
+// folder cannot be listed to its end.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 
 }  // namespace file_steps

@@ -2,6 +2,7 @@
 
 #include "data_tables.h"
 #include "file_name_lookup.h"
+#include "file_transaction.h"
 #include "skin_writer.h"
 #include "text_table.h"
 
@@ -394,8 +395,16 @@ void RenameSkinRows(const SkinNameTables& names, const SkinElementTables& tables
 }
 
 bool ReadSkinFile(const wxString& path, TextTable& ski, std::string& unfinishedSave) {
-    if (RecoverSkinSave(FileSystemPath(path), unfinishedSave))
-        unfinishedSave.clear();
+    const std::string skinFile = FileSystemPath(path);
+    const JournalRecovery recovery = RecoverSkinSave(skinFile);
+    unfinishedSave = recovery.error;
+    if (!recovery.filesWhole) {
+        unfinishedSave += "\r\n\r\nThe skin's files are part old, part new, so the skin is not opened.";
+        if (recovery.outcome == JournalRecovery::Outcome::Failed)
+            unfinishedSave += "\r\nMake the folder \"" + FolderOfPath(skinFile) + "\" writable and open the skin again.";
+        ski = TextTable();
+        return false;
+    }
     return ski.Load(path, ' ', true, 0);
 }
 

@@ -64,8 +64,10 @@ struct MergeResult {
 // Reads the .ski at path to merge it, as every open and import does: a save
 // of that skin that was cut off is finished or undone first, so what is
 // read is the old skin or the new one whole, never a mix. When that cannot
-// be done, unfinishedSave says why and the file is read as it lies. False,
-// with the table empty, when the file cannot be read (Load shows why).
+// be done, unfinishedSave says why and what to do; the file is then read
+// as it lies while its files stand whole (or the journal is none of ours),
+// and not at all when they stand part old, part new. False, with the table
+// empty, when the file is not read (Load shows why when it cannot be).
 bool ReadSkinFile(const wxString& path, TextTable& ski, std::string& unfinishedSave);
 
 // Places every line of a .ski file (line 1 being its header) on the template

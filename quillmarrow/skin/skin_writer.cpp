@@ -8,6 +8,7 @@
 #include "picture_extraction.h"
 #include "text_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -23,6 +24,11 @@ constexpr int kWallpaperElement = 1015;
 bool FileExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The extensions an element's picture may lie under, the recorded one first.
@@ -85,11 +91,24 @@ bool SkiNamesArchive(const std::string& skiFile, const std::string& archiveNumbe
     return false;
 }
 
-// The other skin in folder whose pictures lie in the archive: the skin the
-// archive's name without ".dat" names (its first archive), or a skin named
-// by that less trailing digits whose picture lines use those digits
-// ("Sun1.dat" is also the second archive of "Sun"). Empty when none.
-std::string OtherSkinOwning(const std::string& folder, const std::string& archiveName, const std::string& skinName) {
+// The entry of names that is name, else one that is name in another letter
+// case; empty when none is.
+std::string FindName(const std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return name;
+    for (const std::string& entry : names)
+        if (EqualIgnoringCase(entry, name))
+            return entry;
+    return std::string();
+}
+
+// The other skin in folder, whose entries are names, that the archive's
+// pictures belong to: the skin the archive's name without ".dat" names (its
+// first archive), or a skin named by that less trailing digits whose
+// picture lines use those digits ("Sun1.dat" is also the second archive of
+// "Sun"). Empty when none.
+std::string OtherSkinOwning(const std::string& folder, const std::vector<std::string>& names,
+                            const std::string& archiveName, const std::string& skinName) {
     const std::string stem = archiveName.substr(0, archiveName.size() - 4);  // without ".dat"
     for (size_t split = stem.size(); split > 0; --split) {
         const std::string otherName = stem.substr(0, split);
@@ -98,9 +117,9 @@ std::string OtherSkinOwning(const std::string& folder, const std::string& archiv
             break;
         if (EqualIgnoringCase(otherName, skinName))
             continue;
-        const std::string ski =
-            FileSystemPath(FindFileIgnoringCase(FileSystemText(folder), FileSystemText(otherName + ".ski")));
-        if (FileExists(ski) && (archiveNumber.empty() || SkiNamesArchive(ski, archiveNumber)))
+        const std::string ski = FindName(names, otherName + ".ski");
+        if (!ski.empty() && FileExists(folder + ski) &&
+            (archiveNumber.empty() || SkiNamesArchive(folder + ski, archiveNumber)))
             return SkinNameOf(ski);
     }
     return std::string();
@@ -223,29 +242,56 @@ std::set<std::string> SkinFileNames(const SkinSavePlan& plan, const std::string&
     return names;
 }
 
-// Whether name is one of the skin's archives, S + ".dat" or S + digits +
-// ".dat" in any letter case, that no other skin in the folder owns.
-bool IsArchiveOfSkin(const std::string& folder, const std::string& name, const std::string& skinName) {
+// Whether name is an archive name of the skin, S + ".dat" or S + digits +
+// ".dat", in any letter case.
+bool IsArchiveName(const std::string& name, const std::string& skinName) {
     constexpr size_t kExtension = 4;  // ".dat"
     if (name.size() < skinName.size() + kExtension ||
         !EqualIgnoringCase(name.substr(name.size() - kExtension), ".dat") ||
         !EqualIgnoringCase(name.substr(0, skinName.size()), skinName))
         return false;
     const std::string number = name.substr(skinName.size(), name.size() - kExtension - skinName.size());
-    return number.find_first_not_of("0123456789") == std::string::npos &&
-           OtherSkinOwning(folder, name, skinName).empty();
+    return number.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The skin's archives in its folder, as they are named there.
-std::vector<std::string> ArchivesInFolder(const std::string& folder, const std::string& skinName) {
-    std::vector<std::string> archives;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && IsArchiveOfSkin(folder, name, skinName))
-            archives.push_back(name);
-    }
-    return archives;
+// Whether name, an entry of folder among names, is one of the skin's
+// archives that no other skin in the folder owns.
+bool IsArchiveOfSkin(const std::string& folder, const std::vector<std::string>& names, const std::string& name,
+                     const std::string& skinName) {
+    return IsArchiveName(name, skinName) && OtherSkinOwning(folder, names, name, skinName).empty();
+}
+
+// A wallpaper copied into the skin's folder: a picture file of a name that
+// is not hidden.
+bool IsWallpaperName(const std::string& name) {
+    static const char* const kPictureExtensions[] = {".gif", ".jpg", ".jpeg", ".jpe", ".bmp", ".png",
+                                                     ".pcx", ".pnm", ".ppm", ".pgm", ".pbm", ".tif",
+                                                     ".tiff", ".tga", ".iff", ".xpm", ".ico", ".cur", ".ani"};
+    const size_t dot = name.rfind('.');
+    if (name.empty() || name[0] == '.' || dot == std::string::npos)
+        return false;
+    const std::string extension = name.substr(dot);
+    return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
+                       [&extension](const char* picture) { return EqualIgnoringCase(extension, picture); });
+}
+
+// The files a save of the skin writes or removes, and so the only ones its
+// journal may name: in the skin's folder its .ski, archives, command files
+// and wallpaper copy; in the parent its command files and those of a
+// package.
+JournalScope SkinSaveScope(const std::string& skinFile) {
+    const std::string folder = FolderOfPath(skinFile);
+    const std::string parent = FolderOfPath(WithoutSlash(folder));
+    const std::string skiName = NameOfPath(skinFile);
+    const std::string skinName = SkinNameOf(skinFile);
+    return [=](const std::string& path) {
+        const std::string name = NameOfPath(path);
+        const std::string at = FolderOfPath(path);
+        const bool commandFile = name == InstallFileName(skinName) || name == UninstallFileName(skinName);
+        if (at == folder)
+            return name == skiName || commandFile || IsArchiveName(name, skinName) || IsWallpaperName(name);
+        return at == parent && (commandFile || name == kInstallTemporaryName || name == kUninstallTemporaryName);
+    };
 }
 
 }  // namespace
@@ -259,9 +305,11 @@ public:
                     SkinSaveResult& result)
         : plan_(plan), settings_(settings), files_(files), result_(result),
           folder_(FolderOfPath(settings.skinFile)), skinName_(SkinNameOf(settings.skinFile)),
-          transaction_(JournalBeside(settings.skinFile)) {}
+          transaction_(JournalBeside(settings.skinFile), SkinSaveScope(settings.skinFile)) {}
 
     bool Write() {
+        if (!Check(transaction_.List(folder_, names_)))
+            return false;
         RemoveLeftovers();
         // The .ski goes last: it names the archives' new contents.
         return WriteArchives() && RemoveOtherArchives() && CopyWallpaper() && WriteCommandFiles() &&
@@ -286,16 +334,16 @@ private:
     // before there were journals left behind.
     void RemoveLeftovers() {
         const std::string wallpaper = NameOfPath(files_.wallpaperFile);
-        transaction_.RemoveLeftovers(folder_, [this, &wallpaper](const std::string& name) {
+        transaction_.RemoveLeftovers(folder_, names_, [this, &wallpaper](const std::string& name) {
             return name == NameOfPath(settings_.skinFile) || name == InstallFileName(skinName_) ||
                    name == UninstallFileName(skinName_) || (!wallpaper.empty() && name == wallpaper) ||
-                   IsArchiveOfSkin(folder_, name, skinName_);
+                   IsArchiveOfSkin(folder_, names_, name, skinName_);
         });
     }
 
     bool WriteArchives() {
         for (const auto& archive : plan_.archives) {
-            const std::string other = OtherSkinOwning(folder_, archive.first, skinName_);
+            const std::string other = OtherSkinOwning(folder_, names_, archive.first, skinName_);
             if (!other.empty())
                 return Refuse("The archive \"" + archive.first + "\" would overwrite the pictures of the skin \"" +
                               other + "\" in the same folder!\r\nSave the skin with another name or in another folder!");
@@ -307,9 +355,12 @@ private:
         return true;
     }
 
+    // The skin's archives in its folder, as they are named there, that the
+    // save does not write.
     bool RemoveOtherArchives() {
-        for (const std::string& name : ArchivesInFolder(folder_, skinName_))
-            if (!written_.count(name) && !Check(transaction_.Remove(folder_ + name)))
+        for (const std::string& name : names_)
+            if (!written_.count(name) && IsArchiveOfSkin(folder_, names_, name, skinName_) &&
+                IsRegularFile(folder_ + name) && !Check(transaction_.Remove(folder_ + name)))
                 return false;
         return true;
     }
@@ -350,10 +401,14 @@ private:
             result_.commandFilesProblem = problem;
             return true;
         }
-        if (place.folder != folder_)
-            transaction_.RemoveLeftovers(place.folder, [&place](const std::string& name) {
+        if (place.folder != folder_) {
+            std::vector<std::string> names;
+            if (!Check(transaction_.List(place.folder, names)))
+                return false;
+            transaction_.RemoveLeftovers(place.folder, names, [&place](const std::string& name) {
                 return name == NameOfPath(place.installFile) || name == NameOfPath(place.uninstallFile);
             });
+        }
         if (!Check(transaction_.Write(place.installFile, texts.install)) ||
             !Check(transaction_.Write(place.uninstallFile, texts.uninstall)))
             return false;
@@ -372,6 +427,8 @@ private:
     const std::string folder_;
     const std::string skinName_;
     FileTransaction transaction_;
+    // The skin folder's entries as the save found them.
+    std::vector<std::string> names_;
     std::set<std::string> written_;
 };
 
@@ -388,8 +445,8 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
     return result;
 }
 
-bool RecoverSkinSave(const std::string& skinFile, std::string& error) {
-    return RecoverFileTransaction(JournalBeside(skinFile), error);
+JournalRecovery RecoverSkinSave(const std::string& skinFile) {
+    return RecoverFileTransaction(JournalBeside(skinFile), SkinSaveScope(skinFile));
 }
 
 void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document) {

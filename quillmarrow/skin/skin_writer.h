@@ -1,5 +1,6 @@
 #pragma once
 #include "command_files.h"
+#include "file_transaction_recovery.h"
 #include "skin_document.h"
 #include "skin_element_tables.h"
 
@@ -89,13 +90,16 @@ struct SkinSaveResult {
 // other archives, S + ".dat" and S + digits + ".dat". Archives of another
 // skin in the folder are never touched: a save whose archive would land on
 // one is refused. First finishes a save of the skin that was cut off and
-// removes the hidden temporaries and backups of the skin's files.
+// removes the hidden temporaries and backups of the skin's files. The skin
+// folder is listed once; a listing that fails fails the save.
 SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& settings,
                               const SkinSaveFiles& files);
 
 // Finishes or undoes a save of the skin that was cut off, so the skin is
-// read whole, old or new. False, with error set, when that cannot be done.
-bool RecoverSkinSave(const std::string& skinFile, std::string& error);
+// read whole, old or new. A journal that names other files than a save of
+// the skin writes, or files that do not hold what it records, is left
+// unused and nothing is changed.
+JournalRecovery RecoverSkinSave(const std::string& skinFile);
 
 // Puts the saved cells into the document.
 void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document);

@@ -1,5 +1,7 @@
 #include "whole_file.h"
 
+#include "crc32.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -77,12 +79,14 @@ std::string ByteCount(size_t count) {
 // unopened, as opening a device may do something itself; the check on the
 // open descriptor holds against a pipe put in the file's place meanwhile,
 // opened without waiting.
-int OpenRegular(const std::string& path, size_t maxBytes, WholeFileRead& read, struct stat& info) {
+int OpenRegular(const std::string& path, size_t maxBytes, WholeFileRead& read, struct stat& info,
+                bool followLink = true) {
     read.maxBytes = maxBytes;
-    read.status = Classify(::stat(path.c_str(), &info), info, maxBytes, read.error);
+    read.status = Classify(followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info), info, maxBytes,
+                           read.error);
     if (read.status != WholeFileStatus::Read)
         return -1;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     read.status = Classify(descriptor < 0 ? -1 : ::fstat(descriptor, &info), info, maxBytes, read.error);
     if (read.status == WholeFileStatus::Read || descriptor < 0)
         return descriptor;
@@ -110,10 +114,48 @@ WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::strin
     const int descriptor = OpenRegular(path, maxBytes, read, info);
     if (descriptor < 0)
         return read;
-    read.status = ReadUpTo(descriptor, static_cast<size_t>(info.st_size), maxBytes, bytes, read.error);
+    read = ReadWholeDescriptor(descriptor, maxBytes, bytes);
     ::close(descriptor);
+    return read;
+}
+
+WholeFileRead ReadWholeDescriptor(int descriptor, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    WholeFileRead read;
+    read.maxBytes = maxBytes;
+    struct stat info;
+    read.status = Classify(::fstat(descriptor, &info), info, maxBytes, read.error);
+    if (read.Ok())
+        read.status = ReadUpTo(descriptor, static_cast<size_t>(info.st_size), maxBytes, bytes, read.error);
     if (!read.Ok())
         bytes.clear();
+    return read;
+}
+
+WholeFileRead ChecksumFile(const std::string& path, bool followLink, uint64_t& size, uint32_t& checksum) {
+    size = 0;
+    checksum = 0;
+    WholeFileRead read;
+    struct stat info;
+    const int descriptor = OpenRegular(path, std::numeric_limits<size_t>::max(), read, info, followLink);
+    if (descriptor < 0)
+        return read;
+    std::string buffer(size_t{1} << 16, '\0');
+    for (;;) {
+        const ssize_t count = ::read(descriptor, &buffer[0], buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            read.status = WholeFileStatus::Failed;
+            read.error = errno;
+            break;
+        }
+        if (count == 0)
+            break;
+        size += static_cast<uint64_t>(count);
+        checksum = Crc32Update(checksum, buffer.data(), static_cast<size_t>(count));
+    }
+    ::close(descriptor);
     return read;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@ struct WholeFileRead {
 // picture or archive is larger than kMaxDatArchiveBytes, no .ski or table
 // than kMaxTextTableBytes.
 WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+// The same of a file opened already: the descriptor must be a regular file
+// of at most maxBytes. The caller closes it.
+WholeFileRead ReadWholeDescriptor(int descriptor, size_t maxBytes, std::string& bytes);
+
+// The size and checksum (Crc32Update from 0) of a regular file of any size,
+// read in pieces, refused as ReadWholeFile refuses; unless followLink, a
+// link counts as no regular file.
+WholeFileRead ChecksumFile(const std::string& path, bool followLink, uint64_t& size, uint32_t& checksum);
 
 // Opens a regular file (or one a link leads to) to be read as a stream, of
 // any size, refusing what ReadWholeFile refuses the same way: null, with

@@ -1,3 +1,4 @@
+#include "crc32.h"
 #include "file_step_faults.h"
 #include "file_transaction.h"
 #include "file_transaction_recovery.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -17,6 +19,15 @@ namespace fs = std::filesystem;
 namespace {
 
 using Files = std::map<std::string, std::string>;
+
+// The files these transactions may change: any that is not hidden.
+bool Visible(const std::string& path) {
+    return NameOfPath(path)[0] != '.';
+}
+
+JournalRecovery Recover(const std::string& journal) {
+    return RecoverFileTransaction(journal, Visible);
+}
 
 class FileTransactionTest : public ::testing::Test {
 protected:
@@ -53,7 +64,7 @@ protected:
 TEST_F(FileTransactionTest, ReplacesAndRemovesFilesOnlyOnCommit) {
     WriteFileBytes(folder.File("a2.dat"), "stale");
     {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         ASSERT_TRUE(transaction.Write(folder.File("a.dat"), "new dat"));
         ASSERT_TRUE(transaction.Write(folder.File("b.p2kc"), "new file"));
         ASSERT_TRUE(transaction.Remove(folder.File("a2.dat")));
@@ -73,7 +84,7 @@ TEST_F(FileTransactionTest, ReplacesAndRemovesFilesOnlyOnCommit) {
 
 TEST_F(FileTransactionTest, UncommittedTransactionLeavesNothingBehind) {
     {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         ASSERT_TRUE(transaction.Write(folder.File("a.ski"), "new ski"));
         ASSERT_TRUE(transaction.Write(folder.File("c.dat"), "new"));
         ASSERT_TRUE(transaction.Remove(folder.File("a.dat")));
@@ -84,7 +95,7 @@ TEST_F(FileTransactionTest, UncommittedTransactionLeavesNothingBehind) {
 }
 
 TEST_F(FileTransactionTest, AWriteThatFailsIsReportedWithItsFile) {
-    FileTransaction transaction(Journal());
+    FileTransaction transaction(Journal(), Visible);
     ASSERT_TRUE(transaction.Write(folder.File("a.ski"), "new ski"));
     {
         ScopedFileSizeLimit limit(1000);
@@ -96,7 +107,7 @@ TEST_F(FileTransactionTest, AWriteThatFailsIsReportedWithItsFile) {
 }
 
 TEST_F(FileTransactionTest, AFolderThatTakesNoFileIsReported) {
-    FileTransaction transaction(Journal());
+    FileTransaction transaction(Journal(), Visible);
     ScopedReadOnlyFolder readOnly(folder.Path());
     ASSERT_TRUE(readOnly.Ok());
     EXPECT_FALSE(transaction.Write(folder.File("a.ski"), "new ski"));
@@ -105,14 +116,27 @@ TEST_F(FileTransactionTest, AFolderThatTakesNoFileIsReported) {
     ExpectOldFiles();
 }
 
-TEST_F(FileTransactionTest, FilesOutsideTheJournalsFolderAndParentAreRefused) {
+TEST_F(FileTransactionTest, FilesOutsideTheJournalsFolderParentOrScopeAreRefused) {
     fs::create_directories(folder.File("skin/deeper"));
-    FileTransaction transaction(JournalBeside(folder.File("skin/a.ski")));
-    EXPECT_TRUE(transaction.Write(folder.File("install.tmp"), "parent"));
-    EXPECT_FALSE(transaction.Write(folder.File("skin/deeper/x"), "deeper"));
-    EXPECT_NE(transaction.Error().find("lies outside the folder of"), std::string::npos) << transaction.Error();
-    EXPECT_FALSE(transaction.Remove(folder.File("a.dat"))) << "removals stay in the journal's own folder";
-    EXPECT_TRUE(fs::exists(folder.File("a.dat")));
+    {
+        FileTransaction transaction(JournalBeside(folder.File("skin/a.ski")), Visible);
+        EXPECT_TRUE(transaction.Write(folder.File("install.tmp"), "parent"));
+        EXPECT_FALSE(transaction.Write(folder.File("skin/deeper/x"), "deeper"));
+        EXPECT_NE(transaction.Error().find("is none of the files"), std::string::npos) << transaction.Error();
+        EXPECT_FALSE(transaction.Remove(folder.File("a.dat"))) << "removals stay in the journal's own folder";
+    }
+    // What a transaction writes its recovery must take: no file outside its
+    // scope goes into its journal.
+    {
+        FileTransaction transaction(Journal(), [this](const std::string& path) { return path == folder.File("a.ski"); });
+        EXPECT_TRUE(transaction.Write(folder.File("a.ski"), "new ski"));
+        EXPECT_FALSE(transaction.Write(folder.File("b.ski"), "b"));
+        EXPECT_EQ(transaction.Error(), "Could not write \"" + folder.File("b.ski") + "\": it is none of the files \"" +
+                                           Journal() + "\" may change");
+        EXPECT_FALSE(transaction.Remove(folder.File("a.dat")));
+    }
+    ExpectOldFiles();
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "skin"}));
 }
 
 // A target that is a pipe, a device, a folder or a link to one would be
@@ -123,7 +147,7 @@ TEST_F(FileTransactionTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
     fs::create_symlink(folder.File("pipe"), folder.File("link to pipe"));
     fs::create_symlink(folder.File("a.dat"), folder.File("link to file"));
     for (const char* name : {"pipe", "folder", "link to pipe"}) {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         EXPECT_FALSE(transaction.Write(folder.File(name), "new")) << name;
         EXPECT_EQ(transaction.Error(), "\"" + folder.File(name) +
                                            "\" is not a regular file but a folder, a device, a pipe or a link to "
@@ -136,7 +160,7 @@ TEST_F(FileTransactionTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
 
     // A pipe put in place after the write is refused at the commit.
     {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         ASSERT_TRUE(transaction.Write(folder.File("a.ski"), "new ski"));
         ASSERT_TRUE(transaction.Write(folder.File("late"), "new"));
         ASSERT_EQ(::mkfifo(folder.File("late").c_str(), 0600), 0);
@@ -149,7 +173,7 @@ TEST_F(FileTransactionTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
     // A link to a regular file is replaced by the new file; what it linked
     // to stays.
     {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         ASSERT_TRUE(transaction.Write(folder.File("link to file"), "new"));
         ASSERT_TRUE(transaction.Commit()) << transaction.Error();
     }
@@ -164,7 +188,7 @@ TEST_F(FileTransactionTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
 // whatever the failure left behind.
 TEST_F(FileTransactionTest, AFailureAtAnyStepLeavesTheOldFilesOrTheNew) {
     const auto run = [this]() {
-        FileTransaction transaction(JournalBeside(folder.File("skin/a.ski")));
+        FileTransaction transaction(JournalBeside(folder.File("skin/a.ski")), Visible);
         return transaction.Write(folder.File("skin/a.ski"), "new ski") &&
                transaction.Write(folder.File("a.p2kc"), "new command file") &&
                transaction.Write(folder.File("skin/a.dat"), "new dat") &&
@@ -202,8 +226,8 @@ TEST_F(FileTransactionTest, AFailureAtAnyStepLeavesTheOldFilesOrTheNew) {
         } else {
             EXPECT_EQ(FilesNow(), oldFiles) << "failed step " << step;
         }
-        std::string error;
-        ASSERT_TRUE(RecoverFileTransaction(JournalBeside(folder.File("skin/a.ski")), error)) << error;
+        const JournalRecovery recovery = Recover(JournalBeside(folder.File("skin/a.ski")));
+        ASSERT_TRUE(recovery.Finished()) << recovery.error;
         EXPECT_EQ(FilesNow(), saved ? newFiles : oldFiles) << "failed step " << step;
         EXPECT_EQ(HiddenEntries(folder.File("skin")), std::set<std::string>{}) << "failed step " << step;
         EXPECT_EQ(HiddenEntries(folder.Path()), std::set<std::string>{}) << "failed step " << step;
@@ -217,7 +241,7 @@ TEST_F(FileTransactionTest, OldFilesThatCannotBePutBackAreLeftToTheNextRecovery)
     // The fourth rename (the second file's move into place) fails, and so
     // does the first rename putting an old file back.
     {
-        FileTransaction transaction(Journal());
+        FileTransaction transaction(Journal(), Visible);
         ASSERT_TRUE(transaction.Write(folder.File("a.dat"), "new dat"));
         ASSERT_TRUE(transaction.Write(folder.File("a.ski"), "new ski"));
         ScopedFileStepHook hook(FailSteps(4, 5, "rename"));
@@ -229,8 +253,8 @@ TEST_F(FileTransactionTest, OldFilesThatCannotBePutBackAreLeftToTheNextRecovery)
     EXPECT_TRUE(fs::exists(Journal()));
     EXPECT_EQ(ReadFileBytes(folder.File("a.dat")), "new dat") << "the put-back that failed";
 
-    std::string error;
-    ASSERT_TRUE(RecoverFileTransaction(Journal(), error)) << error;
+    const JournalRecovery recovery = Recover(Journal());
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
     ExpectOldFiles();
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat"}));
 }
@@ -238,7 +262,7 @@ TEST_F(FileTransactionTest, OldFilesThatCannotBePutBackAreLeftToTheNextRecovery)
 TEST_F(FileTransactionTest, TheNextTransactionFinishesAJournalLeftBehind) {
     const std::string journal = Journal();
     const CutOff cut = RunCutOffAtStep(14, [&journal, this] {
-        FileTransaction transaction(journal);
+        FileTransaction transaction(journal, Visible);
         transaction.Write(folder.File("a.dat"), "new dat");
         transaction.Write(folder.File("a.ski"), "new ski");
         transaction.Commit();
@@ -246,7 +270,7 @@ TEST_F(FileTransactionTest, TheNextTransactionFinishesAJournalLeftBehind) {
     ASSERT_EQ(cut, CutOff::Stopped);
     ASSERT_TRUE(fs::exists(journal));
     {
-        FileTransaction transaction(journal);
+        FileTransaction transaction(journal, Visible);
         ASSERT_TRUE(transaction.Write(folder.File("b.p2kc"), "b"));
         ASSERT_TRUE(transaction.Commit()) << transaction.Error();
     }
@@ -255,76 +279,299 @@ TEST_F(FileTransactionTest, TheNextTransactionFinishesAJournalLeftBehind) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "b.p2kc"}));
 }
 
+// Only names in exactly the form a transaction makes are taken for its
+// leftovers: a file such as ".a.ski.new.ski" is some skin's own.
 TEST_F(FileTransactionTest, LeftoversNoJournalNamesGoWithTheirOwnersOnly) {
-    for (const char* name : {".a.ski.new.Ab12Cd", ".a.dat.old.XYZ789", ".a.dat.new.q", ".b.dat.new.Ab12Cd",
-                             ".a.ski.new.", ".a.ski.journalish", ".directory"})
+    for (const char* name : {".a.ski.new.Ab12Cd", ".a.dat.old.XYZ789", ".a.dat.new.qQ0099", ".b.dat.new.Ab12Cd",
+                             ".a.ski.new.", ".a.ski.new.ski", ".a.dat.new.Ab12C", ".a.dat.new.Ab12Cde",
+                             ".a.dat.old.Ab-2Cd", ".a.ski.journalish", ".directory"})
         WriteFileBytes(folder.File(name), "x");
-    FileTransaction transaction(Journal());
-    transaction.RemoveLeftovers(folder.Path(), [](const std::string& owner) {
+    FileTransaction transaction(Journal(), Visible);
+    std::vector<std::string> names;
+    ASSERT_TRUE(transaction.List(folder.Path(), names)) << transaction.Error();
+    transaction.RemoveLeftovers(folder.Path(), names, [](const std::string& owner) {
         return owner == "a.ski" || owner == "a.dat";
     });
     EXPECT_EQ(HiddenEntries(folder.Path()),
-              (std::set<std::string>{".b.dat.new.Ab12Cd", ".a.ski.new.", ".a.ski.journalish", ".directory"}));
+              (std::set<std::string>{".b.dat.new.Ab12Cd", ".a.ski.new.", ".a.ski.new.ski", ".a.dat.new.Ab12C",
+                                     ".a.dat.new.Ab12Cde", ".a.dat.old.Ab-2Cd", ".a.ski.journalish", ".directory"}));
 }
 
-// A journal that is cut short, damaged or made by someone else never makes
-// recovery touch more than the hidden temporaries it names.
-TEST_F(FileTransactionTest, AJournalNotWholeOrNotOursUndoesNoMoreThanItsTemporaries) {
-    const auto record = [](std::initializer_list<std::string> fields) { return JournalRecord(fields); };
+// Crafted journals beside "skin/a.ski", whose transactions may change
+// a.ski and a.dat there and a.p2kc in the parent folder.
+class CraftedJournalTest : public ::testing::Test {
+protected:
+    CraftedJournalTest() {
+        WriteFileBytes(Skin("a.ski"), "old ski");
+        WriteFileBytes(Skin("a.dat"), "old dat");
+        WriteFileBytes(folder.File("a.p2kc"), "old command file");
+        WriteFileBytes(folder.File("victim.txt"), "a file of someone else's");
+        WriteFileBytes(Skin("notes.txt"), "notes");
+        plan.journal = JournalBeside(Skin("a.ski"));
+        plan.moves.push_back(MoveOfASki());
+        plan.removals.push_back({Skin("a.dat"), 7, Crc32Update(0, "old dat", 7)});
+    }
+    std::string Skin(const std::string& name) const { return folder.File("skin/" + name); }
+    JournalMove MoveOfASki() const {
+        JournalMove move;
+        move.target = Skin("a.ski");
+        move.temporary = Skin(".a.ski.new.Ab12Cd");
+        move.backup = Skin(".a.ski.old.Ab12Cd");
+        move.oldExisted = true;
+        move.size = 7;
+        move.checksum = Crc32Update(0, "new ski", 7);
+        move.oldSize = 7;
+        move.oldChecksum = Crc32Update(0, "old ski", 7);
+        return move;
+    }
+    JournalRecovery Recover() const { return RecoverFileTransaction(plan.journal, scope); }
+    static std::string Record(std::initializer_list<std::string> fields) { return JournalRecord(fields); }
+    // The journal of records followed by the plan's moves, removals and
+    // commit.
+    std::string Committed(const std::string& records) const { return records + CommitRecords(plan, records); }
+    // Every file below the scratch folder with its bytes, hidden ones too.
+    Files Everything() const {
+        Files files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            if (fs::is_regular_file(fs::symlink_status(entry.path())))
+                files[entry.path().string()] = ReadFileBytes(entry.path().string());
+        return files;
+    }
+    void ExpectOldFiles() const {
+        EXPECT_EQ(ReadFileBytes(Skin("a.ski")), "old ski");
+        EXPECT_EQ(ReadFileBytes(Skin("a.dat")), "old dat");
+        EXPECT_EQ(ReadFileBytes(folder.File("a.p2kc")), "old command file");
+        EXPECT_EQ(ReadFileBytes(folder.File("victim.txt")), "a file of someone else's");
+        EXPECT_EQ(ReadFileBytes(Skin("notes.txt")), "notes");
+    }
+
+    ScratchFolder folder;
+    const JournalScope scope = [this](const std::string& path) {
+        return path == Skin("a.ski") || path == Skin("a.dat") || path == folder.File("a.p2kc");
+    };
     JournalPlan plan;
-    plan.journal = Journal();
-    JournalMove move;
-    move.target = folder.File("a.ski");
-    move.temporary = folder.File(".a.ski.new.Ab12Cd");
-    move.backup = folder.File(".a.ski.old.Ab12Cd");
-    move.oldExisted = true;
-    move.size = 7;
-    move.checksum = 1;
-    plan.moves.push_back(move);
-    plan.removals.push_back(folder.File("a.dat"));
-    const std::string temporary = record({"temporary", ".a.ski.new.Ab12Cd"});
-    const std::string whole = temporary + CommitRecords(plan, temporary);
+    const std::string temporary = Record({"temporary", ".a.ski.new.Ab12Cd"});
+};
+
+// A journal that names anything but its transaction's own files and their
+// hidden temporaries and backups in the form it makes them, or that holds
+// anything it never writes, is refused whole: no file changes, not even the
+// temporaries it names, and the error says to move it away.
+TEST_F(CraftedJournalTest, AJournalNamingAnythingButItsOwnFilesIsRefusedWhole) {
+    const ScratchFolder outside;
+    const std::string whole = Committed(temporary);
     std::string damaged = whole;
-    damaged.replace(damaged.find(std::string("\0" "7\0", 3)), 3, std::string("\0" "8\0", 3));
+    damaged[damaged.find(std::string("\0" "7\0", 3)) + 1] = '8';
+    const std::string oldForm = temporary +
+                                Record({"move", "a.ski", ".a.ski.new.Ab12Cd", ".a.ski.old.Ab12Cd", "1", "7",
+                                        std::to_string(MoveOfASki().checksum)}) +
+                                Record({"commit", "0"});
+    const auto move = [this](const std::string& target, const std::string& temporary, const std::string& backup) {
+        return this->temporary + Record({"move", target, temporary, backup, "0", "3", "0", "0", "0"});
+    };
     const struct {
         const char* name;
         std::string journal;
-        bool temporaryGoes;  // named before the first fault
     } cases[] = {
-        {"whole, but its new file is not", whole, true},
-        {"cut short", whole.substr(0, whole.size() - 3), true},
-        {"damaged", damaged, true},
-        {"a temporary that is no hidden name", record({"temporary", "a.dat"}) + whole, false},
-        {"a temporary outside the folder", record({"temporary", "../../x/.a.ski.new.Ab12Cd"}) + whole, false},
-        {"a removal in the parent folder", temporary + record({"remove", "../a.dat"}) + record({"commit", "0"}),
-         true},
-        {"an unknown record", record({"erase", "a.dat"}) + whole, false},
+        {"only a temporary of a file in the parent", Record({"temporary", "../.victim.txt.new.Ab12Cd"})},
+        {"a temporary of a file of the folder outside the scope",
+         Record({"temporary", ".notes.txt.new.Ab12Cd"}) + whole},
+        {"a temporary that is no hidden name", Record({"temporary", "a.dat"}) + whole},
+        {"a temporary of another form", Record({"temporary", ".a.ski.new.abc"}) + whole},
+        {"a temporary with a separator", Record({"temporary", "x/.a.ski.new.Ab12Cd"}) + whole},
+        {"a temporary two folders up", Record({"temporary", "../../.a.ski.new.Ab12Cd"}) + whole},
+        {"an absolute temporary", Record({"temporary", outside.File(".a.ski.new.Ab12Cd")}) + whole},
+        {"a move of a file in the parent", move("../victim.txt", "../.victim.txt.new.Ab12Cd",
+                                                "../.victim.txt.old.Ab12Cd") + Record({"commit", "0"})},
+        {"a move of a file outside the scope",
+         move("notes.txt", ".notes.txt.new.Ab12Cd", ".notes.txt.old.Ab12Cd")},
+        {"a move of an absolute path", move(outside.File("x"), ".x.new.Ab12Cd", ".x.old.Ab12Cd")},
+        {"a move whose backup is of another temporary",
+         move("a.ski", ".a.ski.new.Ab12Cd", ".a.ski.old.Zz12Cd")},
+        {"a move whose temporary is the file itself", move("a.ski", "a.ski", ".a.ski.old.Ab12Cd")},
+        {"a removal in the parent folder", temporary + Record({"remove", "../a.p2kc", "16", "1"})},
+        {"a removal of a file outside the scope", temporary + Record({"remove", "notes.txt", "5", "1"})},
+        {"an unknown record", Record({"erase", "a.dat"}) + whole},
+        {"an empty record", std::string("\n") + whole},
+        {"a move of an older form", oldForm},
+        {"damaged", damaged},
     };
+    WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new ski");
+    WriteFileBytes(folder.File(".victim.txt.new.Ab12Cd"), "x");
+    WriteFileBytes(Skin(".notes.txt.new.Ab12Cd"), "x");
     for (const auto& c : cases) {
-        WriteFileBytes(folder.File(".a.ski.new.Ab12Cd"), "new ski");
         WriteFileBytes(plan.journal, c.journal);
-        std::string error;
-        EXPECT_TRUE(RecoverFileTransaction(plan.journal, error)) << c.name << ": " << error;
-        ExpectOldFiles();
-        EXPECT_FALSE(fs::exists(plan.journal)) << c.name;
-        EXPECT_EQ(fs::exists(folder.File(".a.ski.new.Ab12Cd")), !c.temporaryGoes) << c.name;
-        fs::remove(folder.File(".a.ski.new.Ab12Cd"));
-    }
-
-    for (const std::string& journal : {std::string("a folder"), std::string(kMaxJournalBytes + 1, 'x')}) {
-        if (journal == "a folder")
-            fs::create_directories(plan.journal);
-        else
-            WriteFileBytes(plan.journal, journal);
-        std::string error;
-        EXPECT_FALSE(RecoverFileTransaction(plan.journal, error));
-        EXPECT_EQ(error, "\"" + plan.journal + "\" is no journal this program wrote: move it away to go on");
-        FileTransaction transaction(plan.journal);
-        EXPECT_FALSE(transaction.Write(folder.File("a.ski"), "new"));
-        EXPECT_EQ(transaction.Error(), "A change cut off before could not be finished: " + error);
-        fs::remove_all(plan.journal);
+        const Files before = Everything();
+        const JournalRecovery recovery = Recover();
+        EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused) << c.name;
+        EXPECT_EQ(recovery.error.rfind("\"" + plan.journal + "\" is no journal this program wrote: ", 0), 0u)
+            << c.name << ": " << recovery.error;
+        EXPECT_NE(recovery.error.find("Nothing was changed; move it away to go on."), std::string::npos)
+            << recovery.error;
+        EXPECT_TRUE(recovery.filesWhole) << c.name;
+        EXPECT_EQ(Everything(), before) << c.name;
+        // A transaction over the same files takes no step either.
+        FileTransaction transaction(plan.journal, scope);
+        EXPECT_FALSE(transaction.Write(Skin("a.ski"), "newer"));
+        EXPECT_EQ(transaction.Error(), "A change cut off before could not be finished: " + recovery.error);
+        EXPECT_EQ(Everything(), before) << c.name;
     }
     ExpectOldFiles();
+}
+
+// A journal is read only as a regular file of one name that is no link:
+// through a hard link recovery would append to a file elsewhere, through a
+// symbolic link act on another folder's plan.
+TEST_F(CraftedJournalTest, AJournalThatIsNoPlainFileIsNeitherReadNorWritten) {
+    // A plan whose undo had begun: it puts the old a.ski back.
+    const std::string undoing = Committed(temporary) + Record({"back"});
+    WriteFileBytes(Skin(".a.ski.old.Ab12Cd"), "old ski");
+    WriteFileBytes(Skin("a.ski"), "new ski");
+    const ScratchFolder elsewhere;
+    const std::string other = elsewhere.File("other");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"hard link", [&] { WriteFileBytes(other, undoing); fs::create_hard_link(other, plan.journal); },
+         "it has other names (hard links)"},
+        {"symbolic link", [&] { WriteFileBytes(other, undoing); fs::create_symlink(other, plan.journal); },
+         "it is a symbolic link"},
+        {"folder", [&] { fs::create_directories(plan.journal); }, "it is no regular file"},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(plan.journal.c_str(), 0600), 0); }, "it is no regular file"},
+        {"too large", [&] { WriteFileBytes(plan.journal, undoing + std::string(kMaxJournalBytes, 'x')); },
+         "it is larger than any journal"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const Files before = Everything();
+        const JournalRecovery recovery = Recover();
+        EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused) << c.name;
+        EXPECT_EQ(recovery.error, "\"" + plan.journal + "\" is no journal this program wrote: " + c.why +
+                                      ". Nothing was changed; move it away to go on.")
+            << c.name;
+        EXPECT_EQ(Everything(), before) << c.name;
+        if (fs::exists(other))
+            EXPECT_EQ(ReadFileBytes(other), undoing) << c.name << ": written through";
+        fs::remove_all(plan.journal);
+        fs::remove(other);
+    }
+    EXPECT_EQ(ReadFileBytes(Skin("a.ski")), "new ski");
+
+    // The same plan as a journal of its own is undone.
+    WriteFileBytes(plan.journal, undoing);
+    const JournalRecovery recovery = Recover();
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
+    ExpectOldFiles();
+}
+
+// A journal that gets a second name while its transaction runs is not
+// written through: the undo of a failed commit appends to no other file.
+TEST_F(CraftedJournalTest, TheUndoNeverWritesThroughASecondNameOfTheJournal) {
+    const ScratchFolder elsewhere;
+    const std::string other = elsewhere.File("other");
+    {
+        FileTransaction transaction(plan.journal, scope);
+        ASSERT_TRUE(transaction.Write(Skin("a.ski"), "new ski"));
+        ScopedFileStepHook hook([&](const char* step) {
+            if (std::string(step) != "rename")
+                return 0;
+            fs::create_hard_link(plan.journal, other);
+            return EIO;
+        });
+        EXPECT_FALSE(transaction.Commit());
+    }
+    const std::string bytes = ReadFileBytes(other);
+    EXPECT_NE(bytes.find(std::string("commit\0", 7)), std::string::npos);
+    EXPECT_EQ(bytes.find(std::string("back\0", 5)), std::string::npos) << "appended through the other name";
+    ExpectOldFiles();
+}
+
+// A committed journal that names only its own files may still record bytes
+// that a file does not hold: recovery then replaces or removes nothing, and
+// says which file to look at.
+TEST_F(CraftedJournalTest, ALiveFileIsReplacedOrRemovedOnlyWhileItHoldsTheRecordedBytes) {
+    const auto withMove = [this](const JournalMove& move) {
+        JournalPlan changed = plan;
+        changed.moves = {move};
+        return temporary + CommitRecords(changed, temporary);
+    };
+    JournalMove neverExisted = MoveOfASki();
+    neverExisted.oldExisted = false;
+    neverExisted.oldSize = 0;
+    neverExisted.oldChecksum = 0;
+    neverExisted.size = 3;  // a.ski holds 7 bytes
+    JournalMove wrongOld = MoveOfASki();
+    wrongOld.oldChecksum ^= 1;
+    JournalPlan wrongRemoval = plan;
+    wrongRemoval.removals[0].checksum ^= 1;
+    const struct {
+        const char* name;
+        std::string journal;
+        bool temporaryThere;
+        bool backupThere;
+        std::string unexpected;
+    } cases[] = {
+        // Undoing would remove a.ski as a new file that had no old one.
+        {"a new file that had no old one", withMove(neverExisted), false, false, "a.ski"},
+        {"an old file of other bytes to replace", withMove(wrongOld), true, false, "a.ski"},
+        {"a file of other bytes to remove", temporary + CommitRecords(wrongRemoval, temporary), true, false,
+         "a.dat"},
+        {"a backup of other bytes to put back", withMove(wrongOld), false, true, ".a.ski.old.Ab12Cd"},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(plan.journal, c.journal);
+        if (c.temporaryThere)
+            WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new ski");
+        if (c.backupThere)
+            WriteFileBytes(Skin(".a.ski.old.Ab12Cd"), "old ski");
+        const Files before = Everything();
+        const JournalRecovery recovery = Recover();
+        EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused) << c.name;
+        EXPECT_EQ(recovery.error, "\"" + Skin(c.unexpected) + "\" does not hold what \"" + plan.journal +
+                                      "\" records for it, so the change cut off can be neither finished nor "
+                                      "undone. Nothing was changed; move the journal away to go on.")
+            << c.name;
+        EXPECT_EQ(Everything(), before) << c.name;
+        ExpectOldFiles();
+        fs::remove(Skin(".a.ski.new.Ab12Cd"));
+        fs::remove(Skin(".a.ski.old.Ab12Cd"));
+    }
+
+    // The plan with the bytes its files hold goes through.
+    WriteFileBytes(plan.journal, Committed(temporary));
+    WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new ski");
+    const JournalRecovery recovery = Recover();
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
+    EXPECT_EQ(ReadFileBytes(Skin("a.ski")), "new ski");
+    EXPECT_FALSE(fs::exists(Skin("a.dat")));
+    EXPECT_EQ(HiddenEntries(Skin("")), std::set<std::string>{});
+}
+
+// A journal cut off while it was appended to is taken as not committed: the
+// temporaries it names go, and nothing else changes.
+TEST_F(CraftedJournalTest, AJournalCutShortUndoesNoMoreThanItsTemporaries) {
+    const std::string whole = Committed(temporary);
+    const struct {
+        const char* name;
+        std::string journal;
+        bool namesTemporary;
+    } cases[] = {
+        {"whole, but its new file is not", whole, true},
+        {"cut short in the commit", whole.substr(0, whole.size() - 3), true},
+        {"cut short in a move", whole.substr(0, temporary.size() + 20), true},
+        {"cut short in its first record", temporary.substr(0, 12), false},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new sk");
+        WriteFileBytes(plan.journal, c.journal);
+        const JournalRecovery recovery = Recover();
+        EXPECT_TRUE(recovery.Finished()) << c.name << ": " << recovery.error;
+        ExpectOldFiles();
+        EXPECT_FALSE(fs::exists(plan.journal)) << c.name;
+        EXPECT_EQ(fs::exists(Skin(".a.ski.new.Ab12Cd")), !c.namesTemporary) << c.name;
+    }
 }
 
 TEST(ReplaceFile, ReplacesOneFileAndRemovesItsLeftovers) {

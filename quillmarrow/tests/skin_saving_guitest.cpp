@@ -37,15 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files of a folder with their bytes; sub-folders are left out.
-std::map<std::string, std::string> FilesOf(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
-    return files;
-}
-
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string text;
     for (const std::string& line : lines)

@@ -1,6 +1,8 @@
 #include "crc32.h"
 #include "dat_archive.h"
 #include "file_step_faults.h"
+#include "file_transaction.h"
+#include "file_transaction_journal.h"
 #include "skin_test_support.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
@@ -423,8 +425,8 @@ TEST_F(SkinSaveCommitTest, ASaveCutOffAtAnyStepOpensAsTheOldSkinOrTheNew) {
     for (int step = 1;; ++step) {
         PutOldSkin();
         const CutOff cut = RunCutOffAtStep(step, [this] { WriteSkinFiles(plan, settings, files); });
-        std::string error;
-        ASSERT_TRUE(RecoverSkinSave(settings.skinFile, error)) << error;
+        const JournalRecovery recovery = RecoverSkinSave(settings.skinFile);
+        ASSERT_TRUE(recovery.Finished()) << recovery.error;
         const Files opened = VisibleFiles();
         EXPECT_TRUE(opened == oldFiles || opened == newFiles) << "cut off at step " << step;
         EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "cut off at step " << step;
@@ -485,12 +487,138 @@ TEST_F(SkinSaveCommitTest, TheNextSaveRemovesTheSkinsHiddenLeftovers) {
                                        ".Summer.ski.journalish"};
     for (const std::string& name : others)
         WriteFileBytes(Skins(name), "not this skin's");
-    for (const char* name : {".Summer.ski.new.Ab12Cd", ".Summer.dat.old.Ab12Cd", ".Summer7.dat.new.q1",
-                             ".SUMMER12.dat.new.Q2", ".install_Summer.p2kc.new.xyz", ".wall.jpg.old.1234"})
+    for (const char* name : {".Summer.ski.new.Ab12Cd", ".Summer.dat.old.Ab12Cd", ".Summer7.dat.new.q1Q1q1",
+                             ".SUMMER12.dat.new.Q2q2Q2", ".install_Summer.p2kc.new.xyz789", ".wall.jpg.old.123456"})
         WriteFileBytes(Skins(name), std::string(1000, 'x'));
     const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
     ASSERT_TRUE(saved.saved) << saved.error;
     EXPECT_EQ(HiddenEntries(Skins("")), others);
+    EXPECT_EQ(VisibleFiles(), newFiles);
+}
+
+// Any name may be saved, so hidden names of the form a save's temporaries
+// and backups nearly have are other skins' files: saving "Summer" keeps
+// the skin ".Summer.ski.new" and its archives whole.
+TEST_F(SkinSaveCommitTest, ASaveKeepsTheFilesOfASkinNamedLikeItsTemporaries) {
+    PutOldSkin();
+    const Files others{{".Summer.ski.new.ski", "SKIN\n5 7 0 3 0\n5 8 0 3 1\n"},
+                       {".Summer.ski.new.dat", "GIF"},
+                       {".Summer.ski.new1.dat", "GIF"},
+                       {".Summer.dat.old.ski", "SKIN\n"},
+                       {".Summer.dat.old.dat", "GIF"},
+                       {".install_Summer.p2kc.new.p2kc", "md /a/mobile/skins/x\r\n"}};
+    for (const auto& other : others)
+        WriteFileBytes(Skins(other.first), other.second);
+    const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+    ASSERT_TRUE(saved.saved) << saved.error;
+    EXPECT_EQ(VisibleFiles(), newFiles);
+    for (const auto& other : others)
+        EXPECT_EQ(ReadFileBytes(Skins(other.first)), other.second) << other.first;
+}
+
+// Each folder listing of a save, failed in turn, ends the save with the
+// folder and the reason, the old skin whole: never saved with a stale
+// archive of the old skin beside the new one, never an abort.
+TEST_F(SkinSaveCommitTest, AFolderListingThatFailsEndsTheSave) {
+    files.options.inSkinFolder = false;  // the command files are listed for in the parent
+    PutOldSkin();
+    oldFiles = VisibleFiles();
+    int listings = 0;
+    for (int failing = 1;; ++failing) {
+        PutOldSkin();
+        const Files parentBefore = FilesOf(folder.Path());
+        int lists = 0;
+        SkinSaveResult saved;
+        {
+            ScopedFileStepHook hook([&lists, failing](const char* step) {
+                return std::strcmp(step, "list") == 0 && ++lists == failing ? EIO : 0;
+            });
+            saved = WriteSkinFiles(plan, settings, files);
+        }
+        if (lists < failing) {
+            ASSERT_TRUE(saved.saved) << saved.error;
+            EXPECT_FALSE(fs::exists(Skins("Summer7.dat"))) << "the stale archive goes with a save";
+            break;
+        }
+        ++listings;
+        const std::string folderListed = failing == 1 ? Skins("") : folder.Path();
+        EXPECT_FALSE(saved.saved) << "listing " << failing;
+        EXPECT_TRUE(saved.oldFilesKept);
+        EXPECT_EQ(saved.error, "Could not list the folder \"" + folderListed + "\": Input/output error");
+        EXPECT_EQ(VisibleFiles(), oldFiles) << "listing " << failing;
+        EXPECT_EQ(FilesOf(folder.Path()), parentBefore) << "listing " << failing;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "listing " << failing;
+    }
+    EXPECT_EQ(listings, 2) << "the skin's folder and the command files' folder";
+}
+
+// A journal beside the skin may name only the files a save of the skin
+// writes, in the form a save writes them: one planted by a package or
+// another program that names a file of the parent folder, another skin's
+// or any other file is refused whole by the next open and save, nothing
+// changes, and the message says to move it away.
+TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothing) {
+    PutOldSkin();
+    WriteFileBytes(folder.File("victim.txt"), "someone else's");
+    WriteFileBytes(Skins("notes.txt"), "notes");
+    const std::string journal = Skins(".Summer.ski.journal");
+    const auto record = [](std::initializer_list<std::string> fields) { return JournalRecord(fields); };
+    const auto gone = [&](const std::string& path, const std::string& bytes) {
+        // A committed move whose old file "never existed": undoing it would
+        // remove the file as the save's new one.
+        JournalPlan planted;
+        planted.journal = journal;
+        JournalMove move;
+        move.target = path;
+        move.temporary = FolderOfPath(path) + "." + NameOfPath(path) + ".new.Ab12Cd";
+        move.backup = FolderOfPath(path) + "." + NameOfPath(path) + ".old.Ab12Cd";
+        move.size = bytes.size();
+        move.checksum = Crc32Update(0, bytes.data(), bytes.size());
+        planted.moves.push_back(move);
+        return CommitRecords(planted, std::string()) + record({"back"});
+    };
+    const struct {
+        const char* name;
+        std::string journal;
+        bool savesOwn;  // names only the skin's own files
+    } cases[] = {
+        {"a file of the parent folder", gone(folder.File("victim.txt"), "someone else's"), false},
+        {"a temporary of a file of the parent folder", record({"temporary", "../.victim.txt.new.Ab12Cd"}), false},
+        {"another skin's file", gone(Skins("Winter.ski"), "SKIN\n5 7 0 3 0\n"), false},
+        {"another skin's archive", gone(Skins("Winter.dat"), "GIF"), false},
+        {"a file of the folder no save writes", gone(Skins("notes.txt"), "notes"), false},
+        {"a hidden file of the folder", gone(Skins(".directory"), "[Desktop Entry]\n"), false},
+        // The journal of the issue: Summer.ski as a new file, of bytes it
+        // does not hold.
+        {"the skin's own file of other bytes", gone(Skins("Summer.ski"), "other bytes"), true},
+    };
+    WriteFileBytes(folder.File(".victim.txt.new.Ab12Cd"), "x");
+    for (const auto& c : cases) {
+        WriteFileBytes(journal, c.journal);
+        const Files skins = FilesOf(Skins(""));
+        const Files parent = FilesOf(folder.Path());
+        const JournalRecovery recovery = RecoverSkinSave(settings.skinFile);
+        EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused) << c.name;
+        EXPECT_NE(recovery.error.find(c.savesOwn ? "move the journal away to go on" : "move it away to go on"),
+                  std::string::npos)
+            << c.name << ": " << recovery.error;
+        EXPECT_EQ(FilesOf(Skins("")), skins) << c.name;
+        EXPECT_EQ(FilesOf(folder.Path()), parent) << c.name;
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        EXPECT_FALSE(saved.saved) << c.name;
+        EXPECT_EQ(saved.error, "A change cut off before could not be finished: " + recovery.error) << c.name;
+        EXPECT_EQ(FilesOf(Skins("")), skins) << c.name;
+        EXPECT_EQ(FilesOf(folder.Path()), parent) << c.name;
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("victim.txt")), "someone else's");
+    EXPECT_EQ(ReadFileBytes(Skins("notes.txt")), "notes");
+    fs::remove(Skins("notes.txt"));
+    EXPECT_EQ(VisibleFiles(), oldFiles);
+
+    // Moved away, the skin saves again.
+    fs::remove(journal);
+    const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+    ASSERT_TRUE(saved.saved) << saved.error;
     EXPECT_EQ(VisibleFiles(), newFiles);
 }
 

@@ -1,5 +1,7 @@
 #include "file_step_faults.h"
 
+#include "temp_program_folder.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -55,4 +57,12 @@ std::set<std::string> HiddenEntries(const std::string& folder) {
             names.insert(name);
     }
     return names;
+}
+
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    return files;
 }

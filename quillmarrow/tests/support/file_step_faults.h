@@ -3,6 +3,7 @@
 #include "file_transaction_steps.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -30,3 +31,6 @@ CutOff RunCutOffAtStep(int step, const std::function<void()>& body, const std::s
 
 // The names of the hidden entries (".name") of a folder.
 std::set<std::string> HiddenEntries(const std::string& folder);
+// The files of a folder with their bytes, hidden ones too; sub-folders are
+// left out.
+std::map<std::string, std::string> FilesOf(const std::string& folder);
