@@ -5,6 +5,7 @@
 #include "skin_test_support.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
+#include "write_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -720,6 +721,62 @@ TEST(SkinFileRead, ASaveCutOffIsFinishedOrUndoneBeforeTheSkinIsRead) {
     ASSERT_TRUE(ReadSkinFile(settings.skinFile, ski, unfinishedSave));
     EXPECT_NE(unfinishedSave.find(".Summer.ski.journal\" is no journal"), std::string::npos) << unfinishedSave;
     EXPECT_EQ(ski.GetCell(0, 1), "new");
+}
+
+// A save cut off in its moves, and the folder read-only at the next open:
+// the open can neither finish nor undo it. It reads nothing while the
+// skin's files are part old, part new (the old .ski over the new archive
+// would show other pictures, and a later save would write that mix), says
+// why and what to do, and reads the skin whole once the folder is writable.
+TEST(SkinFileRead, ASaveThatCannotBeFinishedOrUndoneOpensNoMix) {
+    ScratchFolder folder;
+    const std::string skins = folder.File("skins/");
+    SkinSaveSettings settings;
+    settings.skinFile = skins + "Summer.ski";
+    settings.partition = "/a/";
+    SkinSavePlan plan;
+    plan.skiText = "SKIN new\n5 7 0 12 0\n";
+    plan.archives = {{"Summer.dat", "new pictures"}};
+    int mixes = 0;
+    for (int rename = 1;; ++rename) {
+        WriteFileBytes(settings.skinFile, "SKIN old\n5 7 0 3 0\n");
+        WriteFileBytes(skins + "Summer.dat", "old");
+        if (RunCutOffAtStep(rename, [&] { WriteSkinFiles(plan, settings, SkinSaveFiles()); }, "rename") ==
+            CutOff::Finished)
+            break;
+        const bool oldSki = fs::exists(settings.skinFile) && ReadFileBytes(settings.skinFile) != plan.skiText;
+        const bool oldDat = fs::exists(skins + "Summer.dat") && ReadFileBytes(skins + "Summer.dat") == "old";
+        const bool mixed = !(oldSki && oldDat);
+        TextTable ski;
+        std::string unfinishedSave;
+        bool read = false;
+        {
+            ScopedReadOnlyFolder readOnly(skins);
+            ASSERT_TRUE(readOnly.Ok());
+            read = ReadSkinFile(settings.skinFile, ski, unfinishedSave);
+        }
+        EXPECT_EQ(read, !mixed) << "cut off at rename " << rename;
+        EXPECT_NE(unfinishedSave.find("Could not "), std::string::npos) << unfinishedSave;
+        if (mixed) {
+            ++mixes;
+            EXPECT_EQ(ski.GetLineCount(), 0);
+            EXPECT_NE(unfinishedSave.find("\r\n\r\nThe skin's files are part old, part new, so the skin is not "
+                                          "opened.\r\nMake the folder \"" + skins +
+                                          "\" writable and open the skin again."),
+                      std::string::npos)
+                << unfinishedSave;
+        } else {
+            EXPECT_EQ(ski.GetCell(0, 1), "old");
+        }
+
+        // Writable again, the next open puts the old skin back whole.
+        ASSERT_TRUE(ReadSkinFile(settings.skinFile, ski, unfinishedSave)) << "cut off at rename " << rename;
+        EXPECT_EQ(unfinishedSave, "");
+        EXPECT_EQ(ski.GetCell(0, 1), "old") << "cut off at rename " << rename;
+        EXPECT_EQ(ReadFileBytes(skins + "Summer.dat"), "old");
+        EXPECT_EQ(HiddenEntries(skins), std::set<std::string>{});
+    }
+    EXPECT_EQ(mixes, 3) << "the archive aside, the new one in, the .ski aside";
 }
 
 }  // namespace

@@ -413,6 +413,61 @@ TEST_F(SkinSavingTest, OpeningASkinWhoseSaveWasCutOffFinishesItFirst) {
     EXPECT_EQ(Cell(100, 2), "1");
 }
 
+// An open that can neither finish nor undo a save cut off in its moves (the
+// folder read-only meanwhile) says why and what to do and leaves that skin
+// closed: the stock skin stays the skin file, so no Save writes the old
+// .ski over the new archives, and Save as writes no mix.
+TEST_F(SkinSavingTest, AnOpenThatCannotFinishACutOffSaveLeavesTheSkinClosed) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::string stockValue = Cell(100, 2);
+    frame->skinDocument.SetCell(Row(100), 2, "1");
+    SkinSaveSettings settings;
+    settings.skinFile = ski;
+    settings.workingFolder = frame->workingFolder.ToStdString();
+    settings.partition = "/a/";
+    struct : SkinSaveProgress {
+        void Progress(int, const std::string&) override {}
+    } progress;
+    const SkinSavePlan plan = PlanSkinSave(frame->skinDocument, frame->elementTables, settings, progress);
+    // Another skin open meanwhile, so the working folder of the skin to open
+    // is a fresh one the read-only folder holds already.
+    Open(CopyStockSkin("other", "Winter"));
+    fs::create_directories(folder.File("skins/gifs"));
+    ASSERT_EQ(RunCutOffAtStep(3, [&] { WriteSkinFiles(plan, settings, SkinSaveFiles()); }, "rename"), CutOff::Stopped);
+    std::map<std::string, std::string> before = FilesOf(folder.File("skins"));
+    before.erase(".Summer.ski.journal");  // the undo notes it has begun
+
+    dialogs.fileAnswers.push_back({ski});
+    {
+        ScopedReadOnlyFolder readOnly(folder.File("skins"));
+        ASSERT_TRUE(readOnly.Ok());
+        ClickTool(ID_TOOL_OPEN);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].caption, "Could not finish the last save!");
+    EXPECT_TRUE(dialogs.requests[1].text.EndsWith(
+        "\r\n\r\nThe skin's files are part old, part new, so the skin is not opened.\r\nMake the folder \"" +
+        folder.File("skins/") + "\" writable and open the skin again."))
+        << dialogs.requests[1].text;
+    EXPECT_TRUE(frame->skinFile.SameAs(wxFileName(frame->stockSkinPath)));
+    EXPECT_EQ(Cell(100, 2), stockValue) << "the template, nothing of the mix";
+    std::map<std::string, std::string> after = FilesOf(folder.File("skins"));
+    after.erase(".Summer.ski.journal");
+    EXPECT_EQ(after, before);
+    dialogs.requests.clear();
+    ClickTool(ID_TOOL_SAVE);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Warning: Could not save default skin!"});
+
+    // Writable again, the skin opens as it was before the save.
+    dialogs.fileAnswers.push_back({ski});
+    ClickTool(ID_TOOL_OPEN);
+    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{wxString::FromUTF8("Ski Datei öffnen")});
+    EXPECT_EQ(Cell(100, 2), stockValue);
+    EXPECT_TRUE(frame->skinFile.SameAs(wxFileName(FileSystemText(ski))));
+    EXPECT_EQ(HiddenEntries(folder.File("skins")), std::set<std::string>{});
+}
+
 TEST_F(SkinSavingTest, AWallpaperFromElsewhereIsCopiedIntoTheSkinFolder) {
     const std::string ski = CopyStockSkin("skins", "Summer");
     Open(ski);
