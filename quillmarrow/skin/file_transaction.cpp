@@ -57,6 +57,15 @@ std::string JournalBeside(const std::string& path) {
     return FolderOfPath(path) + "." + NameOfPath(path) + ".journal";
 }
 
+
+bool IsTransactionFileName(const std::string& name) {
+    constexpr char kJournalEnd[] = ".journal";
+    constexpr size_t kJournalEndLength = sizeof kJournalEnd - 1;
+    const bool journal = name.size() > kJournalEndLength + 1 && name[0] == '.' &&
+                         name.compare(name.size() - kJournalEndLength, kJournalEndLength, kJournalEnd) == 0;
+    return journal || !HiddenNameOwner(name).empty();
+}
+
 std::string ReplaceRefusal(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {

@@ -90,6 +90,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
 // it.
 std::string JournalBeside(const std::string& path);
 
+// Whether name is one a transaction gives its journal, a temporary or a
+// backup: what comes from elsewhere under such a name may be taken for a
+// transaction cut off.
+bool IsTransactionFileName(const std::string& name);
+
 // Empty when path may be replaced by a rename: a regular file, a link to
 // one, or nothing. Else why not: a device, a pipe, a folder or a link to one
 // would be swapped for a file, not written.

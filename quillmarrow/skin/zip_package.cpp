@@ -1,5 +1,6 @@
 #include "zip_package.h"
 
+#include "file_transaction.h"
 #include "whole_file.h"
 
 #include <wx/log.h>
@@ -171,6 +172,16 @@ bool FindRefusedEntry(std::FILE* file, wxString& name, wxString& reason) {
     return false;
 }
 
+// Whether a part of the entry's path is named as a save's journal,
+// temporary or backup: unpacked beside a skin, it would be taken for a save
+// cut off, and the skin's next open or save would act on it.
+bool NamesTransactionFile(const std::string& relative) {
+    for (const fs::path& part : fs::path(relative))
+        if (IsTransactionFileName(part.string()))
+            return true;
+    return false;
+}
+
 // The normalised path must stay below base, whatever the name's text says.
 bool LiesBelow(const fs::path& base, const std::string& relative) {
     const fs::path inside = (base / relative).lexically_normal().lexically_relative(base.lexically_normal());
@@ -296,6 +307,11 @@ bool ZipPackage::Unpack(const std::string& staging, Unpacked& unpacked) {
         wxString reason;
         if (!EntryPath(*entry, relative, reason) || !LiesBelow(staging, relative)) {
             ReportUnreadableEntry(name, reason.empty() ? wxString("The entry would land outside its folder.") : reason);
+            return false;
+        }
+        if (NamesTransactionFile(relative)) {
+            ReportUnreadableEntry(name, "The entry is named as the editor names a save's journal, temporary or "
+                                        "backup, which no package holds.");
             return false;
         }
         const std::string path = staging + "/" + relative;

@@ -25,7 +25,8 @@ constexpr uint64_t kMaxZipPackageBytes = 256ull << 20;
 // Refused, failing the whole extraction: an entry whose name (either
 // separator) holds a component of dots only or names a drive, or whose path
 // would not lie inside the extraction folder; an absolute name (wx would
-// make it relative); symbolic links and other special entries; a file name
+// make it relative); a name with a part named as a save's journal,
+// temporary or backup (IsTransactionFileName); symbolic links and other special entries; a file name
 // that appears twice; an entry that unpacks to more than kMaxZipEntryBytes
 // or a package to more than kMaxZipPackageBytes; an archive that cannot be
 // read whole (not a zip, truncated, bad CRC); an archive without entries; an

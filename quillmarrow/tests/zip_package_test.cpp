@@ -221,6 +221,17 @@ TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
         {"absolute", BuildZip({Entry("skin/", ""), Entry("/escape.txt")}), "Can not read zip entry '/escape.txt'."},
         {"absolute with backslash", BuildZip({Entry("\\escape.txt")}), "Can not read zip entry '\\escape.txt'."},
         {"absolute folder", BuildZip({Entry("//tmp/", "")}), "name is absolute"},
+        // A save's journal, temporary or backup unpacked beside a skin would
+        // be taken for a save cut off by its next open or save.
+        {"save journal", BuildZip({Entry("skin/", ""), Entry("skin/summer.ski"), Entry("skin/.summer.ski.journal")}),
+         "Error: The entry is named as the editor names a save's journal, temporary or backup, which no package "
+         "holds."},
+        {"save journal named", BuildZip({Entry("skin/.summer.ski.journal")}),
+         "Can not read zip entry 'skin/.summer.ski.journal'."},
+        {"save temporary", BuildZip({Entry("skin/.summer.dat.new.Ab12Cd")}), "save's journal, temporary"},
+        {"save backup", BuildZip({Entry("skin\\.summer.ski.old.Ab12Cd")}), "save's journal, temporary"},
+        {"journal of a command file", BuildZip({Entry(".install_summer.p2kc.journal")}), "save's journal"},
+        {"journal as a folder", BuildZip({Entry("skin/.summer.ski.journal/", "")}), "save's journal"},
         {"symbolic link", BuildZip({Entry("skin/", ""), symlink}), "symbolic link"},
         {"fifo", BuildZip({Entry("skin/", ""), fifo}), "symbolic link or a special file"},
         {"duplicate", BuildZip({Entry("info.txt", "a"), Entry("info.txt", "b")}), "holds this name twice"},
@@ -253,6 +264,23 @@ TEST(ZipPackage, HostileArchivesAreRefusedWithNothingLeftBehind) {
         EXPECT_TRUE(package.CreatedFiles().empty());
         EXPECT_TRUE(package.RemoveExtracted());
     }
+}
+
+// Any name may be a skin's: names that only look like a save's journal,
+// temporaries or backups are unpacked like any other.
+TEST(ZipPackage, NamesThatOnlyLookLikeASavesOwnAreUnpacked) {
+    Workplace w;
+    const std::vector<std::string> names{"skin/.Summer.ski.new.ski", "skin/.Summer.ski.new.dat",
+                                         "skin/.Summer.ski.old.Ab12C", "skin/.journal", "skin/x.journal",
+                                         "skin/.x.journal.txt"};
+    std::vector<ZipEntrySpec> entries{Entry("skin/", "")};
+    for (const std::string& name : names)
+        entries.push_back(Entry(name, name));
+    WriteFileBytes(w.zip, BuildZip(entries));
+    ZipPackage package(w.zip, w.target);
+    ASSERT_TRUE(package.Extract()) << w.log.Text();
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFileBytes(package.ExtractionFolder() + name), name);
 }
 
 // Whatever the end record claims, no more is read than the file holds: the
