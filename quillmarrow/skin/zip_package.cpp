@@ -322,7 +322,7 @@ bool ZipPackage::Unpack(const std::string& staging, Unpacked& unpacked) {
                 std::error_code error;
                 if (fs::create_directory(staging + "/" + made, error))
                     unpacked.folders.push_back(made);
-                else if (error || !fs::is_directory(staging + "/" + made)) {
+                else if (error || !fs::is_directory(staging + "/" + made, error)) {
                     Report("Can not create file '" + Shown(extractionFolder_ + made) + "'.", "");
                     return false;
                 }
@@ -411,7 +411,7 @@ bool ZipPackage::MoveIntoPlace(const std::string& staging, const Unpacked& unpac
         const std::string path = folder + "/" + made;
         if (fs::create_directory(path, error))
             createdFolders_.push_back(path);
-        else if (error || !fs::is_directory(path)) {
+        else if (error || !fs::is_directory(path, error)) {
             Report("Can not create file '" + Shown(path) + "'.", error.message());
             return false;
         }
