@@ -4,6 +4,8 @@
 #include "ski_file.h"
 #include "whole_file.h"
 
+#include <utility>
+
 namespace {
 
 // Offsets and lengths are plain decimal of at most 18 digits: larger than
@@ -21,18 +23,17 @@ bool ParseOffset(const std::string& text, int64_t& value) {
     return true;
 }
 
-// The archive's bytes; none for an archive that is missing, cannot be read,
-// is no regular file or is larger than kMaxDatArchiveBytes. Skins made on
-// Windows may name their archives in any letter case.
-std::string ReadIgnoringCase(const std::string& path) {
-    std::string bytes;
+// The archive's bytes and how they were read; none for an archive that is
+// missing, cannot be read, is no regular file or is larger than
+// kMaxDatArchiveBytes. Skins made on Windows may name their archives in any
+// letter case.
+WholeFileRead ReadIgnoringCase(const std::string& path, std::string& bytes) {
     const WholeFileRead read = ReadWholeFile(path, kMaxDatArchiveBytes, bytes);
     const size_t slash = path.find_last_of('/');
     if (read.status != WholeFileStatus::Missing || slash == std::string::npos)
-        return bytes;
+        return read;
     const wxString found = FindFileIgnoringCase(FileSystemText(path.substr(0, slash + 1)), FileSystemText(path.substr(slash + 1)));
-    ReadWholeFile(FileSystemPath(found), kMaxDatArchiveBytes, bytes);
-    return bytes;
+    return ReadWholeFile(FileSystemPath(found), kMaxDatArchiveBytes, bytes);
 }
 
 }  // namespace
@@ -53,11 +54,20 @@ bool DatArchivePath(const std::string& skinFile, const std::string& archiveNumbe
     return true;
 }
 
-const std::shared_ptr<const std::string>& DatArchiveSet::Open(const std::string& path) {
+const DatArchiveSet::Archive& DatArchiveSet::Open(const std::string& path) {
     const auto found = archives_.find(path);
     if (found != archives_.end())
         return found->second;
-    return archives_.emplace(path, std::make_shared<const std::string>(ReadIgnoringCase(path))).first->second;
+    std::string bytes;
+    Archive archive;
+    archive.read = ReadIgnoringCase(path, bytes);
+    archive.bytes = std::make_shared<const std::string>(std::move(bytes));
+    return archives_.emplace(path, std::move(archive)).first->second;
+}
+
+std::string DatArchiveSet::Problem(const std::string& path) const {
+    const auto found = archives_.find(path);
+    return found != archives_.end() && found->second.Unreadable() ? found->second.read.Why() : std::string();
 }
 
 DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& offset, const std::string& length,
@@ -72,12 +82,14 @@ DatReadStatus DatArchiveSet::Read(const std::string& path, const std::string& of
     if (!ParseOffset(length, size) || size < 0)
         return DatReadStatus::OutOfRange;
 
-    const std::shared_ptr<const std::string>& archive = Open(path);
-    const auto archiveSize = static_cast<int64_t>(archive->size());
+    const Archive& archive = Open(path);
+    if (archive.Unreadable())
+        return DatReadStatus::Unreadable;
+    const auto archiveSize = static_cast<int64_t>(archive.bytes->size());
     // Both values are below 10^18, so the comparison cannot overflow.
     if (start > archiveSize || size > archiveSize - start)
         return DatReadStatus::OutOfRange;
-    slice = DatSlice(archive, static_cast<size_t>(start), static_cast<size_t>(size));
+    slice = DatSlice(archive.bytes, static_cast<size_t>(start), static_cast<size_t>(size));
     return DatReadStatus::Ok;
 }
 

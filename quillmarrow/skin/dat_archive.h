@@ -1,4 +1,6 @@
 #pragma once
+#include "whole_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,6 +31,7 @@ enum class DatReadStatus {
     Ok,
     NotInArchive,  // offset -1: the archive holds no picture for the line
     OutOfRange,    // bad numbers, a range outside the archive or no archive
+    Unreadable,    // the archive is no regular file, too large or unreadable
 };
 
 // A picture's bytes inside an archive read into memory. The slice shares
@@ -55,18 +58,27 @@ public:
 
     // The length bytes at offset in the archive at path, whose name may
     // differ in letter case. Offset and length must be plain decimal (offset
-    // may be "-1"); a missing or unreadable archive has size 0. On failure
-    // the slice is empty.
+    // may be "-1"); a missing archive has size 0. On failure the slice is
+    // empty.
     DatReadStatus Read(const std::string& path, const std::string& offset, const std::string& length,
                        DatSlice& slice);
     // The same, copied out.
     DatReadStatus Read(const std::string& path, const std::string& offset, const std::string& length,
                        std::string& bytes);
 
-private:
-    const std::shared_ptr<const std::string>& Open(const std::string& path);
+    // Why the archive at path, read before, is Unreadable; empty when it
+    // is not.
+    std::string Problem(const std::string& path) const;
 
-    std::map<std::string, std::shared_ptr<const std::string>> archives_;
+private:
+    struct Archive {
+        std::shared_ptr<const std::string> bytes;
+        WholeFileRead read;
+        bool Unreadable() const { return !read.Ok() && read.status != WholeFileStatus::Missing; }
+    };
+    const Archive& Open(const std::string& path);
+
+    std::map<std::string, Archive> archives_;
 };
 
 // One read from an archive opened for it alone.

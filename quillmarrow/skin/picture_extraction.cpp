@@ -113,8 +113,16 @@ PictureExtractResult ExtractPicture(const std::string& skinFile, const std::stri
     int id = 0;
     std::string archive;
     DatSlice slice;
-    if (!ParseElementId(idText, id) || !DatArchivePath(skinFile, fields[4], archive) ||
-        archives.Read(archive, fields[2], fields[3], slice) != DatReadStatus::Ok) {
+    const DatReadStatus read = ParseElementId(idText, id) && DatArchivePath(skinFile, fields[4], archive)
+                                   ? archives.Read(archive, fields[2], fields[3], slice)
+                                   : DatReadStatus::OutOfRange;
+    if (read == DatReadStatus::Unreadable) {
+        result.status = PictureExtractStatus::ArchiveUnreadable;
+        result.archive = archive;
+        result.archiveProblem = archives.Problem(archive);
+        return result;
+    }
+    if (read != DatReadStatus::Ok) {
         result.status = PictureExtractStatus::ArchiveError;
         return result;
     }

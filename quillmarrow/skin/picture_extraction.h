@@ -14,6 +14,7 @@ enum class PictureExtractStatus {
     Ok,
     NotInArchive,   // offset -1
     ArchiveError,   // bad id, archive number, offset or length; missing archive
+    ArchiveUnreadable,  // the archive is no regular file, too large or unreadable
     NotAPicture,    // neither GIF nor JPEG; stored (or held) as a JPEG all the same
     Damaged,        // cut short; stored (or held) as it is all the same
     WriteFailed,
@@ -30,6 +31,9 @@ struct PictureExtractResult {
     PictureExtractStatus status = PictureExtractStatus::Ok;
     // Of the picture's bytes when a checksum was asked for, else 0.
     uint32_t checksum = 0;
+    // ArchiveUnreadable: the archive and why it cannot be read.
+    std::string archive;
+    std::string archiveProblem;
 };
 
 // Writes bytes fitted to width x height to destination (a JPEG at the given

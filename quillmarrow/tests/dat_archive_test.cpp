@@ -85,9 +85,10 @@ TEST(DatArchive, MissingArchiveHasSizeZero) {
     EXPECT_EQ(ReadDatPicture(folder.File("none.dat"), "-1", "0", bytes), DatReadStatus::NotInArchive);
 }
 
-// An archive that is no regular file, or larger than any skin's, reads as
-// missing: nothing waits for a pipe or reads a device without end.
-TEST(DatArchive, ArchivesThatAreNoFileOrTooLargeReadAsMissing) {
+// An archive that is no regular file, or larger than any skin's, is not
+// read: nothing waits for a pipe or reads a device without end, and the set
+// tells why once for all its pictures.
+TEST(DatArchive, ArchivesThatAreNoFileOrTooLargeAreUnreadable) {
     ScratchFolder folder;
     const GuardedPipe pipe(folder.File("pipe.dat"));
     ASSERT_TRUE(pipe.Made());
@@ -98,8 +99,19 @@ TEST(DatArchive, ArchivesThatAreNoFileOrTooLargeReadAsMissing) {
     WriteFileBytes(folder.File("limit.dat"), "GIF89a");
     fs::resize_file(folder.File("limit.dat"), kMaxDatArchiveBytes);
     std::string bytes;
-    for (const char* name : {"pipe.dat", "link.dat", "zero.dat", "large.dat"})
-        EXPECT_EQ(ReadDatPicture(folder.File(name), "0", "6", bytes), DatReadStatus::OutOfRange) << name;
+    DatArchiveSet archives;
+    const char* const notRegular = "Not a regular file but a folder, a device, a pipe or a link to one";
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"pipe.dat", notRegular}, {"link.dat", notRegular}, {"zero.dat", notRegular}, {"large.dat", "Larger than 64 MiB"}};
+    for (const auto& archive : unreadable) {
+        EXPECT_EQ(ReadDatPicture(folder.File(archive.first), "0", "6", bytes), DatReadStatus::Unreadable)
+            << archive.first;
+        EXPECT_EQ(archives.Read(folder.File(archive.first), "0", "6", bytes), DatReadStatus::Unreadable);
+        EXPECT_EQ(archives.Read(folder.File(archive.first), "0", "0", bytes), DatReadStatus::Unreadable);
+        EXPECT_EQ(archives.Problem(folder.File(archive.first)), archive.second);
+    }
+    EXPECT_EQ(archives.Read(folder.File("none.dat"), "0", "1", bytes), DatReadStatus::OutOfRange);
+    EXPECT_EQ(archives.Problem(folder.File("none.dat")), "") << "a missing archive is no archive to tell of";
     EXPECT_FALSE(pipe.Released());
     EXPECT_EQ(ReadDatPicture(folder.File("limit.dat"), "0", "6", bytes), DatReadStatus::Ok);
     EXPECT_EQ(bytes, "GIF89a");

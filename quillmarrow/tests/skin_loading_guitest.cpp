@@ -3,6 +3,7 @@
 #include "dialogs_seam.h"
 #include "editor_program_directory.h"
 #include "editor_settings.h"
+#include "guarded_pipe.h"
 #include "instance_slots.h"
 #include "object_list_ctrl.h"
 #include "other_instance_process.h"
@@ -505,6 +506,49 @@ TEST_F(SkinLoadingTest, OpenedSkinsPicturesThatCannotBeWrittenAreNamedOnceEach) 
     dialogs.requests.clear();
     frame->PrepareLoadedSkin();
     EXPECT_TRUE(TakeCaptions().empty());
+}
+
+// An archive that is a pipe or device, or too large to be a skin's, fails
+// every picture line that uses it alike: one box names the archive and why,
+// and the stock pictures stay in place of its own.
+TEST_F(SkinLoadingTest, AnArchiveThatCannotBeReadIsToldOnceWithWhy) {
+    ASSERT_TRUE(frame->SelectMobileModel(e240, false));
+    const std::string skin = CopyStockSkin("E240", "Piped");
+    const std::string archive = folder.File("skins/Piped.dat");
+    const std::string second = folder.File("skins/Piped1.dat");
+    fs::remove(archive);
+    const GuardedPipe pipe(archive);
+    ASSERT_TRUE(pipe.Made());
+    fs::resize_file(second, kMaxDatArchiveBytes + 1);
+    ASSERT_TRUE(frame->OpenSkinTemplate(skin, true));
+    TakeCaptions();
+    frame->MergeSkiFile(skin, false, false, "", false);
+    frame->PrepareLoadedSkin();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].caption, "Error in Dat or Ski");
+    EXPECT_EQ(dialogs.requests[0].text, "Could not read the archive \"" + archive +
+                                            "\": Not a regular file but a folder, a device, a pipe or a link to "
+                                            "one\r\nNone of its pictures is loaded.");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error in Dat or Ski");
+    EXPECT_EQ(dialogs.requests[1].text,
+              "Could not read the archive \"" + second + "\": Larger than 64 MiB\r\nNone of its pictures is loaded.");
+    EXPECT_FALSE(pipe.Released());
+    // The stock pictures stand in for the skin's own.
+    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
+    int pictures = 0;
+    for (int r = 1; r < stock.GetLineCount(); ++r) {
+        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
+        if (fields[0] != "5" || fields[2] == "-1")
+            continue;
+        std::string bytes;
+        ASSERT_EQ(ReadDatPicture(Model("E240", DatArchiveSuffix(fields[4]).empty() ? "Moto.dat" : "Moto1.dat"),
+                                 fields[2], fields[3], bytes),
+                  DatReadStatus::Ok);
+        EXPECT_EQ(ReadFileBytes(folder.File("skins/gifs/" + fields[1] + PictureExtension(StoredPictureKind(bytes)))),
+                  bytes);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 16);
 }
 
 TEST_F(SkinLoadingTest, DecliningToOpenASkinOpenElsewhereChangesNothing) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 class wxBitmapButton;
 class wxButton;
@@ -231,6 +232,8 @@ struct PictureLoad {
     DatArchiveSet archives;
     std::string skinPath;
     std::string folder;
+    // The archives that could not be read, told once each.
+    std::set<std::string> unreadableArchives;
 };
 
 // The editor's main window. It owns the whole editing state: the skin

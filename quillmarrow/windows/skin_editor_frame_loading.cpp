@@ -211,6 +211,13 @@ uint32_t SkinEditorFrame::ExtractPictureFromDat(const SkiFields& fields, bool ta
     case PictureExtractStatus::ArchiveError:
         ShowInformation(this, "Error in Dat or Ski", "GifNr: " + id() + "\r\nDatNr: " + suffix());
         break;
+    case PictureExtractStatus::ArchiveUnreadable:
+        // Each of its pictures would fail alike: the archive is told once.
+        if (load.unreadableArchives.insert(result.archive).second)
+            ShowInformation(this, "Error in Dat or Ski",
+                            "Could not read the archive \"" + FileSystemText(result.archive) + "\": " +
+                                result.archiveProblem + "\r\nNone of its pictures is loaded.");
+        break;
     case PictureExtractStatus::NotAPicture:
         ShowInformation(this, "Error in Dat or Ski",
                         "GifNr: " + id() + "\r\nDatNr: " + suffix() + "\r\nThe picture is neither GIF nor JPEG!");
