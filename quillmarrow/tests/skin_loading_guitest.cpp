@@ -59,6 +59,17 @@ protected:
     std::string Model(const std::string& name, const std::string& file) const {
         return folder.File("qmrSkins/" + name + "/" + file);
     }
+    // The picture lines of a model's stock skin that point into an archive.
+    std::vector<SkiFields> StockPictureLines(const std::string& model) const {
+        const TextTable stock = TableFromText(ReadFileBytes(Model(model, "Moto.ski")));
+        std::vector<SkiFields> lines;
+        for (int r = 1; r < stock.GetLineCount(); ++r) {
+            const SkiFields fields = ReadSkiFields(stock.GetCells(r));
+            if (fields[0] == "5" && fields[2] != "-1")
+                lines.push_back(fields);
+        }
+        return lines;
+    }
     // A user skin "skins/<name>.ski" made of a model's stock skin files.
     std::string CopyStockSkin(const std::string& model, const std::string& name) {
         const std::string skins = folder.File("skins/");
@@ -460,12 +471,8 @@ TEST_F(SkinLoadingTest, ImportAfterANewSkinFindsTheStockPicturesInPlace) {
     ASSERT_TRUE(frame->OpenSkinTemplate("", false));
     const std::string other = CopyStockSkin("E240", "Colours");
     frame->MergeSkiFile(other, false, true, "4", false);
-    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     int pictures = 0;
-    for (int r = 1; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
-        if (fields[0] != "5" || fields[2] == "-1")
-            continue;
+    for (const SkiFields& fields : StockPictureLines("E240")) {
         ++pictures;
         int id = 0;
         ASSERT_TRUE(ParseElementId(fields[1], id));
@@ -534,12 +541,8 @@ TEST_F(SkinLoadingTest, AnArchiveThatCannotBeReadIsToldOnceWithWhy) {
               "Could not read the archive \"" + second + "\": Larger than 64 MiB\r\nNone of its pictures is loaded.");
     EXPECT_FALSE(pipe.Released());
     // The stock pictures stand in for the skin's own.
-    const TextTable stock = TableFromText(ReadFileBytes(Model("E240", "Moto.ski")));
     int pictures = 0;
-    for (int r = 1; r < stock.GetLineCount(); ++r) {
-        const SkiFields fields = ReadSkiFields(stock.GetCells(r));
-        if (fields[0] != "5" || fields[2] == "-1")
-            continue;
+    for (const SkiFields& fields : StockPictureLines("E240")) {
         std::string bytes;
         ASSERT_EQ(ReadDatPicture(Model("E240", DatArchiveSuffix(fields[4]).empty() ? "Moto.dat" : "Moto1.dat"),
                                  fields[2], fields[3], bytes),
