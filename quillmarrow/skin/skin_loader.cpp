@@ -399,9 +399,11 @@ bool ReadSkinFile(const wxString& path, TextTable& ski, std::string& unfinishedS
     const JournalRecovery recovery = RecoverSkinSave(skinFile);
     unfinishedSave = recovery.error;
     if (!recovery.filesWhole) {
-        unfinishedSave += "\r\n\r\nThe skin's files are part old, part new, so the skin is not opened.";
         if (recovery.outcome == JournalRecovery::Outcome::Failed)
-            unfinishedSave += "\r\nMake the folder \"" + FolderOfPath(skinFile) + "\" writable and open the skin again.";
+            unfinishedSave += "\r\n\r\nThe skin's files are part old, part new, so the skin is not opened.\r\nMake "
+                              "the folder \"" + FolderOfPath(skinFile) + "\" writable and open the skin again.";
+        else
+            unfinishedSave += "\r\n\r\nThe skin's files may be part old, part new, so the skin is not opened.";
         ski = TextTable();
         return false;
     }

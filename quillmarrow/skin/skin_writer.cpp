@@ -374,6 +374,11 @@ private:
             return true;
         if (SkinFileNames(plan_, skinName_).count(name))
             return Refuse("The wallpaper \"" + files_.wallpaperFile + "\" has the name of a file of the skin itself!");
+        // Only a picture's name is a file a save of the skin owns.
+        if (!IsWallpaperName(name))
+            return Refuse("The wallpaper \"" + files_.wallpaperFile +
+                          "\" has no picture's name (such as .jpg, .gif, .bmp or .png), so it is not copied into the "
+                          "skin's folder!\r\nRename it and choose it again.");
         std::string picture;
         const WholeFileRead read = ReadPictureFile(files_.wallpaperFile, picture);
         if (!read.Ok())

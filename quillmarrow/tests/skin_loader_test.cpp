@@ -2,6 +2,8 @@
 #include "skin_loader.h"
 #include "ski_file.h"
 #include "file_step_faults.h"
+#include "file_transaction.h"
+#include "file_transaction_journal.h"
 #include "skin_test_support.h"
 #include "skin_writer.h"
 #include "temp_program_folder.h"
@@ -721,6 +723,39 @@ TEST(SkinFileRead, ASaveCutOffIsFinishedOrUndoneBeforeTheSkinIsRead) {
     ASSERT_TRUE(ReadSkinFile(settings.skinFile, ski, unfinishedSave));
     EXPECT_NE(unfinishedSave.find(".Summer.ski.journal\" is no journal"), std::string::npos) << unfinishedSave;
     EXPECT_EQ(ski.GetCell(0, 1), "new");
+}
+
+// A committed journal naming Sample.ski as a new file that had no old one,
+// of bytes it does not hold: undoing it would delete the skin. The open
+// deletes nothing, says which journal to move away, and reads nothing while
+// the journal stands, as its files may be part old, part new.
+TEST(SkinFileRead, AJournalOfBytesTheSkinDoesNotHoldDeletesNothing) {
+    ScratchFolder folder;
+    const std::string ski = folder.File("Sample.ski");
+    WriteFileBytes(ski, "SKIN\n5 7 0 3 0\n");
+    WriteFileBytes(folder.File("Sample.dat"), "GIF");
+    JournalPlan plan;
+    plan.journal = JournalBeside(ski);
+    JournalMove move;
+    move.target = ski;
+    move.temporary = folder.File(".Sample.ski.new.Ab12Cd");
+    move.backup = folder.File(".Sample.ski.old.Ab12Cd");
+    move.size = 5;
+    move.checksum = 12345;
+    plan.moves.push_back(move);
+    WriteFileBytes(plan.journal, CommitRecords(plan, std::string()));
+    TextTable table;
+    std::string unfinishedSave;
+    EXPECT_FALSE(ReadSkinFile(ski, table, unfinishedSave));
+    EXPECT_EQ(unfinishedSave, "\"" + ski + "\" does not hold what \"" + plan.journal +
+                                  "\" records for it, so the change cut off can be neither finished nor undone. "
+                                  "Nothing was changed; move the journal away to go on.\r\n\r\nThe skin's files "
+                                  "may be part old, part new, so the skin is not opened.");
+    EXPECT_EQ(ReadFileBytes(ski), "SKIN\n5 7 0 3 0\n");
+    fs::remove(plan.journal);
+    ASSERT_TRUE(ReadSkinFile(ski, table, unfinishedSave));
+    EXPECT_EQ(unfinishedSave, "");
+    EXPECT_EQ(table.GetLine(1), "5 7 0 3 0");
 }
 
 // A save cut off in its moves, and the folder read-only at the next open:

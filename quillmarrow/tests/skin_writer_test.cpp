@@ -299,6 +299,24 @@ TEST_F(SkinWriterTest, CopiesAWallpaperFromElsewhereIntoTheSkinFolder) {
     EXPECT_FALSE(clash.saved);
     EXPECT_NE(clash.error.find("has the name of a file of the skin itself"), std::string::npos) << clash.error;
     EXPECT_EQ(ReadFileBytes(Skins("Summer.ski")), "old ski");
+
+    // The save's journal may name a wallpaper copy by a picture's name only.
+    for (const char* name : {"wall.txt", "wall", ".wall.jpg"}) {
+        WriteFileBytes(folder.File("pictures/") + name, jpeg);
+        files.wallpaperFile = folder.File("pictures/") + name;
+        const SkinSaveResult refused = Save(files);
+        EXPECT_FALSE(refused.saved) << name;
+        EXPECT_EQ(refused.error, "The wallpaper \"" + files.wallpaperFile +
+                                     "\" has no picture's name (such as .jpg, .gif, .bmp or .png), so it is not copied "
+                                     "into the skin's folder!\r\nRename it and choose it again.");
+        EXPECT_FALSE(fs::exists(Skins(name))) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(Skins("Summer.ski")), "old ski");
+    WriteFileBytes(folder.File("pictures/Beach.PNG"), jpeg);
+    files.wallpaperFile = folder.File("pictures/Beach.PNG");
+    const SkinSaveResult png = Save(files);
+    ASSERT_TRUE(png.saved) << png.error;
+    EXPECT_EQ(ReadFileBytes(Skins("Beach.PNG")), jpeg);
 }
 
 // A picture, the wallpaper or another skin's .ski that is a pipe, a link to
