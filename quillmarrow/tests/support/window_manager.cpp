@@ -1,5 +1,7 @@
 #include "window_manager.h"
 
+#include "temp_program_folder.h"
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -30,16 +32,6 @@ constexpr char kScreenCornerConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-std::string TempFileWith(const char* prefix, const std::string& text)
-{
-    const std::string path(wxFileName::CreateTempFileName(prefix).fn_str());
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    return path;
-}
-
 }  // namespace
 
 WindowManager::WindowManager(Placement placement)
@@ -51,7 +43,8 @@ WindowManager::WindowManager(Placement placement)
     std::vector<char*> argv{const_cast<char*>("openbox"), const_cast<char*>("--startup"),
                             const_cast<char*>(startup.c_str())};
     if (placement == Placement::ScreenCorner) {
-        configFile_ = TempFileWith("openbox-rc", kScreenCornerConfig);
+        configFile_ = std::string(wxFileName::CreateTempFileName("openbox-rc").fn_str());
+        WriteFileBytes(configFile_, kScreenCornerConfig);
         argv.push_back(const_cast<char*>("--config-file"));
         argv.push_back(configFile_.data());
     }
