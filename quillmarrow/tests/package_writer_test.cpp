@@ -82,9 +82,35 @@ TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
                                   {"Summer1.jpg", false, "shot"},
                                   {"info.txt", false, "info"}}));
 
-    // Without wallpaper or screenshot neither has an entry.
-    saved.wallpaperFile.clear();
-    EXPECT_EQ(SkinPackageEntries(saved, folder.File("skins/Summer.ski"), "").names.size(), 6u);
+}
+
+// Readers count on the entry list: without a screenshot its entry is there,
+// empty, named as a screenshot of the skin, and the package still extracts.
+TEST(PackageWriter, WithoutAScreenshotItsEntryIsWrittenWithoutData) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("skins/Summer.ski"), "ski");
+    WriteFileBytes(folder.File("skins/Summer.dat"), "dat");
+    WriteFileBytes(folder.File("install.tmp"), "md x\r\n");
+    WriteFileBytes(folder.File("uninstall.tmp"), "rd x\r\n");
+    SkinSaveResult saved;
+    saved.archives = {folder.File("skins/Summer.dat")};
+    saved.installTemporary = folder.File("install.tmp");
+    saved.uninstallTemporary = folder.File("uninstall.tmp");
+    const std::string package = folder.File("Summer.qmr");
+    std::string error;
+    ASSERT_TRUE(WritePackageZip(package, SkinPackageEntries(saved, folder.File("skins/Summer.ski"), ""), "info", error))
+        << error;
+    EXPECT_EQ(ReadZip(package),
+              (std::vector<Entry>{{"skin", true, ""},
+                                  {"skin/Summer.ski", false, "ski"},
+                                  {"skin/Summer.dat", false, "dat"},
+                                  {"install_Summer.p2kc", false, "md x\r\n"},
+                                  {"uninstall_Summer.p2kc", false, "rd x\r\n"},
+                                  {"Summer.jpg", false, ""},
+                                  {"info.txt", false, "info"}}));
+    ZipPackage extraction(package, folder.File("Skins/"));
+    ASSERT_TRUE(extraction.Extract());
+    EXPECT_EQ(ReadFileBytes(folder.File("Skins/Summer/Summer.jpg")), "");
 }
 
 // A source that is a pipe, a link to one or larger than an extraction
