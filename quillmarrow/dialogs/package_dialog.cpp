@@ -144,9 +144,10 @@ void PackageDialog::RunCommandFile(bool install) {
 
 bool PackageDialog::ExtractPackage() {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(extractFolder));
-    if (package.Extract())
+    wxString reasons;
+    if (RunHoldingLog([&package] { return package.Extract(); }, reasons))
         return true;
-    ShowFailureAfterLog(nullptr, "Extraction ERROR", "The extraction of " + PackageName() + " has failed!");
+    ShowFailure(nullptr, "Extraction ERROR", "The extraction of " + PackageName() + " has failed!", reasons);
     return false;
 }
 

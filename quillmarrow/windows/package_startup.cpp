@@ -23,8 +23,9 @@ void InstallModelModule(const wxString& modulePath) {
     ZipPackage module(FileSystemPath(modulePath), FileSystemPath(ProgramDirectory + "qmrSkins/"));
     // Without these the model scan would pass the module by unseen.
     module.SetRequiredFiles({"skin.csv", "Moto.ski"});
-    if (!module.Extract()) {
-        ShowFailureAfterLog(nullptr, "Installation ERROR", "The installation of " + name + " has failed!");
+    wxString reasons;
+    if (!RunHoldingLog([&module] { return module.Extract(); }, reasons)) {
+        ShowFailure(nullptr, "Installation ERROR", "The installation of " + name + " has failed!", reasons);
         return;
     }
     if (AskYesNo(nullptr, "Installation",
@@ -36,9 +37,10 @@ void InstallModelModule(const wxString& modulePath) {
 bool OpenSkinPackage(SkinEditorFrame& frame, const wxString& packagePath) {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(ProgramDirectory + "qmrTmp/"));
     package.SetNameSuffix("_" + std::to_string(frame.instanceSlot));
-    if (!package.Extract()) {
-        ShowFailureAfterLog(nullptr, "Extraction ERROR",
-                            "The extraction of " + wxFileName(packagePath).GetName() + " has failed!");
+    wxString reasons;
+    if (!RunHoldingLog([&package] { return package.Extract(); }, reasons)) {
+        ShowFailure(nullptr, "Extraction ERROR",
+                    "The extraction of " + wxFileName(packagePath).GetName() + " has failed!", reasons);
         return false;
     }
     auto* dialog = new PackageDialog(nullptr, 1, "qmrDialog");
