@@ -144,11 +144,8 @@ void PackageDialog::RunCommandFile(bool install) {
 
 bool PackageDialog::ExtractPackage() {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(extractFolder));
-    wxString reasons;
-    if (RunHoldingLog([&package] { return package.Extract(); }, reasons))
-        return true;
-    ShowFailure(nullptr, "Extraction ERROR", "The extraction of " + PackageName() + " has failed!", reasons);
-    return false;
+    return RunOrShowFailure([&package] { return package.Extract(); }, nullptr, "Extraction ERROR",
+                            "The extraction of " + PackageName() + " has failed!");
 }
 
 void PackageDialog::OnExtract(wxCommandEvent& event) {

@@ -48,13 +48,15 @@ bool AskSaveAnyway(wxWindow* parent) {
                     "When you save it anyway, there could be a possible data loss!\r\n\r\nSave anyway?");
 }
 
-bool RunHoldingLog(const std::function<bool()>& work, wxString& reasons) {
-    HeldLog log;
-    const bool done = work();
-    reasons = log.Reasons();
-    return done;
-}
-
-void ShowFailure(wxWindow* parent, const wxString& caption, const wxString& text, const wxString& reasons) {
+bool RunOrShowFailure(const std::function<bool()>& work, wxWindow* parent, const wxString& caption,
+                      const wxString& text) {
+    wxString reasons;
+    {
+        HeldLog log;
+        if (work())
+            return true;
+        reasons = log.Reasons();
+    }
     ShowInformation(parent, caption, reasons.empty() ? text : text + "\r\n\r\n" + reasons);
+    return false;
 }

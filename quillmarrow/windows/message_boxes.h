@@ -10,11 +10,10 @@ class wxWindow;
 void ShowInformation(wxWindow* parent, const wxString& caption, const wxString& text);
 bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& text);
 // Runs work with what it logs to wx's log held back from the library's own
-// box; the errors and warnings of the program's own code come back in
-// reasons, one a line.
-bool RunHoldingLog(const std::function<bool()>& work, wxString& reasons);
-// A failure told in one box: the text, then the reasons under it.
-void ShowFailure(wxWindow* parent, const wxString& caption, const wxString& text, const wxString& reasons);
+// box. When it fails, one box tells: the text, then the errors and warnings
+// the program's own code logged, one a line. work's result.
+bool RunOrShowFailure(const std::function<bool()>& work, wxWindow* parent, const wxString& caption,
+                      const wxString& text);
 
 // Whether to save over a skin another instance has open too.
 bool AskSaveAnyway(wxWindow* parent);

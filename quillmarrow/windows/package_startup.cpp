@@ -23,11 +23,9 @@ void InstallModelModule(const wxString& modulePath) {
     ZipPackage module(FileSystemPath(modulePath), FileSystemPath(ProgramDirectory + "qmrSkins/"));
     // Without these the model scan would pass the module by unseen.
     module.SetRequiredFiles({"skin.csv", "Moto.ski"});
-    wxString reasons;
-    if (!RunHoldingLog([&module] { return module.Extract(); }, reasons)) {
-        ShowFailure(nullptr, "Installation ERROR", "The installation of " + name + " has failed!", reasons);
+    if (!RunOrShowFailure([&module] { return module.Extract(); }, nullptr, "Installation ERROR",
+                          "The installation of " + name + " has failed!"))
         return;
-    }
     if (AskYesNo(nullptr, "Installation",
                  "The " + name + " package installed successfully!\r\n\r\nCheck your mobile and language settings "
                                  "in the options dialog!\r\n\r\nStart quillmarrow?"))
@@ -37,12 +35,9 @@ void InstallModelModule(const wxString& modulePath) {
 bool OpenSkinPackage(SkinEditorFrame& frame, const wxString& packagePath) {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(ProgramDirectory + "qmrTmp/"));
     package.SetNameSuffix("_" + std::to_string(frame.instanceSlot));
-    wxString reasons;
-    if (!RunHoldingLog([&package] { return package.Extract(); }, reasons)) {
-        ShowFailure(nullptr, "Extraction ERROR",
-                    "The extraction of " + wxFileName(packagePath).GetName() + " has failed!", reasons);
+    if (!RunOrShowFailure([&package] { return package.Extract(); }, nullptr, "Extraction ERROR",
+                          "The extraction of " + wxFileName(packagePath).GetName() + " has failed!"))
         return false;
-    }
     auto* dialog = new PackageDialog(nullptr, 1, "qmrDialog");
     dialog->mainWindow = &frame;
     dialog->packagePath = packagePath;
