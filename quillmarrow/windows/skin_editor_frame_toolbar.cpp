@@ -136,7 +136,8 @@ void SkinEditorFrame::BuildToolBar() {
     // wide in every language as the language that needs the most room.
     if (toolBarWidth == 0)
         toolBarWidth = WidestToolBarWidth(this, labels);
-    toolBar = CreateLabelledToolBar(this, wxSize(919, 10), LabelsIn(labels, labels ? labels->GetLanguage() : 0), chkLightSkin);
+    toolBar =
+        CreateLabelledToolBar(this, wxSize(919, 10), LabelsIn(labels, labels ? labels->GetLanguage() : 0), chkLightSkin);
     SetToolBar(toolBar);
     toolBar->SetInitialSize(wxSize(toolBarWidth, wxDefaultCoord));
     chkLightSkin->SetValue(lightSkin);
