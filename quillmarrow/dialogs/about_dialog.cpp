@@ -83,7 +83,9 @@ wxEND_EVENT_TABLE()
 
 AboutDialog::AboutDialog(wxWindow* parent, bool german, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, "dialog"), german_(german)
+    // Made without a resizing border whatever the caller asks: GTK fixes a
+    // window's resizability when it creates it.
+    : wxDialog(parent, id, title, pos, size, style & ~wxRESIZE_BORDER, "dialog"), german_(german)
 {
     CreateControls();
 }
@@ -93,8 +95,8 @@ void AboutDialog::CreateControls()
     SetTitle("About");
     htmlWindow_ = new AboutHtmlWindow(this, kHtmlWindowId, wxPoint(0, 0), wxSize(kPageWidth, kPageHeight),
                                       wxHW_SCROLLBAR_AUTO, "htmlWindow");
-    SetWindowStyleFlag(GetWindowStyleFlag() & ~wxRESIZE_BORDER);
     SetClientSize(kPageWidth, kPageHeight);
+    SetSizeHints(GetSize(), GetSize());
 
     wxString version;
     GetFileVersionString("quillmarrow.exe", &version, nullptr);

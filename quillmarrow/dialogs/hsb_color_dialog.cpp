@@ -1,5 +1,6 @@
 #include "hsb_color_dialog.h"
 
+#include "centred_dialog.h"
 #include "colour_conversions.h"
 #include "control_makers.h"
 #include "interface_font.h"
@@ -99,7 +100,7 @@ void HsbColorDialog::CreateControls()
     btnCancel = new wxButton(this, ID_BTN_CANCEL, "Abbrechen", wxPoint(446, 273), wxSize(100, 25), 0,
                              wxDefaultValidator, "btnCancel");
     SetIcon(wxNullIcon);
-    Centre();
+    CentreWhenShown(*this, wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 wxStaticText* HsbColorDialog::AddCaption(wxWindowID id, const wxString& label, int y)

@@ -144,10 +144,8 @@ void PackageDialog::RunCommandFile(bool install) {
 
 bool PackageDialog::ExtractPackage() {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(extractFolder));
-    if (package.Extract())
-        return true;
-    ShowFailureAfterLog(nullptr, "Extraction ERROR", "The extraction of " + PackageName() + " has failed!");
-    return false;
+    return RunOrShowFailure([&package] { return package.Extract(); }, nullptr, "Extraction ERROR",
+                            "The extraction of " + PackageName() + " has failed!");
 }
 
 void PackageDialog::OnExtract(wxCommandEvent& event) {

@@ -52,8 +52,10 @@ PackageEntries SkinPackageEntries(const SkinSaveResult& saved, const std::string
         add(saved.wallpaperFile, kSkinFolderEntry + NameOfPath(saved.wallpaperFile));
     add(saved.installTemporary, InstallFileName(skinName));
     add(saved.uninstallTemporary, UninstallFileName(skinName));
-    if (!screenshot.empty())
-        add(screenshot, NameOfPath(screenshot));
+    // Without a screenshot the entry stays, empty: readers count on the
+    // entry list. A zip entry cannot go without a name, so it takes the one
+    // a screenshot of the skin has.
+    add(screenshot, screenshot.empty() ? skinName + ".jpg" : NameOfPath(screenshot));
     return entries;
 }
 

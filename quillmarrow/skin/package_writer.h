@@ -28,8 +28,8 @@ struct PackageEntries {
 
 // The entries of a skin saved in package mode, in package order: "skin\",
 // the .ski, the archives, the wallpaper (when the skin has one), the two
-// command files under their ordinary names, the screenshot (when there is
-// one).
+// command files under their ordinary names, the screenshot (without data
+// under the skin's name + ".jpg" when there is none).
 PackageEntries SkinPackageEntries(const SkinSaveResult& saved, const std::string& skinFile,
                                   const std::string& screenshot);
 

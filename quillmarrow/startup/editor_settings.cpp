@@ -79,11 +79,12 @@ CommandFileOptions ReadCommandFileOptions(const wxConfigBase& config)
     return options;
 }
 
-bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion)
+bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion, const std::function<void()>& tell)
 {
     wxString stored = config.Read("VersionInfo", "000");
     if (BeforeLastDot(stored) == BeforeLastDot(programVersion))
         return false;
+    tell();
     config.Write("VersionInfo", programVersion);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 
 class wxConfigBase;
 
@@ -34,10 +35,11 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config);
 // The "/ZORQ/" options of the command files, read at every save.
 CommandFileOptions ReadCommandFileOptions(const wxConfigBase& config);
 
-// The first-start check: true when the stored "VersionInfo" and the program's
-// version differ in more than their last number (the caller then asks the
-// user to check the options); the new version is stored in that case only.
-bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion);
+// The first-start check: when the stored "VersionInfo" and the program's
+// version differ in more than their last number, tell asks the user to check
+// the options and the new version is stored once tell returns, so a program
+// ended while the box is up asks again at its next start. True when told.
+bool CheckVersionInfo(wxConfigBase& config, const wxString& programVersion, const std::function<void()>& tell);
 
 // Stores the custom colours of the colour dialog; invalid colours keep the
 // values stored before.

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -37,13 +40,25 @@ TEST_F(AboutBox, ShowsTheGermanPageForGermanAndTheEnglishOtherwiseWithTheBuildsV
     }
 }
 
+// The caller asks for a resizing border, as the toolbar's about tool does;
+// the box is fixed all the same, also for the window system.
 TEST_F(AboutBox, IsAFixedSizeBoxAroundItsPage)
 {
-    AboutDialog dialog(frame, false, 1, "About");
+    AboutDialog dialog(frame, false, 1, "About", wxDefaultPosition, wxDefaultSize,
+                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     EXPECT_EQ(dialog.GetTitle(), "About");
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetClientSize(), wxSize(250, 520));
     EXPECT_FALSE(dialog.GetWindowStyleFlag() & wxRESIZE_BORDER);
+    EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
+    EXPECT_EQ(dialog.GetMaxSize(), dialog.GetSize());
+    dialog.Show();
+    wxTheApp->Yield(true);
+    using Resizable = int (*)(void* window);
+    const auto resizable = reinterpret_cast<Resizable>(dlsym(RTLD_DEFAULT, "gtk_window_get_resizable"));
+    ASSERT_NE(resizable, nullptr);
+    EXPECT_FALSE(resizable(dialog.GetHandle()));
+    dialog.Hide();
     wxWindow* page = dialog.FindWindow(1001);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page, dialog.HtmlWindow());

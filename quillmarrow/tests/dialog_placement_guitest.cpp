@@ -3,6 +3,8 @@
 #include "shown_dialog_centre.h"
 #include "window_manager.h"
 
+#include <wx/button.h>
+
 // A program of its own: where a window manager places a dialog depends on
 // the dialogs the program showed before.
 
@@ -12,9 +14,18 @@ namespace {
 // places new windows by a policy of its own.
 class DialogPlacement : public SampleSkinEditor {
 protected:
-    DialogPlacement() { Start(); }
+    explicit DialogPlacement(WindowManager::Placement placement = WindowManager::Placement::Own) : manager(placement)
+    {
+        Start();
+    }
 
     WindowManager manager;
+};
+
+// A manager that puts every new window at the screen's corner.
+class DialogPlacementAtCorner : public DialogPlacement {
+protected:
+    DialogPlacementAtCorner() : DialogPlacement(WindowManager::Placement::ScreenCorner) {}
 };
 
 TEST_F(DialogPlacement, TheOptionsDialogIsCentredOnTheMainWindowEveryTimeItOpens)
@@ -44,6 +55,21 @@ TEST_F(DialogPlacement, TheCreatePackageDialogIsCentredOnTheScreenEveryTimeItOpe
         SCOPED_TRACE(opening);
         const wxPoint shown = ShownCentreOf([this] { RunCreatePackageDialog(*frame); }, ScreenCentre);
         EXPECT_TRUE(NearEnough(shown, ScreenCentre())) << shown.x << "," << shown.y;
+    }
+}
+
+TEST_F(DialogPlacementAtCorner, TheColourSpaceDialogIsCentredOnTheScreenInEveryLanguageEveryTimeItOpens)
+{
+    ASSERT_TRUE(manager.Running()) << "openbox is needed (scripts/install-deps)";
+    frame->Move(20, 20);
+    frame->Show();
+    for (int language : {0, 1, 2}) {
+        frame->RelabelForLanguage(language);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", opening " << opening);
+            const wxPoint shown = ShownCentreOf([this] { Press(frame->btnAllColors); }, ScreenCentre);
+            EXPECT_TRUE(NearEnough(shown, ScreenCentre())) << shown.x << "," << shown.y;
+        }
     }
 }
 

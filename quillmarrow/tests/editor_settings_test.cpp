@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -99,7 +100,12 @@ TEST_F(EditorSettingsTest, VersionCheckIgnoresTheLastNumberAlone)
         SettingsStore config(User(), Global());
         if (c.stored)
             config.Write("VersionInfo", c.stored);
-        EXPECT_EQ(CheckVersionInfo(config, c.program), c.asks) << (c.stored ? c.stored : "-") << " " << c.program;
+        // What is stored while the user is told: still the old version.
+        std::vector<wxString> storedWhenTold;
+        const auto tell = [&] { storedWhenTold.push_back(config.Read("VersionInfo", "000")); };
+        EXPECT_EQ(CheckVersionInfo(config, c.program, tell), c.asks) << (c.stored ? c.stored : "-") << " " << c.program;
+        EXPECT_EQ(storedWhenTold, c.asks ? std::vector<wxString>{c.stored ? c.stored : "000"} : std::vector<wxString>{})
+            << c.program;
         EXPECT_EQ(config.Read("VersionInfo", "000"), c.storedAfter) << c.program;
     }
 }

@@ -96,6 +96,40 @@ TEST_F(EditorWindowTest, FirstStartUsesDefaultsAndAsksToCheckTheOptionsOnce)
     EXPECT_TRUE(TakeCaptions().empty());
 }
 
+// A program ended while "Check your options!" is up must ask again at its
+// next start: the settings file holds the new version only once the box is
+// answered.
+TEST_F(EditorWindowTest, TheVersionIsStoredOnlyOnceTheFirstStartBoxIsAnswered)
+{
+    struct FileAtBox : ScriptedDialogs {
+        int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
+        {
+            std::error_code ignored;
+            settingsFile.push_back(fs::exists(path, ignored) ? ReadFileBytes(path) : std::string());
+            return ScriptedDialogs::Message(text, caption, style, parent);
+        }
+        std::string path;
+        std::vector<std::string> settingsFile;
+    };
+    const std::string newVersion = "VersionInfo=" + std::string(ProgramVersionString().utf8_str());
+    for (const char* stored : {"", "0.9.0.0"}) {
+        SCOPED_TRACE(stored);
+        fs::remove(folder.File("test-config/quillmarrow.conf"));
+        if (*stored)
+            Settings().Write("VersionInfo", stored);
+        FileAtBox boxes;
+        boxes.path = folder.File("test-config/quillmarrow.conf");
+        SetDialogs(&boxes);
+        NewFrame();
+        SetDialogs(&dialogs);
+        ASSERT_EQ(boxes.TakeCaptions(), std::vector<wxString>{kCheckOptions});
+        EXPECT_EQ(boxes.settingsFile[0].find(newVersion), std::string::npos) << boxes.settingsFile[0];
+        if (*stored)
+            EXPECT_NE(boxes.settingsFile[0].find(std::string("VersionInfo=") + stored), std::string::npos);
+        EXPECT_NE(ReadFileBytes(boxes.path).find(newVersion), std::string::npos);
+    }
+}
+
 TEST_F(EditorWindowTest, StoredSettingsAreUsedInTheNextRun)
 {
     Settings().Write("StandardPartition", false);

@@ -228,8 +228,9 @@ TEST_F(PackageDialogTest, AFailedExtractionIsShownAndEndsTheDialog) {
     fs::remove(package);
     EXPECT_EQ(PressWhileShown(dialog->btnOpen), 0);
     ASSERT_EQ(Captions(), std::vector<wxString>{"Extraction ERROR"});
-    EXPECT_EQ(dialogs.requests[0].text, "The extraction of summer has failed!");
-    EXPECT_NE(log.Text().find("Can not open file"), wxString::npos);
+    EXPECT_TRUE(dialogs.requests[0].text.StartsWith("The extraction of summer has failed!\r\n\r\nCan not open file"))
+        << dialogs.requests[0].text;
+    EXPECT_TRUE(log.messages.empty()) << log.Text();
     EXPECT_FALSE(fs::exists(Extracted("")));
 }
 

@@ -87,22 +87,23 @@ TEST_F(PackageStartupTest, ABadModuleChangesNoInstalledModel) {
     std::vector<ZipEntrySpec> overwriting = SampleModuleEntries("Broken (1x1)");
     overwriting.push_back(ZipEntry("../V176/skin.csv", "overwritten"));
     const struct {
-        const char* name;
         std::vector<ZipEntrySpec> entries;
+        const char* reasons;
     } cases[] = {
-        {"V176.qmri", overwriting},
-        {"V176.qmri", {ZipEntry("Moto.ski", "no table")}},
-        {"V176.qmri", {}},
+        {overwriting, "Can not read zip entry '../V176/skin.csv'.\r\nThe entry would land outside its folder."},
+        {{ZipEntry("Moto.ski", "no table")}, "The archive holds no skin.csv."},
+        {{}, "The archive holds no files."},
     };
     for (const auto& c : cases) {
         dialogs.requests.clear();
-        EXPECT_FALSE(Start({WriteArchive(c.name, c.entries)}));
+        const std::string archive = WriteArchive("V176.qmri", c.entries);
+        EXPECT_FALSE(Start({archive}));
         ASSERT_EQ(Captions(), std::vector<wxString>{"Installation ERROR"});
-        EXPECT_EQ(dialogs.requests[0].text, "The installation of V176 has failed!");
+        EXPECT_TRUE(dialogs.requests[0].text.StartsWith("The installation of V176 has failed!\r\n\r\n"));
+        EXPECT_TRUE(dialogs.requests[0].text.EndsWith(c.reasons)) << dialogs.requests[0].text;
         EXPECT_EQ(Files(folder.File("qmrSkins")), before);
         DestroyFrames();
     }
-    EXPECT_NE(log.Text().find("Can not read zip entry '../V176/skin.csv'."), wxString::npos) << log.Text();
 }
 
 TEST_F(PackageStartupTest, APackageOpensInTheEditorThroughTheRealPackageDialog) {
@@ -150,23 +151,54 @@ TEST_F(PackageStartupTest, TheCloseBoxEndsTheEditorAndRemovesTheTemporaryExtract
     EXPECT_FALSE(fs::exists(folder.File("Skins/summer")));
 }
 
-TEST_F(PackageStartupTest, ABadPackageIsReportedAndLeavesNothingBehind) {
-    std::string cut = BuildZip(SamplePackageEntries("summer"));
-    cut.resize(cut.size() / 2);
-    WriteFileBytes(folder.File("downloads/summer.qmr"), cut);
-    UseRealBoxes();
-    RealDialogAnswerer answerer;
-    answerer.Queue(wxID_OK);
-    EXPECT_FALSE(Start({folder.File("downloads/summer.qmr")}));
-    ASSERT_EQ(answerer.shown.size(), 1u);
-    EXPECT_EQ(answerer.shown[0].title, "Extraction ERROR");
-    EXPECT_EQ(answerer.shown[0].message, "The extraction of summer has failed!");
-    EXPECT_TRUE(Files(folder.File("qmrTmp")).empty());
-    EXPECT_FALSE(log.messages.empty());
+// The editor started with real boxes and wx's own log, as the program runs.
+class RealBoxesAndLog : public EditorStartupTest {
+protected:
+    RealBoxesAndLog() { SetDialogs(nullptr); }
+};
+
+// A damaged archive is told in the one box of its command, with the reason
+// in it, and not first in a box of the library's log.
+TEST_F(RealBoxesAndLog, ADamagedArchiveShowsOneBoxAndLeavesNothingBehind) {
+    const auto before = Files(folder.File("qmrSkins"));
+    std::string cutPackage = BuildZip(SamplePackageEntries("summer"));
+    cutPackage.resize(cutPackage.size() / 2);
+    std::string cutModule = BuildZip(SampleModuleEntries("V300 (176x220)"));
+    cutModule.resize(cutModule.size() - 30);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"summer.qmr", cutPackage, "Extraction ERROR", "The extraction of summer has failed!"},
+        {"summer.qmr", "no zip at all", "Extraction ERROR", "The extraction of summer has failed!"},
+        {"V300.qmri", cutModule, "Installation ERROR", "The installation of V300 has failed!"},
+        {"V300.qmri", "no zip at all", "Installation ERROR", "The installation of V300 has failed!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " of " << c.bytes.size() << " bytes");
+        const std::string archive = folder.File(std::string("downloads/") + c.file);
+        WriteFileBytes(archive, c.bytes);
+        RealDialogAnswerer answerer;
+        answerer.Queue(wxID_OK);
+        answerer.Queue(wxID_OK);
+        EXPECT_FALSE(Start({archive}));
+        wxLog::FlushActive();
+        ASSERT_EQ(answerer.shown.size(), 1u) << answerer.shown.front().title << ": " << answerer.shown.front().message;
+        EXPECT_EQ(answerer.shown[0].title, c.caption);
+        wxString message = answerer.shown[0].message;
+        message.Replace("\n", "");
+        EXPECT_TRUE(message.StartsWith(wxString(c.text) + "\r\rCan not open file '" + archive + "'.\r"))
+            << message;
+        EXPECT_TRUE(message.EndsWith("It is not a zip archive, or it is damaged.")) << message;
+        EXPECT_TRUE(Files(folder.File("qmrTmp")).empty());
+        EXPECT_EQ(Files(folder.File("qmrSkins")), before);
+        DestroyFrames();
+    }
 }
 
-// The editor started with real boxes and wx's own log, as the program runs.
-class LongNamesInBoxes : public EditorStartupTest {
+class LongNamesInBoxes : public RealBoxesAndLog {
 protected:
     // How wide the window system made a box that shows now.
     static int ShownWidth(wxDialog& box) {
@@ -181,37 +213,30 @@ protected:
 };
 
 // A package of long names that cannot be extracted (one entry's name is too
-// long for the file system): the library's log box and the failure box fit
-// the screen and still show every name whole.
-TEST_F(LongNamesInBoxes, BoxesOfAFailedExtractionFitTheScreen) {
+// long for the file system): the failure box fits the screen and still shows
+// every name whole.
+TEST_F(LongNamesInBoxes, TheBoxOfAFailedExtractionFitsTheScreen) {
     const std::string name(240, 'n');
     const std::string entry = "skin/" + std::string(300, 'x') + ".gif";
     std::vector<ZipEntrySpec> entries = SamplePackageEntries(name);
     entries.push_back(ZipEntry(entry, "GIF89a"));
     const std::string package = folder.File("downloads/" + name + ".qmr");
     WriteFileBytes(package, BuildZip(entries));
-    SetDialogs(nullptr);
     RealDialogAnswerer answerer;
-    std::vector<int> widths;
-    for (int box = 0; box < 2; ++box)
-        answerer.Queue([&widths](wxDialog& shown) {
-            widths.push_back(ShownWidth(shown));
-            return wxID_OK;
-        });
+    int width = -1;
+    answerer.Queue([&width](wxDialog& shown) {
+        width = ShownWidth(shown);
+        return wxID_OK;
+    });
     EXPECT_FALSE(Start({package}));
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    const int screen = wxDisplay(0u).GetGeometry().width;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        EXPECT_GT(widths[i], 0) << answerer.shown[i].title;
-        EXPECT_LE(widths[i], screen) << answerer.shown[i].title;
-    }
-    wxString logged = answerer.shown[0].message;
-    logged.Replace("\n", "");
-    EXPECT_NE(logged.find(std::string(300, 'x') + ".gif"), wxString::npos) << logged;
-    EXPECT_EQ(answerer.shown[1].title, "Extraction ERROR");
-    wxString failure = answerer.shown[1].message;
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, wxDisplay(0u).GetGeometry().width);
+    EXPECT_EQ(answerer.shown[0].title, "Extraction ERROR");
+    wxString failure = answerer.shown[0].message;
     failure.Replace("\n", "");
-    EXPECT_EQ(failure, "The extraction of " + name + " has failed!");
+    EXPECT_TRUE(failure.StartsWith("The extraction of " + name + " has failed!\r\r")) << failure;
+    EXPECT_NE(failure.find(std::string(300, 'x') + ".gif"), wxString::npos) << failure;
 }
 
 }  // namespace

@@ -48,21 +48,30 @@ TEST(PackageWriter, InfoTextHasFourLinesThenTheExtraTextWithCrLf) {
                                      "first\r\nsecond\r\nthird\r\nfourth\r\n");
 }
 
-TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
-    ScratchFolder folder;
+// The skin Summer as a save in package mode leaves it below folder: its
+// .ski, the archives (name and bytes) and the two command files.
+SkinSaveResult SavedSummer(const ScratchFolder& folder,
+                           const std::vector<std::pair<std::string, std::string>>& archives) {
     WriteFileBytes(folder.File("skins/Summer.ski"), "ski");
-    WriteFileBytes(folder.File("skins/Summer.dat"), "dat");
-    WriteFileBytes(folder.File("skins/Summer2.dat"), "dat2");
-    WriteFileBytes(folder.File("skins/wall.jpg"), "jpeg");
     WriteFileBytes(folder.File("install.tmp"), "md x\r\n");
     WriteFileBytes(folder.File("uninstall.tmp"), "rd x\r\n");
-    WriteFileBytes(folder.File("shots/Summer1.jpg"), "shot");
-    WriteFileBytes(folder.File("qmr/old.qmr"), "");
     SkinSaveResult saved;
-    saved.archives = {folder.File("skins/Summer.dat"), folder.File("skins/Summer2.dat")};
-    saved.wallpaperFile = folder.File("skins/wall.jpg");
+    for (const auto& [name, bytes] : archives) {
+        WriteFileBytes(folder.File("skins/" + name), bytes);
+        saved.archives.push_back(folder.File("skins/" + name));
+    }
     saved.installTemporary = folder.File("install.tmp");
     saved.uninstallTemporary = folder.File("uninstall.tmp");
+    return saved;
+}
+
+TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
+    ScratchFolder folder;
+    SkinSaveResult saved = SavedSummer(folder, {{"Summer.dat", "dat"}, {"Summer2.dat", "dat2"}});
+    WriteFileBytes(folder.File("skins/wall.jpg"), "jpeg");
+    WriteFileBytes(folder.File("shots/Summer1.jpg"), "shot");
+    WriteFileBytes(folder.File("qmr/old.qmr"), "");
+    saved.wallpaperFile = folder.File("skins/wall.jpg");
     const PackageEntries entries =
         SkinPackageEntries(saved, folder.File("skins/Summer.ski"), folder.File("shots/Summer1.jpg"));
     EXPECT_EQ(entries.names,
@@ -81,10 +90,28 @@ TEST(PackageWriter, PacksTheSavedSkinInPackageOrderWithInfoLast) {
                                   {"uninstall_Summer.p2kc", false, "rd x\r\n"},
                                   {"Summer1.jpg", false, "shot"},
                                   {"info.txt", false, "info"}}));
+}
 
-    // Without wallpaper or screenshot neither has an entry.
-    saved.wallpaperFile.clear();
-    EXPECT_EQ(SkinPackageEntries(saved, folder.File("skins/Summer.ski"), "").names.size(), 6u);
+// Readers count on the entry list: without a screenshot its entry is there,
+// empty, named as a screenshot of the skin, and the package still extracts.
+TEST(PackageWriter, WithoutAScreenshotItsEntryIsWrittenWithoutData) {
+    ScratchFolder folder;
+    const SkinSaveResult saved = SavedSummer(folder, {{"Summer.dat", "dat"}});
+    const std::string package = folder.File("Summer.qmr");
+    std::string error;
+    ASSERT_TRUE(WritePackageZip(package, SkinPackageEntries(saved, folder.File("skins/Summer.ski"), ""), "info", error))
+        << error;
+    EXPECT_EQ(ReadZip(package),
+              (std::vector<Entry>{{"skin", true, ""},
+                                  {"skin/Summer.ski", false, "ski"},
+                                  {"skin/Summer.dat", false, "dat"},
+                                  {"install_Summer.p2kc", false, "md x\r\n"},
+                                  {"uninstall_Summer.p2kc", false, "rd x\r\n"},
+                                  {"Summer.jpg", false, ""},
+                                  {"info.txt", false, "info"}}));
+    ZipPackage extraction(package, folder.File("Skins/"));
+    ASSERT_TRUE(extraction.Extract());
+    EXPECT_EQ(ReadFileBytes(folder.File("Skins/Summer/Summer.jpg")), "");
 }
 
 // A source that is a pipe, a link to one or larger than an extraction

@@ -1,3 +1,4 @@
+#include "clipped_labels.h"
 #include "compact_spin_ctrl.h"
 #include "skin_editor_frame.h"
 
@@ -14,6 +15,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/confbase.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -23,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -657,6 +660,46 @@ TEST_F(MainWindow, ScreenListIgnoresTheLettersCAndN)
         frame->lstScreens->GetEventHandler()->ProcessEvent(event);
         EXPECT_EQ(event.GetSkipped(), k.reachesList) << k.key;
     }
+}
+
+// The window's size follows the phone model alone: started in any shipped
+// language or switched to it, each model gives one size, and every label is
+// whole in every language.
+TEST_F(MainWindowBase, TheWindowsSizeFollowsThePhoneModelAloneInEveryLanguage)
+{
+    std::map<wxString, std::vector<wxSize>> sizes;
+    const auto measure = [this, &sizes](const wxString& how) {
+        for (size_t model = 0; model < frame->modelNames.size(); ++model) {
+            SCOPED_TRACE(testing::Message() << how << ", " << frame->modelNames[model]);
+            ASSERT_TRUE(frame->SelectMobileModel(static_cast<int>(model), false));
+            sizes[frame->modelNames[model]].push_back(frame->GetSize());
+            for (const wxString& label : ClippedLabels(frame))
+                ADD_FAILURE() << label;
+        }
+    };
+    int languages = 0;
+    for (long started = 0; started == 0 || started < languages; ++started) {
+        UseEditorSettingsFiles(folder.File("quillmarrow.conf"), "");
+        EditorSettings()->Write("Language", started);
+        Open(true);
+        ASSERT_TRUE(frame->translator);
+        languages = frame->translator->GetLanguageCount();
+        ASSERT_EQ(frame->translator->GetLanguage(), started);
+        frame->Show();
+        measure(wxString::Format("started in %ld", started));
+        for (int language = 0; started == 0 && language < languages; ++language) {
+            frame->RelabelForLanguage(language);
+            frame->BuildToolBar();
+            measure(wxString::Format("switched to %d", language));
+        }
+        frame->Destroy();
+        frame = nullptr;
+    }
+    EXPECT_EQ(languages, 3);
+    for (const auto& [model, seen] : sizes)
+        for (const wxSize& size : seen)
+            EXPECT_TRUE(size == seen.front()) << model << ": " << size.x << " x " << size.y << ", first "
+                                               << seen.front().x << " x " << seen.front().y;
 }
 
 TEST_F(MainWindow, StartsInTheSettingsLanguageAndSwitchesBack)

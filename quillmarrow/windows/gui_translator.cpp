@@ -35,12 +35,17 @@ void GuiTranslator::SetLanguage(int language)
 
 wxString GuiTranslator::Translate(const wxString& text, int sourceColumn) const
 {
+    return TranslateInto(currentLanguage_, text, sourceColumn);
+}
+
+wxString GuiTranslator::TranslateInto(int language, const wxString& text, int sourceColumn) const
+{
     const std::string wanted = ToWindows1252(text);
     for (int row = 1; row < table_.GetLineCount(); ++row) {
         const std::vector<std::string> cells = table_.GetCells(row);
         if (CellOf(cells, sourceColumn) != wanted && CellOf(cells, 1) != wanted)
             continue;
-        const std::string translated = CellOf(cells, currentLanguage_);
+        const std::string translated = CellOf(cells, language);
         return FromWindows1252(translated.empty() ? CellOf(cells, 1) : translated);
     }
     return text;

@@ -24,6 +24,8 @@ public:
     // The text in the current language, looked up in the source column or
     // in column 1; unknown texts come back unchanged.
     wxString Translate(const wxString& text, int sourceColumn) const;
+    // The same in any language of the table.
+    wxString TranslateInto(int language, const wxString& text, int sourceColumn) const;
     // Relabels static texts, buttons, radio buttons, check boxes and grid
     // column labels below window, descending into panels only; a label that
     // needs more room widens its control or grid column (buttons excepted).

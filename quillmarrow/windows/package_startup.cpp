@@ -23,10 +23,9 @@ void InstallModelModule(const wxString& modulePath) {
     ZipPackage module(FileSystemPath(modulePath), FileSystemPath(ProgramDirectory + "qmrSkins/"));
     // Without these the model scan would pass the module by unseen.
     module.SetRequiredFiles({"skin.csv", "Moto.ski"});
-    if (!module.Extract()) {
-        ShowFailureAfterLog(nullptr, "Installation ERROR", "The installation of " + name + " has failed!");
+    if (!RunOrShowFailure([&module] { return module.Extract(); }, nullptr, "Installation ERROR",
+                          "The installation of " + name + " has failed!"))
         return;
-    }
     if (AskYesNo(nullptr, "Installation",
                  "The " + name + " package installed successfully!\r\n\r\nCheck your mobile and language settings "
                                  "in the options dialog!\r\n\r\nStart quillmarrow?"))
@@ -36,11 +35,9 @@ void InstallModelModule(const wxString& modulePath) {
 bool OpenSkinPackage(SkinEditorFrame& frame, const wxString& packagePath) {
     ZipPackage package(FileSystemPath(packagePath), FileSystemPath(ProgramDirectory + "qmrTmp/"));
     package.SetNameSuffix("_" + std::to_string(frame.instanceSlot));
-    if (!package.Extract()) {
-        ShowFailureAfterLog(nullptr, "Extraction ERROR",
-                            "The extraction of " + wxFileName(packagePath).GetName() + " has failed!");
+    if (!RunOrShowFailure([&package] { return package.Extract(); }, nullptr, "Extraction ERROR",
+                          "The extraction of " + wxFileName(packagePath).GetName() + " has failed!"))
         return false;
-    }
     auto* dialog = new PackageDialog(nullptr, 1, "qmrDialog");
     dialog->mainWindow = &frame;
     dialog->packagePath = packagePath;

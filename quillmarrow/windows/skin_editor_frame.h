@@ -594,6 +594,8 @@ public:
     wxGrid* currentItemGrid = nullptr;
     wxToolBar* toolBar = nullptr;
     wxCheckBox* chkLightSkin = nullptr;
+    // The tool bar's width in every language; 0 until it is first built.
+    int toolBarWidth = 0;
     std::unique_ptr<GuiTranslator> translator;
     wxString stockSkinPath;
     wxString workingFolder;

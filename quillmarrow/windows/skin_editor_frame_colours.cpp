@@ -141,7 +141,6 @@ void SkinEditorFrame::OnShiftAllColours(wxCommandEvent& event) {
     dialog.SetSourceStrip(DrawColourStrip(colourTable.Swatches()));
     GuiTranslator dialogTranslator(DataTablePath(ProgramDirectory, DataTable::GuiTranslation), &dialog);
     dialogTranslator.SetLanguage(translator->GetLanguage());
-    dialog.CentreOnScreen();
     ColourShift shift;
     dialog.SetShiftTargets(&shift.hue, &shift.saturation, &shift.brightness);
     if (dialog.ShowModal() != 1 || shift.IsNone())

@@ -75,11 +75,12 @@ void SkinEditorFrame::LoadSettingsAndModels()
     config = EditorSettings();
     InstallFonts(*config);
 
-    if (CheckVersionInfo(*config, ProgramVersionString()))
+    CheckVersionInfo(*config, ProgramVersionString(), [this] {
         CurrentDialogs().Message(
             "This is the first start or another program version!\r\nCheck your mobile and language settings in the "
             "options dialog!",
             kCheckOptionsCaption, wxOK | wxICON_INFORMATION, this);
+    });
 
     const StartupSettings settings = ReadStartupSettings(*config);
     partition = settings.partition;

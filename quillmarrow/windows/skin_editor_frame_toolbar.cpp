@@ -16,6 +16,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "pictures/tool_create_package.xpm"
 #include "pictures/tool_font_fix.xpm"
@@ -54,9 +55,19 @@ const Tool kOtherTools[] = {
 constexpr int kSeparatorsAfterLightSkin = 3;
 constexpr int kToolPictureSize = 16;
 
-void AddTool(wxToolBar* toolBar, const GuiTranslator* translator, const Tool& tool) {
-    const wxString builtIn = wxString::FromUTF8(tool.label);
-    const wxString label = translator ? translator->Translate(builtIn, 0) : builtIn;
+// A tool's or the box's label in the language shown.
+using Labels = std::function<wxString(const char* builtIn)>;
+
+// The labels in a language of the table, the built-in ones without a table.
+Labels LabelsIn(const GuiTranslator* translator, int language) {
+    return [translator, language](const char* builtIn) {
+        const wxString label = wxString::FromUTF8(builtIn);
+        return translator ? translator->TranslateInto(language, label, 0) : label;
+    };
+}
+
+void AddTool(wxToolBar* toolBar, const Labels& labels, const Tool& tool) {
+    const wxString label = labels(tool.label);
     wxString shortHelp = label;
     wxString longHelp = label;
     if (tool.id == ID_TOOL_FONT_FIX) {
@@ -64,6 +75,41 @@ void AddTool(wxToolBar* toolBar, const GuiTranslator* translator, const Tool& to
         longHelp += " E815, V980, V975...";
     }
     toolBar->AddTool(tool.id, label, wxBitmap(tool.picture), wxNullBitmap, wxITEM_NORMAL, shortHelp, longHelp);
+}
+
+// The main window's tool bar with its tools and Light-Skin box, realised but
+// not yet the window's tool bar.
+wxToolBar* CreateLabelledToolBar(wxWindow* frame, const wxSize& size, const Labels& labels, wxCheckBox*& lightSkin) {
+    auto* toolBar = new wxToolBar(frame, ID_TOOLBAR, wxPoint(0, 0), size,
+                                  wxTB_VERTICAL | wxTB_TEXT | wxSUNKEN_BORDER | wxRAISED_BORDER | wxSIMPLE_BORDER,
+                                  "toolbar");
+    for (const Tool& tool : kDocumentTools)
+        AddTool(toolBar, labels, tool);
+    lightSkin = new wxCheckBox(toolBar, ID_CHKLIGHTSKIN, labels("Light-Skin"), wxPoint(4, 0), wxSize(106, 17), 0,
+                               wxDefaultValidator, "check");
+    // A translated label must not be cut off.
+    lightSkin->SetSize(std::max(106, lightSkin->GetBestSize().x), 17);
+    toolBar->AddControl(lightSkin);
+    for (int i = 0; i < kSeparatorsAfterLightSkin; ++i)
+        toolBar->AddSeparator();
+    for (const Tool& tool : kOtherTools)
+        AddTool(toolBar, labels, tool);
+    toolBar->SetToolBitmapSize(wxSize(kToolPictureSize, kToolPictureSize));
+    toolBar->Realize();
+    return toolBar;
+}
+
+// The width the tool bar needs for its labels in the language that needs
+// the most room, the built-in labels when there is no table.
+int WidestToolBarWidth(wxWindow* frame, const GuiTranslator* translator) {
+    int widest = 0;
+    for (int language = 0; language < std::max(1, translator ? translator->GetLanguageCount() : 0); ++language) {
+        wxCheckBox* lightSkin = nullptr;
+        wxToolBar* measured = CreateLabelledToolBar(frame, wxDefaultSize, LabelsIn(translator, language), lightSkin);
+        widest = std::max(widest, measured->GetBestSize().x);
+        measured->Destroy();
+    }
+    return widest;
 }
 
 // The folder with its volume and a trailing separator, for the desktop's file manager.
@@ -86,25 +132,14 @@ void SkinEditorFrame::BuildToolBar() {
         chkLightSkin = nullptr;
     }
     const GuiTranslator* labels = translator.get();
-    toolBar = new wxToolBar(this, ID_TOOLBAR, wxPoint(0, 0), wxSize(919, 10),
-                            wxTB_VERTICAL | wxTB_TEXT | wxSUNKEN_BORDER | wxRAISED_BORDER | wxSIMPLE_BORDER, "toolbar");
-    for (const Tool& tool : kDocumentTools)
-        AddTool(toolBar, labels, tool);
-
-    const wxString lightSkinLabel = labels ? labels->Translate("Light-Skin", 0) : wxString("Light-Skin");
-    chkLightSkin = new wxCheckBox(toolBar, ID_CHKLIGHTSKIN, lightSkinLabel, wxPoint(4, 0), wxSize(106, 17), 0,
-                                  wxDefaultValidator, "check");
-    // A translated label must not be cut off.
-    chkLightSkin->SetSize(std::max(106, chkLightSkin->GetBestSize().x), 17);
-    toolBar->AddControl(chkLightSkin);
-    for (int i = 0; i < kSeparatorsAfterLightSkin; ++i)
-        toolBar->AddSeparator();
-
-    for (const Tool& tool : kOtherTools)
-        AddTool(toolBar, labels, tool);
-    toolBar->SetToolBitmapSize(wxSize(kToolPictureSize, kToolPictureSize));
-    toolBar->Realize();
+    // The window's size follows the phone model alone: the tool bar is as
+    // wide in every language as the language that needs the most room.
+    if (toolBarWidth == 0)
+        toolBarWidth = WidestToolBarWidth(this, labels);
+    toolBar =
+        CreateLabelledToolBar(this, wxSize(919, 10), LabelsIn(labels, labels ? labels->GetLanguage() : 0), chkLightSkin);
     SetToolBar(toolBar);
+    toolBar->SetInitialSize(wxSize(toolBarWidth, wxDefaultCoord));
     chkLightSkin->SetValue(lightSkin);
 }
 

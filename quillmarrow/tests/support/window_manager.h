@@ -8,7 +8,16 @@
 // position a program asks for; a test display has none unless it starts one.
 class WindowManager {
 public:
-    WindowManager();
+    enum class Placement {
+        // openbox's own policy, which mostly keeps the position asked for.
+        Own,
+        // Every new window at the screen's corner whatever the program asked,
+        // as other managers do; a window that is on the screen still moves
+        // where the program asks.
+        ScreenCorner,
+    };
+
+    explicit WindowManager(Placement placement = Placement::Own);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
@@ -20,4 +29,5 @@ private:
     pid_t pid_ = -1;
     bool running_ = false;
     std::string readyFile_;
+    std::string configFile_;
 };
