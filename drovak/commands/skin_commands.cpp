@@ -171,9 +171,10 @@ bool RemoveEmptiedFolder(CP2KApi& api, const std::string& folder)
 
 // The files go to the target folder in one transaction with what that
 // folder held, so that a failure at any step, the old folder's removal
-// included, puts every file back where it was. A change of case only waits
-// in a folder of its own: the phone knows both names as one folder and
-// renames none, so the old folder goes and one of the new name is made.
+// included, puts every file back where it was, in the folder of the old
+// name's case. A change of case only waits in a folder of its own: the phone
+// knows both names as one folder and renames none, so the old folder goes
+// and one of the new name is made.
 // Empty when renamed; otherwise what the phone holds now, for a red line.
 std::string MoveSkinFolder(CP2KApi& api, P2KDIR& dir, P2KDIR* existing, const std::string& folderName,
                            std::vector<MovingFile>& files)
@@ -189,9 +190,14 @@ std::string MoveSkinFolder(CP2KApi& api, P2KDIR& dir, P2KDIR* existing, const st
         move.CoverNewFolder(first);
     for (MovingFile& file : files) {
         move.Cover(file.listed.path, FileAttributes, &file.bytes);
-        move.Cover(first + file.name, FileAttributes);
-        move.Cover(target + file.name, FileAttributes);
+        move.Cover(first + file.name, FileAttributes, nullptr, &file.bytes);
+        move.Cover(target + file.name, FileAttributes, nullptr, &file.bytes);
     }
+    // Put back, the old folder comes again in its own case; a change of
+    // case only makes the new one after it is gone.
+    move.CoverRemovedFolder(source);
+    if (caseOnly)
+        move.CoverNewFolder(target);
     bool done = move.Begin() &&
                 (existing ? DeleteFilesOf(move, existing->files) : move.CreateFolder(first, FolderAttributes)) &&
                 MoveFiles(move, files, first) && RemoveEmptiedFolder(api, source);

@@ -36,7 +36,7 @@ std::string ReplacePhoneFile(CP2KApi& api, const std::string& path, const std::s
                              const std::string& bytes, int attributes)
 {
     PhoneFileTransaction replace(api);
-    replace.Cover(path, attributes, present);
+    replace.Cover(path, attributes, present, &bytes);
     if (!replace.Begin() || !replace.Write(path, bytes))
         return replace.Outcome();
     replace.Commit();
@@ -49,7 +49,7 @@ bool MovePhoneFile(CP2KApi& api, const std::string& oldPath, const std::string& 
     PhoneFileTransaction move(api);
     std::string bytes(data.begin(), data.end());
     move.Cover(oldPath, attributes, &bytes);
-    move.Cover(newPath, attributes);
+    move.Cover(newPath, attributes, nullptr, &bytes);
     if (!move.Begin())
         return false;
     bool sameFile = SamePhonePath(oldPath, newPath);

@@ -1,36 +1,12 @@
 #include "phone_file_transaction.h"
 
 #include "file_transfer.h"
-#include "local_file_replace.h"
 #include "manager_globals.h"
 #include "p2k_api.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace {
-
-// Files of one name in any case that a lookup takes in: two tell a twin.
-constexpr int kNamesakesMax = 2;
-
-bool JournalExists()
-{
-    struct stat entry;
-    return lstat(PhoneJournalPath().c_str(), &entry) == 0;
-}
-
-void RemoveJournal()
-{
-    std::string path = PhoneJournalPath();
-    if (unlink(path.c_str()) != 0)
-        LogLine(LogRed, "Cannot remove %s; remove it before the phone is connected again", path.c_str());
-}
-
-}  // namespace
-
-PhoneFileTransaction::PhoneFileTransaction(CP2KApi& api) : api(api) {}
+PhoneFileTransaction::PhoneFileTransaction(CP2KApi& api) : api(api), journal(PhoneJournalPath()) {}
 
 PhoneFileTransaction::~PhoneFileTransaction()
 {
@@ -41,71 +17,30 @@ PhoneFileTransaction::~PhoneFileTransaction()
 PhoneFileTransaction::Entry* PhoneFileTransaction::Covered(const std::string& path)
 {
     for (Entry& entry : entries)
-        if (!entry.change.isFolder && SamePhonePath(entry.change.path, path))
+        if (!entry.change.IsFolder() && SamePhonePath(entry.change.path, path))
             return &entry;
     return nullptr;
 }
 
-void PhoneFileTransaction::Cover(const std::string& path, int attributes, const std::string* present)
+void PhoneFileTransaction::Cover(const std::string& path, int attributes, const std::string* present,
+                                 const std::string* written)
 {
-    if (state != State::Covering || Covered(path))
+    if (state != State::Covering)
         return;
-    Entry entry;
-    entry.change.path = path;
-    entry.known = present != nullptr;
-    entry.change.hadFile = entry.known;
-    entry.change.present = present ? *present : std::string();
-    entry.change.attributes = attributes;
-    entry.onPhone = entry.change.hadFile;
-    entries.push_back(entry);
-}
-
-bool PhoneFileTransaction::Namesakes(const std::string& path, std::vector<PhoneFileRecord>& records)
-{
-    // The path is the pattern: a name never holds the phone's '*' or '?'.
-    records.clear();
-    int count = api.FileGetCountEx(path.c_str());
-    if (count <= 0)
-        return count == 0;
-    records.resize(size_t(std::min(count, kNamesakesMax)));
-    int listed = api.FileGetList(records.data(), int(records.size()), int(records.size()));
-    if (listed < 0)
-        return false;
-    records.resize(size_t(std::min(listed, int(records.size()))));
-    return true;
-}
-
-bool PhoneFileTransaction::ReadPresent(Entry& entry)
-{
-    if (entry.change.isFolder)
-        return true;
-    const std::string& path = entry.change.path;
-    std::vector<PhoneFileRecord> records;
-    // Taken for no file, a file the list missed would be added to.
-    if (!Namesakes(path, records)) {
-        LogLine(LogRed, "Cannot list %s; nothing on the phone is changed", path.c_str());
-        return false;
+    Entry* entry = Covered(path);
+    if (!entry) {
+        entries.emplace_back();
+        entry = &entries.back();
+        entry->change.path = path;
+        entry->known = present != nullptr;
+        entry->change.hadFile = entry->known;
+        entry->change.present = present ? *present : std::string();
+        entry->change.attributes = attributes;
+        entry->onPhone = entry->change.hadFile;
     }
-    // Such twins are made by hand only: the phone takes either for the
-    // other, and neither could be written or put back alone.
-    if (records.size() > 1) {
-        LogLine(LogRed, "The phone holds %s and %s, one name in two cases; nothing on the phone is changed",
-                records[0].path, records[1].path);
-        return false;
-    }
-    if (records.empty() || entry.known)
-        return true;
-    std::vector<char> data;
-    if (!ReadPhoneFile(api, records[0].path, int(records[0].size), entry.change.attributes, data)) {
-        LogLine(LogRed, "Cannot read %s; nothing on the phone is changed", records[0].path);
-        return false;
-    }
-    entry.change.path = records[0].path;
-    entry.change.hadFile = true;
-    entry.change.present.assign(data.begin(), data.end());
-    entry.onPhone = true;
-    entry.known = true;
-    return true;
+    std::vector<std::string>& contents = entry->change.written;
+    if (written && std::find(contents.begin(), contents.end(), *written) == contents.end())
+        contents.push_back(*written);
 }
 
 void PhoneFileTransaction::CoverNewFolder(const std::string& folder)
@@ -114,8 +49,67 @@ void PhoneFileTransaction::CoverNewFolder(const std::string& folder)
         return;
     Entry entry;
     entry.change.path = folder;
-    entry.change.isFolder = true;
+    entry.change.kind = PhoneChange::Kind::MadeFolder;
     entries.push_back(entry);
+}
+
+void PhoneFileTransaction::CoverRemovedFolder(const std::string& folder)
+{
+    if (state != State::Covering)
+        return;
+    Entry entry;
+    entry.change.path = folder;
+    entry.change.kind = PhoneChange::Kind::RemovedFolder;
+    entries.push_back(entry);
+}
+
+bool PhoneFileTransaction::ReadPresent(Entry& entry)
+{
+    if (entry.change.IsFolder())
+        return true;
+    const std::string& path = entry.change.path;
+    std::vector<ReplayPhone::File> files;
+    // Taken for no file, a file the list missed would be added to.
+    if (!ManagerReplayPhone(api).Namesakes(path, files)) {
+        LogLine(LogRed, "Cannot list %s; nothing on the phone is changed", path.c_str());
+        return false;
+    }
+    // Such twins are made by hand only: the phone takes either for the
+    // other, and neither could be written or put back alone.
+    if (files.size() > 1) {
+        LogLine(LogRed, "The phone holds %s and %s, one name in two cases; nothing on the phone is changed",
+                files[0].path.c_str(), files[1].path.c_str());
+        return false;
+    }
+    if (files.empty() || entry.known)
+        return true;
+    std::vector<char> data;
+    if (!ReadPhoneFile(api, files[0].path, int(files[0].size), entry.change.attributes, data)) {
+        LogLine(LogRed, "Cannot read %s; nothing on the phone is changed", files[0].path.c_str());
+        return false;
+    }
+    entry.change.path = files[0].path;
+    entry.change.hadFile = true;
+    entry.change.present.assign(data.begin(), data.end());
+    entry.onPhone = true;
+    entry.known = true;
+    return true;
+}
+
+bool PhoneFileTransaction::Lock(const char* consequence)
+{
+    std::string why;
+    switch (lock.Take(journal.Path(), false, why)) {
+    case JournalLock::Result::Taken:
+        return true;
+    case JournalLock::Result::Held:
+        LogLine(LogRed, "Another Drovak is changing the phone from this program folder; %s", consequence);
+        return false;
+    case JournalLock::Result::Failed:
+        break;
+    }
+    LogLine(LogRed, "Cannot lock %s (%s); %s", JournalLock::PathOf(journal.Path()).c_str(), why.c_str(), consequence);
+    return false;
 }
 
 bool PhoneFileTransaction::Begin()
@@ -123,20 +117,30 @@ bool PhoneFileTransaction::Begin()
     if (state != State::Covering)
         return false;
     state = State::Undone;
-    if (JournalExists() && !RecoverPhoneFiles(api)) {
+    if (!Lock("nothing on the phone is changed"))
+        return false;
+    if (!PlayLeftJournal()) {
         LogLine(LogRed, "What an earlier change left on the phone is not put back yet; nothing is changed");
+        lock.Release();
         return false;
     }
-    for (Entry& entry : entries)
-        if (!ReadPresent(entry))
-            return false;
     std::vector<PhoneChange> changes;
-    for (const Entry& entry : entries)
+    for (Entry& entry : entries) {
+        if (!ReadPresent(entry)) {
+            lock.Release();
+            return false;
+        }
         changes.push_back(entry.change);
-    std::string failure = ReplaceLocalFile(PhoneJournalPath(), JournalBytes(changes));
-    if (!failure.empty()) {
-        LogLine(LogRed, "Cannot write %s (%s); nothing on the phone is changed", PhoneJournalPath().c_str(),
+    }
+    std::string failure = JournalRefusal(changes);
+    if (!failure.empty())
+        LogLine(LogRed, "This change could not be put back if it failed: %s; nothing on the phone is changed",
                 failure.c_str());
+    else if (!(failure = journal.Write(changes)).empty())
+        LogLine(LogRed, "Cannot write %s (%s); nothing on the phone is changed", journal.Path().c_str(),
+                failure.c_str());
+    if (!failure.empty()) {
+        lock.Release();
         return false;
     }
     state = State::Running;
@@ -159,6 +163,13 @@ bool PhoneFileTransaction::Write(const std::string& path, const std::string& byt
     Entry* entry = Covered(path);
     if (state != State::Running || !entry)
         return false;
+    const std::vector<std::string>& contents = entry->change.written;
+    // Bytes the journal does not hold could not be told from another
+    // program's when they are put back.
+    if (std::find(contents.begin(), contents.end(), bytes) == contents.end()) {
+        LogLine(LogRed, "%s: these bytes are not in the journal; they are not written", path.c_str());
+        return Fail();
+    }
     if (entry->onPhone) {
         if (api.FileDelete(path.c_str()) == -1)
             return Fail();
@@ -188,7 +199,7 @@ bool PhoneFileTransaction::CreateFolder(const std::string& folder, int attribute
     if (state != State::Running)
         return false;
     for (Entry& entry : entries)
-        if (entry.change.isFolder && entry.change.path == folder)
+        if (entry.change.kind == PhoneChange::Kind::MadeFolder && entry.change.path == folder)
             entry.touched = true;
     return api.DirectoryCreate(folder.c_str(), attributes) != -1 || Fail();
 }
@@ -198,7 +209,9 @@ void PhoneFileTransaction::Commit()
     if (state != State::Running)
         return;
     state = State::Committed;
-    RemoveJournal();
+    if (!journal.Remove())
+        LogLine(LogRed, "Cannot remove %s; remove it before the phone is connected again", journal.Path().c_str());
+    lock.Release();
 }
 
 bool PhoneFileTransaction::Fail()
@@ -208,117 +221,113 @@ bool PhoneFileTransaction::Fail()
     return false;
 }
 
-bool PhoneFileTransaction::PutBack(Entry& entry)
+JournalReplay::Outcome PhoneFileTransaction::Replay(std::vector<PhoneChange> changes)
 {
-    const std::string& path = entry.change.path;
-    if (!entry.touched)
-        return true;
-    if (entry.change.isFolder) {
-        // Empty once its files are gone. One the phone keeps though it is
-        // there to take calls holds what others put in it, and stays.
-        if (api.DirectoryDelete(path.c_str()) == -1 && api.GetStatus() != 1)
-            return false;
-        entry.touched = false;
-        return true;
+    ManagerReplayPhone phone(api);
+    KeptFiles kept(journal.Path());
+    bool lost = false;
+    JournalReplay replay(phone, std::move(changes), kept, [&](const ReplayEvent& event) {
+        LogLine(event.Left() ? LogRed : LogBlack, "%s", ReplayEventText(event).c_str());
+        lost = lost || (event.hadFile && event.keptAs.empty());
+    });
+    // The log lets the window take its messages after each line: the
+    // window keeps answering however long the journal.
+    size_t shown = 101;
+    while (replay.Step()) {
+        size_t percent = replay.StepsDone() * 100 / replay.StepsTotal();
+        if (percent != shown)
+            LogLine(LogBlack, "Putting back: %zu%%", percent);
+        shown = percent;
     }
-    if (entry.onPhone) {
-        if (api.FileDelete(path.c_str()) == -1)
-            return false;
-        entry.onPhone = false;
-    }
-    if (entry.change.hadFile && !WriteBack(entry)) {
-        if (entry.onPhone && api.FileDelete(path.c_str()) != -1)
-            entry.onPhone = false;
-        return false;
-    }
-    entry.touched = false;
-    LogLine(LogBlack, entry.change.hadFile ? "Put back as it was: %s" : "Removed: %s", path.c_str());
-    return true;
-}
-
-bool PhoneFileTransaction::WriteBack(Entry& entry)
-{
-    const std::string& path = entry.change.path;
-    if (WriteWhole(entry, path, entry.change.present))
-        return true;
-    if (entry.onPhone || api.GetStatus() != 1)
-        return false;
-    // The command may have emptied the file's folder and removed it (a
-    // rename does): the folder comes back with the file.
-    std::string folder = path.substr(0, path.rfind('/') + 1);
-    return api.DirectoryCreate(folder.c_str(), FolderAttributes) != -1 &&
-           WriteWhole(entry, path, entry.change.present);
+    if (replay.Result() == JournalReplay::Outcome::PhoneGone)
+        return replay.Result();
+    // What the phone held before, and no file beside keeps, stays in the journal.
+    std::string aside = lost ? journal.SetAside(".not-put-back") : std::string();
+    if (!aside.empty())
+        LogLine(LogRed, "What the phone held before is kept in %s", aside.c_str());
+    else if (!journal.Remove())
+        LogLine(LogRed, "Cannot remove %s; remove it before the phone is connected again", journal.Path().c_str());
+    return replay.Result();
 }
 
 void PhoneFileTransaction::Undo()
 {
-    bool whole = true;
-    for (size_t i = entries.size(); i-- > 0;) {
-        // A call that failed once may go through the second time; a phone
-        // that is gone takes none.
-        if (PutBack(entries[i]) || (api.GetStatus() == 1 && PutBack(entries[i])))
-            continue;
-        whole = false;
-        if (api.GetStatus() != 1)
-            break;
-    }
-    if (whole) {
+    std::vector<PhoneChange> changes;
+    // A folder the command removes comes back whether it got that far or
+    // not: one still there is left as it is.
+    for (const Entry& entry : entries)
+        if (entry.touched || entry.change.kind == PhoneChange::Kind::RemovedFolder)
+            changes.push_back(entry.change);
+    switch (Replay(std::move(changes))) {
+    case JournalReplay::Outcome::Whole:
         state = State::Undone;
-        RemoveJournal();
-        return;
-    }
-    // A phone still there that will not take a file back gets no more tries.
-    if (recovering && api.GetStatus() == 1) {
+        break;
+    case JournalReplay::Outcome::NotAll:
+        state = State::Left;
         LogLine(LogRed, "Not all could be put back on the phone");
-        SetJournalAside();
-        return;
+        break;
+    case JournalReplay::Outcome::PhoneGone:
+        state = State::Pending;
+        LogLine(LogRed, "Not all is put back yet; that is done when the phone is connected again");
+        break;
     }
-    state = State::Pending;
-    LogLine(LogRed, "Not all is put back yet; that is done when the phone is connected again");
+    lock.Release();
 }
 
 const char* PhoneFileTransaction::Outcome() const
 {
-    return state == State::Pending ? "the phone's files are put back when it is connected again"
-                                   : "the phone's files are as they were";
+    switch (state) {
+    case State::Pending:
+        return "the phone's files are put back when it is connected again";
+    case State::Left:
+        return "not all the phone's files could be put back";
+    default:
+        return "the phone's files are as they were";
+    }
+}
+
+bool PhoneFileTransaction::SetAside(const std::string& why)
+{
+    std::string aside = journal.SetAside(".unreadable");
+    LogLine(LogRed, "%s is not played: %s; nothing is put back, %s", journal.Path().c_str(), why.c_str(),
+            aside.empty() ? "and it cannot be set aside" : ("it is kept as " + aside).c_str());
+    return !aside.empty();
+}
+
+bool PhoneFileTransaction::PlayLeftJournal()
+{
+    std::vector<PhoneChange> changes;
+    std::string why;
+    switch (journal.Read(changes, why)) {
+    case JournalFile::Found::None:
+        return true;
+    case JournalFile::Found::Unsound:
+        return SetAside(why);
+    case JournalFile::Found::Read:
+        break;
+    }
+    auto strange = std::find_if(changes.begin(), changes.end(),
+                                [](const PhoneChange& change) { return !ManagerMayChange(change); });
+    if (strange != changes.end())
+        return SetAside("it holds a path the manager never changes: " + strange->path);
+    LogLine(LogRed, "Putting back the phone files an unfinished change left");
+    switch (Replay(std::move(changes))) {
+    case JournalReplay::Outcome::Whole:
+        return true;
+    case JournalReplay::Outcome::NotAll:
+        LogLine(LogRed, "Not all could be put back on the phone");
+        return true;
+    case JournalReplay::Outcome::PhoneGone:
+        break;
+    }
+    LogLine(LogRed, "Not all is put back yet; that is done when the phone is connected again");
+    return false;
 }
 
 bool RecoverPhoneFiles(CP2KApi& api)
 {
-    std::string path = PhoneJournalPath();
-    if (!JournalExists())
+    PhoneFileTransaction recovery(api);
+    if (!recovery.journal.Exists())
         return true;
-    std::vector<char> bytes;
-    std::vector<PhoneChange> changes;
-    if (!ReadLocalFile(path, bytes) || !ReadJournal(std::string(bytes.begin(), bytes.end()), changes)) {
-        std::string aside = path + ".unreadable";
-        std::rename(path.c_str(), aside.c_str());
-        LogLine(LogRed, "%s is no journal of phone changes; it is kept as %s", path.c_str(), aside.c_str());
-        return !JournalExists();
-    }
-    LogLine(LogRed, "Putting back the phone files an unfinished change left");
-    PhoneFileTransaction undo(api);
-    undo.recovering = true;
-    for (const PhoneChange& change : changes) {
-        PhoneFileTransaction::Entry entry;
-        entry.change = change;
-        entry.touched = true;
-        std::vector<PhoneFileRecord> records;
-        // Not listed: tried all the same.
-        entry.onPhone = !change.isFolder && (!undo.Namesakes(change.path, records) || !records.empty());
-        undo.entries.push_back(entry);
-    }
-    undo.state = PhoneFileTransaction::State::Running;
-    undo.Undo();
-    return undo.state == PhoneFileTransaction::State::Undone;
-}
-
-void PhoneFileTransaction::SetJournalAside()
-{
-    // Tried anew at every connect, it would stop every later change.
-    std::string path = PhoneJournalPath();
-    std::string aside = path + ".not-put-back";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        LogLine(LogRed, "What the phone held before is kept in %s", aside.c_str());
-    state = State::Undone;
+    return recovery.Lock("what it leaves unfinished is put back when it is done") && recovery.PlayLeftJournal();
 }

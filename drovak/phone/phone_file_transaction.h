@@ -1,4 +1,7 @@
 #pragma once
+#include "journal_file.h"
+#include "journal_lock.h"
+#include "journal_replay.h"
 #include "p2k_api.h"
 #include "phone_change_journal.h"
 
@@ -15,12 +18,19 @@ class CP2KApi;
 // is deleted and written anew and passes through states that are neither
 // old nor new. A write that fails, a phone that goes away or a program that
 // is stopped in between must not leave it so. As in a database journal,
-// what the phone holds at every path the command will touch is written to a
-// journal file in the program folder before the first change (Begin); the
-// changes follow; when all are done the journal goes (Commit). A change that
-// fails puts every touched path back at once; when the phone is gone by
-// then, the journal stays and the next connect puts them back
-// (RecoverPhoneFiles), also after the program was stopped.
+// what the phone holds at every path the command will touch, and what the
+// command will write there, is written to a journal file in the program
+// folder before the first change (Begin); the changes follow; when all are
+// done the journal goes (Commit). A change that fails puts every touched
+// path back at once; when the phone is gone by then, the journal stays and
+// the next connect puts them back (RecoverPhoneFiles), also after the
+// program was stopped. Either puts a path back only where the phone still
+// holds what the command did there (JournalReplay).
+//
+// The journal has one owner: the transaction holds its lock from Begin to
+// its end, and a journal is played only under that lock, so a second
+// manager on the same program folder never plays the journal of a command
+// still running; it changes nothing on the phone meanwhile and says so.
 class PhoneFileTransaction {
 public:
     explicit PhoneFileTransaction(CP2KApi& api);
@@ -30,20 +40,27 @@ public:
     PhoneFileTransaction& operator=(const PhoneFileTransaction&) = delete;
 
     // Before Begin: a path the command may write or delete, with the bytes
-    // the phone holds there when the caller has read them; else Begin reads
-    // what the phone holds there. The phone finds names whatever their case,
-    // and so does every call below.
-    void Cover(const std::string& path, int attributes, const std::string* present = nullptr);
+    // the phone holds there when the caller has read them (else Begin reads
+    // what the phone holds there), and bytes the command may write there; a
+    // path covered again takes more bytes to write. The phone finds names
+    // whatever their case, and so does every call below.
+    void Cover(const std::string& path, int attributes, const std::string* present = nullptr,
+               const std::string* written = nullptr);
     // A folder the command creates; taken away again (when empty) on undo.
     void CoverNewFolder(const std::string& folder);
-    // Reads what the phone holds at the covered paths the caller has not
-    // read, then writes the journal; false (in red) when either fails:
-    // nothing on the phone may then change.
+    // A folder the command removes; made again, in the case it has now, on
+    // undo.
+    void CoverRemovedFolder(const std::string& folder);
+    // Takes the journal's lock, puts back what an earlier change left, reads
+    // what the phone holds at the covered paths the caller has not read,
+    // then writes the journal; false (in red) when any of it fails: nothing
+    // on the phone may then change.
     bool Begin();
 
     // Each is false when it did not happen; the transaction is then undone
-    // and takes no more changes. Write gives a covered path the bytes whole,
-    // deleting first the file it holds (the phone would add to it).
+    // and takes no more changes. Write gives a covered path bytes covered
+    // for it, whole, deleting first the file it holds (the phone would add
+    // to it).
     bool Write(const std::string& path, const std::string& bytes);
     bool Delete(const std::string& path);
     bool CreateFolder(const std::string& folder, int attributes);
@@ -53,14 +70,14 @@ public:
     // The command cannot finish (a step outside these calls failed): what it
     // changed is put back as after a failed change; false.
     bool Fail();
-    bool Failed() const { return state == State::Undone || state == State::Pending; }
+    bool Failed() const { return state == State::Undone || state == State::Left || state == State::Pending; }
     // What a failure left on the phone, for the command's red line.
     const char* Outcome() const;
 
 private:
     friend bool RecoverPhoneFiles(CP2KApi& api);
 
-    enum class State { Covering, Running, Committed, Undone, Pending };
+    enum class State { Covering, Running, Committed, Undone, Left, Pending };
 
     struct Entry {
         PhoneChange change;
@@ -74,23 +91,27 @@ private:
 
     // The entry of the path, in any case.
     Entry* Covered(const std::string& path);
-    // The phone's files named as the path in any case, as its list says;
-    // false when the phone could not list them.
-    bool Namesakes(const std::string& path, std::vector<PhoneFileRecord>& records);
+    // Takes the journal's lock; false (in red, with the consequence) when
+    // another manager holds it or it cannot be taken.
+    bool Lock(const char* consequence);
+    // Under the lock: puts back what a journal left holds, or sets a journal
+    // that is no sound one aside; true when none is left to put back.
+    bool PlayLeftJournal();
+    bool SetAside(const std::string& why);
     // What the phone holds at an entry's path, unless the caller read it;
     // false (in red) when it cannot be known.
     bool ReadPresent(Entry& entry);
     bool WriteWhole(Entry& entry, const std::string& path, const std::string& bytes);
-    bool PutBack(Entry& entry);
-    bool WriteBack(Entry& entry);
     void Undo();
-    void SetJournalAside();
+    // Plays the changes, logging what it does and how far it is; the
+    // journal goes unless the phone went away meanwhile.
+    JournalReplay::Outcome Replay(std::vector<PhoneChange> changes);
 
     CP2KApi& api;
+    JournalFile journal;
+    JournalLock lock;
     std::vector<Entry> entries;
     State state = State::Covering;
-    // Putting back what a journal left: the last try while the phone is there.
-    bool recovering = false;
 };
 
 // At a connect: puts back what a transaction left unfinished and removes its

@@ -27,7 +27,7 @@ std::string InstallSkinFiles(CP2KApi& api, const std::string& folder, int folder
     for (int i = 0; installed && i < installed->Count(); ++i)
         install.Cover(installed->Item(i)->path, installedAttributes);
     for (const InstallFile& file : files)
-        install.Cover(file.path, file.attributes);
+        install.Cover(file.path, file.attributes, nullptr, &file.bytes);
     bool done = install.Begin();
     if (installed)
         for (int i = 0; done && i < installed->Count(); ++i)

@@ -1,11 +1,13 @@
 #include "command_runner.h"
 
+#include "journal_file.h"
 #include "p2kapi2.h"
 #include "path_check.h"
 #include "phone_files.h"
 #include "run_journal.h"
 #include "run_transaction.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +15,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The local file whole, or only its size when it is larger than a run
+// keeps (the plan refuses it then); false when it cannot be read.
+bool ReadLocalFile(const fs::path& path, std::string& bytes, std::uintmax_t& size)
+{
+    std::error_code error;
+    size = fs::file_size(path, error);
+    if (error)
+        return false;
+    if (size > kJournalBytesMax)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    size = bytes.size();
+    return bool(in) || in.eof();
+}
 
 const char* Word(StepKind kind)
 {
@@ -40,19 +58,21 @@ std::string Describe(const TransferStep& step)
 
 CommandRunner::CommandRunner(fs::path folder, std::ostream& out) : folder(std::move(folder)), out(out) {}
 
-bool CommandRunner::Run(const CommandFile& commands)
+RunEnd CommandRunner::Run(const CommandFile& commands)
 {
-    if (!Connect() || !RunTransaction::Recover(out))
-        return false;
+    if (!Connect() || !Own() || !RunTransaction::Recover(out))
+        return RunEnd::AsBefore;
     if (commands.errorLine) {
         Refuse(commands.errorLine, commands.error, std::string());
-        return false;
+        return RunEnd::AsBefore;
     }
-    if (!CheckSteps(commands.steps) || !CheckPlan(commands.steps) || !RunSteps(commands.steps))
-        return false;
+    if (!CheckSteps(commands.steps) || !CheckPlan(commands.steps))
+        return RunEnd::AsBefore;
+    RunEnd end = RunSteps(commands.steps);
     size_t count = commands.steps.size();
-    out << "done: " << count << (count == 1 ? " step" : " steps") << std::endl;
-    return true;
+    if (end == RunEnd::Done)
+        out << "done: " << count << (count == 1 ? " step" : " steps") << std::endl;
+    return end;
 }
 
 bool CommandRunner::Connect()
@@ -60,7 +80,7 @@ bool CommandRunner::Connect()
     char list[P2K_VOLUME_LIST_MAX];
     if (P2K_Init(nullptr) != 0 || P2K_GetStatus() != 1 || File_VolInfo(list) < 0) {
         out << "no phone connected" << std::endl;
-        if (RunJournalExists())
+        if (JournalFile(RunJournalPath()).Exists())
             out << "what an unfinished earlier run changed on the phone is put back at the next run with the phone "
                    "connected"
                 << std::endl;
@@ -99,6 +119,25 @@ bool CommandRunner::CheckSteps(const std::vector<TransferStep>& steps)
     return true;
 }
 
+bool CommandRunner::Own()
+{
+    std::string why = MakeRunJournalFolder();
+    if (!why.empty()) {
+        out << "cannot keep the journal of the run (" << why << "): nothing on the phone is changed" << std::endl;
+        return false;
+    }
+    JournalLock::Result taken = lock.Take(RunJournalPath(), false, why);
+    if (taken == JournalLock::Result::Held) {
+        out << "another run of p2kcommander is changing the phone; waiting for it to end" << std::endl;
+        taken = lock.Take(RunJournalPath(), true, why);
+    }
+    if (taken == JournalLock::Result::Taken)
+        return true;
+    out << "cannot lock " << JournalLock::PathOf(RunJournalPath()) << " (" << why
+        << "): nothing on the phone is changed" << std::endl;
+    return false;
+}
+
 // Works the whole run out on paper against what the phone holds now.
 bool CommandRunner::CheckPlan(const std::vector<TransferStep>& steps)
 {
@@ -117,10 +156,10 @@ bool CommandRunner::CheckPlan(const std::vector<TransferStep>& steps)
         }
         plan.SetFree(volume, std::uintmax_t(free));
     }
+    contents.assign(steps.size(), std::string());
     for (size_t i = 0; i < steps.size(); ++i) {
-        std::error_code error;
-        std::uintmax_t size = steps[i].kind == StepKind::Copy ? fs::file_size(sources[i], error) : 0;
-        if (error) {
+        std::uintmax_t size = 0;
+        if (steps[i].kind == StepKind::Copy && !ReadLocalFile(sources[i], contents[i], size)) {
             Refuse(steps[i].localLine, "the local file could not be read", steps[i].localPath);
             return false;
         }
@@ -133,20 +172,28 @@ bool CommandRunner::CheckPlan(const std::vector<TransferStep>& steps)
     return true;
 }
 
-bool CommandRunner::RunSteps(const std::vector<TransferStep>& steps)
+RunEnd CommandRunner::RunSteps(const std::vector<TransferStep>& steps)
 {
+    std::vector<PhoneChange> changes;
+    for (const PlannedChange& planned : plan.Changes())
+        changes.push_back(planned.change);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind != StepKind::Copy)
+            continue;
+        std::vector<std::string>& written = changes[plan.Steps()[i].writes].written;
+        if (std::find(written.begin(), written.end(), contents[i]) == written.end())
+            written.push_back(contents[i]);
+    }
     RunTransaction transaction(out);
-    if (!transaction.Begin(plan.Changes()))
-        return false;
+    if (!transaction.Begin(std::move(changes), plan.Changes()))
+        return RunEnd::AsBefore;
     for (size_t i = 0; i < steps.size(); ++i)
-        if (!RunStep(steps[i], sources[i], plan.Steps()[i])) {
-            transaction.Undo(plan.Steps()[i].changesReached);
-            return false;
-        }
-    return transaction.Commit();
+        if (!RunStep(steps[i], contents[i], plan.Steps()[i]))
+            return transaction.Undo(plan.Steps()[i].changesReached) ? RunEnd::AsBefore : RunEnd::Partly;
+    return transaction.Commit() ? RunEnd::Done : RunEnd::Partly;
 }
 
-bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source, const PlannedStep& planned)
+bool CommandRunner::RunStep(const TransferStep& step, const std::string& bytes, const PlannedStep& planned)
 {
     std::string failure;
     switch (step.kind) {
@@ -154,7 +201,11 @@ bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source, co
         failure = File_CreateDir(step.phonePath.c_str(), 0) == 0 ? "" : PhoneFailure("the folder could not be created");
         break;
     case StepKind::Copy:
-        failure = Copy(source, step.phonePath);
+        // Deleting first makes the new file start empty whether or not
+        // opening an existing file cuts it; a failure here shows when the
+        // file is filled.
+        File_Delete(step.phonePath.c_str());
+        failure = WriteNewPhoneFile(step.phonePath, bytes);
         break;
     case StepKind::Remove:
         if (planned.deletes.empty()) {
@@ -171,19 +222,6 @@ bool CommandRunner::RunStep(const TransferStep& step, const fs::path& source, co
     }
     out << Describe(step) << ": " << (failure.empty() ? "done" : "failed: " + failure) << std::endl;
     return failure.empty();
-}
-
-// Replaces the phone file by the local one; the reason when that failed.
-std::string CommandRunner::Copy(const fs::path& source, const std::string& target)
-{
-    std::ifstream in(source, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in)
-        return "the local file could not be read";
-    // Deleting first makes the new file start empty whether or not opening
-    // an existing file cuts it; a failure here shows when the file is filled.
-    File_Delete(target.c_str());
-    return WriteNewPhoneFile(target, bytes);
 }
 
 // A skin's uninstall file removes its folder whole ("rd" after at most the

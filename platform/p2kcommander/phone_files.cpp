@@ -1,17 +1,9 @@
 #include "phone_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace {
-
-bool SamePhonePath(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Writes the whole buffer, going on after a call that took only part of
 // it; counts what the phone took.
@@ -44,11 +36,11 @@ std::string FillNewFile(const std::string& bytes)
 
 } // namespace
 
-bool ListPhoneFiles(const std::string& pattern, std::vector<PhoneFileRecord>& records)
+bool ListPhoneFiles(const std::string& pattern, std::vector<PhoneFileRecord>& records, int most)
 {
     records.clear();
     const int count = File_CountEx(pattern.c_str());
-    if (count <= 0)
+    if (count <= 0 || count > most)
         return count == 0;
     records.resize(size_t(count));
     const int listed = File_List(records.data(), count);
@@ -56,17 +48,6 @@ bool ListPhoneFiles(const std::string& pattern, std::vector<PhoneFileRecord>& re
         return false;
     records.resize(size_t(std::min(listed, count)));
     return true;
-}
-
-int HasPhoneFile(const std::string& path)
-{
-    // The path is the pattern: it matches itself, and whatever else its
-    // '*' or '?' stand for.
-    std::vector<PhoneFileRecord> records;
-    if (!ListPhoneFiles(path, records))
-        return -1;
-    return std::any_of(records.begin(), records.end(),
-                       [&](const PhoneFileRecord& record) { return SamePhonePath(record.path, path); });
 }
 
 bool ReadPhoneFile(const std::string& path, std::uintmax_t size, std::string& bytes)
@@ -95,16 +76,6 @@ std::string WriteNewPhoneFile(const std::string& path, const std::string& bytes)
         return failure;
     }
     return File_Close() == 0 ? std::string() : PhoneFailure("the phone file could not be closed");
-}
-
-bool MakeFoldersAbove(const std::string& path)
-{
-    // Below the volume: "/a/mobile/x.gif" has "/a/mobile" above it.
-    for (size_t slash = path.find('/', path.find('/', 1) + 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        if (File_CreateDir(path.substr(0, slash).c_str(), 0) != 0)
-            return false;
-    return true;
 }
 
 std::string PhoneFailure(const std::string& what)

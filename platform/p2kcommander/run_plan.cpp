@@ -1,6 +1,6 @@
 #include "run_plan.h"
 
-#include "run_journal.h"
+#include "phone_changes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,13 +61,13 @@ std::string RunPlan::Apply(const TransferStep& step, std::uintmax_t newSize)
         ApplyMakeFolder(FolderKey(step.phonePath), step.phonePath);
         break;
     case StepKind::Copy:
-        reason = ApplyCopy(Lower(step.phonePath), step.phonePath, newSize);
+        reason = ApplyCopy(Lower(step.phonePath), step.phonePath, newSize, planned);
         break;
     case StepKind::Remove:
         reason = ApplyRemove(Lower(step.phonePath), planned);
         break;
     case StepKind::RemoveFolder:
-        reason = ApplyRemoveFolder(FolderKey(step.phonePath), planned);
+        reason = ApplyRemoveFolder(FolderKey(step.phonePath), step.phonePath, planned);
         break;
     }
     planned.changesReached = changes.size();
@@ -84,19 +84,24 @@ void RunPlan::ApplyMakeFolder(const std::string& key, const std::string& path)
     if (!held && covered.insert(prefix).second) {
         PlannedChange made;
         made.change.path = path;
-        made.change.isFolder = true;
+        made.change.kind = PhoneChange::Kind::MadeFolder;
         changes.push_back(made);
+        madeByRun.insert(key);
     }
     madeFolders.insert(key);
 }
 
-std::string RunPlan::ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize)
+std::string RunPlan::ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize,
+                               PlannedStep& step)
 {
     std::string reason = Twins(key);
     if (reason.empty())
         reason = Cover(key, path);
+    if (reason.empty())
+        reason = Keep(newSize);
     if (!reason.empty())
         return reason;
+    step.writes = changeOf[key];
     Delete(key);
     std::uintmax_t& room = FreeOn(key);
     if (newSize > room)
@@ -124,7 +129,7 @@ std::string RunPlan::ApplyRemove(const std::string& key, PlannedStep& step)
 
 // "rd" removes a skin's folder with its files; a skin folder never holds a
 // folder, and one that does is no skin's: refused before anything goes.
-std::string RunPlan::ApplyRemoveFolder(const std::string& key, PlannedStep& step)
+std::string RunPlan::ApplyRemoveFolder(const std::string& key, const std::string& path, PlannedStep& step)
 {
     const std::string prefix = key + "/";
     std::vector<std::string> inside;
@@ -144,7 +149,24 @@ std::string RunPlan::ApplyRemoveFolder(const std::string& key, PlannedStep& step
             return reason;
     }
     madeFolders.erase(key);
+    // One the run made goes with the run's other changes; one the phone
+    // held comes back when they are put back.
+    if (!madeByRun.count(key) && removedByRun.insert(key).second) {
+        PlannedChange removed;
+        removed.change.path = PhoneName(key, path);
+        removed.change.kind = PhoneChange::Kind::RemovedFolder;
+        changes.push_back(removed);
+    }
     return std::string();
+}
+
+std::string RunPlan::PhoneName(const std::string& key, const std::string& path) const
+{
+    const std::string prefix = key + "/";
+    for (const auto& [name, file] : before)
+        if (StartsWith(name, prefix))
+            return file.path.substr(0, key.size());
+    return path.back() == '/' ? path.substr(0, path.size() - 1) : path;
 }
 
 std::string RunPlan::Cover(const std::string& key, const std::string& path)
@@ -156,12 +178,21 @@ std::string RunPlan::Cover(const std::string& key, const std::string& path)
     planned.change.path = old == before.end() ? path : old->second.path;
     planned.change.hadFile = old != before.end();
     planned.size = planned.change.hadFile ? old->second.size : 0;
-    kept += planned.size;
-    if (kept > kJournalKeptBytesMax)
-        return "the run replaces or deletes more than the " + std::to_string(kJournalKeptBytesMax) +
-               " bytes of phone files that can be kept to put them back";
+    std::string reason = Keep(planned.size);
+    if (!reason.empty())
+        return reason;
+    changeOf[key] = changes.size();
     changes.push_back(planned);
     return std::string();
+}
+
+std::string RunPlan::Keep(std::uintmax_t bytes)
+{
+    kept += bytes;
+    if (kept <= kJournalBytesMax)
+        return std::string();
+    return "the run replaces, deletes or writes more than the " + std::to_string(kJournalBytesMax) +
+           " bytes of phone files that can be kept to put them back";
 }
 
 void RunPlan::Delete(const std::string& key)

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// A phone file the run will replace or delete, or a file or folder it will
-// create; what the phone held there is read before the first step.
+// A phone file the run will replace or delete, a file or folder it will
+// create, or a folder it will remove; what the phone held there is read
+// before the first step.
 struct PlannedChange {
     PhoneChange change;
     // Of the file the phone holds there before the run.
@@ -23,6 +24,8 @@ struct PlannedStep {
     // How many of the plan's changes the run has reached once this step
     // has run or failed: what a failure here must put back.
     size_t changesReached = 0;
+    // The change of the path a copy writes.
+    size_t writes = 0;
 };
 
 // The phone worked out on paper over a command file's steps, in their
@@ -40,7 +43,8 @@ public:
 
     // Takes the step's effect, newSize being the size of a copy's file; the
     // reason to refuse the run when the step could not be done whole or put
-    // back.
+    // back. What the run writes and what it keeps of the phone's files to
+    // put them back must fit one journal.
     std::string Apply(const TransferStep& step, std::uintmax_t newSize);
 
     // In the order the run first reaches them.
@@ -53,13 +57,18 @@ private:
         std::uintmax_t size = 0;
     };
 
-    std::string ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize);
+    std::string ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize, PlannedStep& step);
     std::string ApplyRemove(const std::string& key, PlannedStep& step);
-    std::string ApplyRemoveFolder(const std::string& key, PlannedStep& step);
+    std::string ApplyRemoveFolder(const std::string& key, const std::string& path, PlannedStep& step);
     void ApplyMakeFolder(const std::string& key, const std::string& path);
     // What the phone holds at the key enters the plan's changes once; the
     // reason to refuse when it cannot be kept.
     std::string Cover(const std::string& key, const std::string& path);
+    // The bytes a journal keeps of the run, with these more; the reason to
+    // refuse when they are too many.
+    std::string Keep(std::uintmax_t bytes);
+    // The folder as the phone names it, from a file it holds before the run.
+    std::string PhoneName(const std::string& key, const std::string& path) const;
     void Delete(const std::string& key);
     std::string Twins(const std::string& key) const;
     std::uintmax_t& FreeOn(const std::string& path);
@@ -71,6 +80,9 @@ private:
     std::map<std::string, std::string> twins;
     std::map<std::string, std::uintmax_t> volumes;
     std::set<std::string> covered;
+    std::map<std::string, size_t> changeOf;
+    std::set<std::string> madeByRun;
+    std::set<std::string> removedByRun;
     std::uintmax_t kept = 0;
     std::set<std::string> madeFolders;
     std::vector<PlannedChange> changes;

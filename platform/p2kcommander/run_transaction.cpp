@@ -1,47 +1,31 @@
 #include "run_transaction.h"
 
+#include "journal_replay.h"
 #include "phone_files.h"
+#include "replay_phone_files.h"
 #include "run_journal.h"
 
-namespace {
+RunTransaction::RunTransaction(std::ostream& out) : out(out), journal(RunJournalPath()) {}
 
-bool Connected()
+bool RunTransaction::Begin(std::vector<PhoneChange> planned, const std::vector<PlannedChange>& sizes)
 {
-    return P2K_GetStatus() == 1;
-}
-
-bool PutBack(const PhoneChange& change)
-{
-    const char* path = change.path.c_str();
-    if (change.isFolder) {
-        // Empty once the run's files in it are gone. One the phone keeps
-        // though it takes calls holds what others put in it, or was never
-        // made: it stays.
-        return File_DeleteDir(path) == 0 || File_DeleteDir(path) == 0 || Connected();
-    }
-    if (File_Delete(path) != 0 && HasPhoneFile(change.path) != 0)
-        return false;
-    // "rd" may have taken the file's folder with it.
-    return !change.hadFile || (MakeFoldersAbove(change.path) && WriteNewPhoneFile(change.path, change.present).empty());
-}
-
-} // namespace
-
-RunTransaction::RunTransaction(std::ostream& out) : out(out) {}
-
-bool RunTransaction::Begin(const std::vector<PlannedChange>& planned)
-{
-    for (const PlannedChange& plan : planned) {
-        PhoneChange change = plan.change;
-        if (change.hadFile && !ReadPhoneFile(change.path, plan.size, change.present)) {
+    changes = std::move(planned);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        PhoneChange& change = changes[i];
+        if (change.hadFile && !ReadPhoneFile(change.path, sizes[i].size, change.present)) {
             out << PhoneFailure("cannot read " + change.path) << ": nothing on the phone is changed" << std::endl;
             return false;
         }
-        changes.push_back(std::move(change));
     }
-    std::string failure = WriteRunJournal(changes);
+    std::string failure = JournalRefusal(changes);
     if (!failure.empty()) {
-        out << "cannot write the journal " << RunJournalPath() << " (" << failure
+        out << "the run cannot be put back if it fails: " << failure << ": nothing on the phone is changed"
+            << std::endl;
+        return false;
+    }
+    failure = journal.Write(changes);
+    if (!failure.empty()) {
+        out << "cannot write the journal " << journal.Path() << " (" << failure
             << "): nothing on the phone is changed" << std::endl;
         return false;
     }
@@ -50,72 +34,86 @@ bool RunTransaction::Begin(const std::vector<PlannedChange>& planned)
 
 bool RunTransaction::Commit()
 {
-    if (RemoveRunJournal())
+    if (journal.Remove())
         return true;
-    out << "cannot remove the journal " << RunJournalPath()
+    out << "cannot remove the journal " << journal.Path()
         << ": remove it, or the next run puts the phone back as it was before this one" << std::endl;
     return false;
 }
 
-bool RunTransaction::PutBackAll(size_t count)
+JournalReplay::Outcome RunTransaction::PutBack(std::ostream& out, const JournalFile& journal,
+                                                std::vector<PhoneChange> changes)
 {
-    bool whole = true;
-    for (size_t i = count; i-- > 0;) {
-        // A call that failed once may go through the second time; a phone
-        // that is gone takes none.
-        if (PutBack(changes[i]) || (Connected() && PutBack(changes[i])))
-            continue;
-        whole = false;
-        if (!Connected())
-            break;
-    }
-    return whole;
+    ReplayPhoneFiles phone;
+    KeptFiles kept(journal.Path());
+    bool lost = false;
+    JournalReplay replay(phone, std::move(changes), kept, [&](const ReplayEvent& event) {
+        if (!event.Left())
+            return;
+        out << ReplayEventText(event) << std::endl;
+        lost = lost || (event.hadFile && event.keptAs.empty());
+    });
+    replay.Run();
+    if (replay.Result() == JournalReplay::Outcome::PhoneGone)
+        return replay.Result();
+    // What the phone held before, and no file beside keeps, stays in the journal.
+    std::string aside = lost ? journal.SetAside(".not-put-back") : std::string();
+    if (!aside.empty())
+        out << "what the phone held before is kept in " << aside << std::endl;
+    else
+        journal.Remove();
+    return replay.Result();
 }
 
-void RunTransaction::Undo(size_t reached)
+bool RunTransaction::Undo(size_t reached)
 {
-    // A journal left after all is put back only puts it back once more.
-    if (PutBackAll(reached)) {
-        RemoveRunJournal();
+    changes.resize(std::min(reached, changes.size()));
+    switch (PutBack(out, journal, changes)) {
+    case JournalReplay::Outcome::Whole:
         out << "the phone is put back as it was before the run" << std::endl;
-        return;
+        return true;
+    case JournalReplay::Outcome::NotAll:
+        out << "not all the run changed is put back on the phone" << std::endl;
+        return false;
+    case JournalReplay::Outcome::PhoneGone:
+        break;
     }
     out << "the phone could not be put back now: the next run of p2kcommander puts it back as it was before this "
            "run, from "
-        << RunJournalPath() << std::endl;
+        << journal.Path() << std::endl;
+    return false;
 }
 
 bool RunTransaction::Recover(std::ostream& out)
 {
-    RunTransaction undo(out);
-    switch (ReadRunJournal(undo.changes)) {
-    case JournalFound::None:
+    JournalFile journal(RunJournalPath());
+    std::vector<PhoneChange> changes;
+    std::string why;
+    switch (journal.Read(changes, why)) {
+    case JournalFile::Found::None:
         return true;
-    case JournalFound::Unreadable: {
-        std::string aside = SetRunJournalAside(".unreadable");
-        out << RunJournalPath() << " is no journal of phone changes"
-            << (aside.empty() ? " and cannot be set aside: nothing is done" : "; nothing is put back, it is kept as " + aside)
+    case JournalFile::Found::Unsound: {
+        std::string aside = journal.SetAside(".unreadable");
+        out << journal.Path() << " is not played: " << why
+            << (aside.empty() ? "; it cannot be set aside: nothing is done"
+                              : "; nothing is put back, it is kept as " + aside)
             << std::endl;
         return !aside.empty();
     }
-    case JournalFound::Read:
+    case JournalFile::Found::Read:
         break;
     }
-    out << "putting back what an unfinished earlier run changed on the phone, from " << RunJournalPath() << std::endl;
-    if (undo.PutBackAll(undo.changes.size())) {
-        RemoveRunJournal();
+    out << "putting back what an unfinished earlier run changed on the phone, from " << journal.Path() << std::endl;
+    switch (PutBack(out, journal, std::move(changes))) {
+    case JournalReplay::Outcome::Whole:
         out << "the phone is put back as it was before that run" << std::endl;
         return true;
-    }
-    if (!Connected()) {
-        out << "the phone could not be put back: it is no longer connected; the next run tries again" << std::endl;
+    case JournalReplay::Outcome::NotAll:
+        out << "not all that run changed is put back on the phone; this run changes nothing" << std::endl;
         return false;
+    case JournalReplay::Outcome::PhoneGone:
+        break;
     }
-    // A phone that takes calls but will not take a file back gets no more
-    // tries: they would stop every later run.
-    std::string aside = SetRunJournalAside(".not-put-back");
-    out << "not all could be put back on the phone"
-        << (aside.empty() ? std::string("; the next run tries again") : "; what it held is kept in " + aside)
-        << std::endl;
+    out << "the phone could not be put back: it is no longer connected; the next run tries again" << std::endl;
     return false;
 }

@@ -379,8 +379,8 @@ TEST_F(SkinCommands, ACaseChangeThatFailsLosesNoFile)
         const char* folder;  // the skins folder's one entry once the phone is put back
     };
     // Old.ski takes two chunks and comes first, Old1.dat one; the waiting
-    // folder is made first. Once the folder is made anew, the files come
-    // back into it under their old names.
+    // folder is made first. Once the folder is made anew, it goes again and
+    // the old one comes back, in its own case, with the files.
     const Case cases[] = {
         {"File_Read:1", "Old"},
         {"File_Read:2:short", "Old"},
@@ -388,9 +388,10 @@ TEST_F(SkinCommands, ACaseChangeThatFailsLosesNoFile)
         {"File_Create:2", "Old"},
         {"File_CreateDir:2", "Old"},
         {"File_DeleteDir:1:disconnect", "Old"},
-        {"File_Write:4", "old"},
-        {"File_Write:5", "old"},
+        {"File_Write:4", "Old"},
+        {"File_Write:5", "Old"},
         {"File_Create:4:disconnect", "Old"},
+        {"File_Write:5:disconnect", "Old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults);

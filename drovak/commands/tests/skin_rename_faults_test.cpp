@@ -39,4 +39,16 @@ TEST_F(SkinRenameFaults, SkinRenameOntoAnExistingSkin)
     CheckEveryFault(before, Rename("Blue", "Red"), Outcome::Whole);
 }
 
+// The phone knows "Red" and "red" as one name: the files wait in a folder
+// of their own while the old folder goes and the new one is made, and a
+// fault in either half puts back the old tree whole, folder name and file
+// names in their old case, never the one in the other's folder.
+TEST_F(SkinRenameFaults, SkinRenameChangingCaseOnly)
+{
+    const Tree before = PhoneWith({{"a/mobile/skins/Red/", ""},
+                                   {"a/mobile/skins/Red/Red.ski", "1 red\n"},
+                                   {"a/mobile/skins/Red/Red1.dat", "archive"}});
+    CheckEveryFault(before, Rename("Red", "red"), Outcome::Whole);
+}
+
 }  // namespace

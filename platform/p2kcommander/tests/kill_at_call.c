@@ -1,6 +1,8 @@
 /* Preloaded before the phone library, this stops the program with SIGKILL
  * right before its P2K_KILL_AT_CALL-th call of the phone library (counted
- * over all entry points from 1), as a crash or a pulled plug would. */
+ * over all entry points from 1), as a crash or a pulled plug would; or,
+ * with P2K_STOP_AT_CALL, stops it there with SIGSTOP until it is continued,
+ * so that a test can start a second run while the first is half-way. */
 #define _GNU_SOURCE
 #include "p2kapi2.h"
 
@@ -12,9 +14,13 @@ static long calls;
 
 static void Count(void)
 {
-    const char* at = getenv("P2K_KILL_AT_CALL");
-    if (at && ++calls == atol(at))
+    const char* kill = getenv("P2K_KILL_AT_CALL");
+    const char* stop = getenv("P2K_STOP_AT_CALL");
+    ++calls;
+    if (kill && calls == atol(kill))
         raise(SIGKILL);
+    if (stop && calls == atol(stop))
+        raise(SIGSTOP);
 }
 
 #define FORWARD(name, parameters, arguments)                                                   \

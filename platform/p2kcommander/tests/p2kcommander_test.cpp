@@ -1,3 +1,4 @@
+#include "phone_changes.h"
 #include "phone_test_folder.h"
 #include "temp_folder.h"
 
@@ -6,8 +7,10 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,34 +86,47 @@ protected:
     // before that call of the phone library.
     int Run(const std::vector<std::string>& arguments, int killAtCall = 0)
     {
+        std::vector<std::string> settings;
+        if (killAtCall > 0)
+            settings = {"P2K_KILL_AT_CALL=" + std::to_string(killAtCall)};
+        return Finish(Start(arguments, settings, temp.Sub("report.txt")), temp.Sub("report.txt"), report);
+    }
+    // Starts the program with the settings added to its environment (the
+    // call-stopping library preloaded), its output going to reportFile.
+    pid_t Start(const std::vector<std::string>& arguments, std::vector<std::string> settings,
+                const std::string& reportFile)
+    {
         std::string bin = std::string(std::getenv("P2K_BINARY_DIR")) + "/bin/";
         std::string program = bin + "p2kcommander";
         std::vector<char*> argv{program.data()};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        std::vector<std::string> settings;
-        if (killAtCall > 0)
-            settings = {"LD_PRELOAD=" + bin + "libp2kcommander_kill_at_call.so",
-                        "P2K_KILL_AT_CALL=" + std::to_string(killAtCall)};
+        if (!settings.empty())
+            settings.push_back("LD_PRELOAD=" + bin + "libp2kcommander_kill_at_call.so");
         std::vector<char*> envp;
         for (std::string& setting : settings)
             envp.push_back(setting.data());
         for (char** setting = environ; *setting; ++setting)
             envp.push_back(*setting);
         envp.push_back(nullptr);
-        std::string reportFile = temp.Sub("report.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid;
-        int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
         posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    // Waits for the program's end; its exit code as Run gives it, and its output.
+    int Finish(pid_t pid, const std::string& reportFile, std::string& output)
+    {
         int status = 0;
-        if (started != 0 || waitpid(pid, &status, 0) != pid)
+        if (pid < 0 || waitpid(pid, &status, 0) != pid)
             return -1;
-        report = ReadText(reportFile);
+        output = ReadText(reportFile);
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
 
@@ -124,6 +140,15 @@ protected:
         return text;
     }
 
+    // The bytes the volume's files take, as the phone counts its room.
+    std::uintmax_t PhoneBytes(const std::string& volume) const
+    {
+        std::uintmax_t bytes = 0;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(phone.Local(volume)))
+            if (entry.is_regular_file() && !entry.is_symlink())
+                bytes += entry.file_size();
+        return bytes;
+    }
     Tree PhoneTree() const
     {
         Tree tree = ReadTree(phone.Root());
@@ -234,13 +259,13 @@ std::vector<RunCase> Cases()
          "line 1: md /a/x: done\nline 2: cp Blue.ski to /a/link/Blue.ski: failed: the phone file could not be created\n"
          "the phone is put back as it was before the run\n",
          {}, {}},
-        {"PhoneGoneBetweenFolders", "md /a/x\r\nmd /a/y\r\nmd /a/z\r\n", "File_CreateDir:2:disconnect", "", 1,
+        {"PhoneGoneBetweenFolders", "md /a/x\r\nmd /a/y\r\nmd /a/z\r\n", "File_CreateDir:2:disconnect", "", 3,
          "line 1: md /a/x: done\n"
          "line 2: md /a/y: failed: the folder could not be created (the phone is no longer connected)\n"
          "the phone could not be put back now: the next run of p2kcommander puts it back as it was before this run, "
          "from JOURNAL\n",
          {{"a/x/", ""}}, {}},
-        {"PhoneGoneWhileWriting", "cp Blue.dat\r\nto /c/Blue.dat\r\n", "File_Write:2:disconnect", "", 1,
+        {"PhoneGoneWhileWriting", "cp Blue.dat\r\nto /c/Blue.dat\r\n", "File_Write:2:disconnect", "", 3,
          "line 1: cp Blue.dat to /c/Blue.dat: failed: writing stopped after 1024 of 3000 bytes "
          "(the phone is no longer connected)\n"
          "the phone could not be put back now: the next run of p2kcommander puts it back as it was before this run, "
@@ -479,8 +504,8 @@ TEST_P(P2kCommanderScenario, AFaultAtEveryCallLeavesTheOldOrTheNewFiles)
             EXPECT_FALSE(JournalLeft());
             continue;
         }
-        EXPECT_EQ(code, 1);
         bool later = JournalLeft();
+        EXPECT_EQ(code, later ? 3 : 1) << "the phone as before the run, or a part of the run left on it";
         EXPECT_EQ(later, report.find("the next run of p2kcommander puts it back as it was before this run, from " +
                                      JournalPath() + "\n") != std::string::npos)
             << report;
@@ -549,7 +574,7 @@ TEST_F(P2kCommanderTest, APhoneGoneMidRunIsPutBackBeforeTheNextRunDoesAnything)
 {
     WriteText(temp.Sub("work/install.p2kc"), "cp Blue.dat\r\nto /a/mobile/skins/Red/Red.ski\r\n");
     setenv("P2K_PHONE_FAIL", "File_Write:2:disconnect", 1);
-    EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ(3, Run({temp.Sub("work/install.p2kc")}));
     ASSERT_TRUE(JournalLeft());
     EXPECT_EQ(phone.Get("a/mobile/skins/Red/Red.ski").size(), 1024u);
 
@@ -570,28 +595,241 @@ TEST_F(P2kCommanderTest, APhoneGoneMidRunIsPutBackBeforeTheNextRunDoesAnything)
     EXPECT_FALSE(JournalLeft());
 }
 
-TEST_F(P2kCommanderTest, AJournalThatIsNoneIsSetAsideAndTheRunGoesOn)
+// A journal that would put old.gif back as "SOMETHING" and remove
+// new.gif, were it played.
+std::vector<PhoneChange> HarmfulChanges(const std::string& path = "/a/mobile/picture/old.gif")
 {
-    WriteText(JournalPath(), "drovak phone journal 1\nF 0 1 99999 3\n/a/x");
-    WriteText(temp.Sub("work/install.p2kc"), "cp Blue.ski\r\nto /a/mobile/picture/old.gif\r\n");
+    std::vector<PhoneChange> changes(1);
+    changes[0].path = path;
+    changes[0].hadFile = true;
+    changes[0].present = "SOMETHING";
+    changes[0].written = {"OLD PICTURE, LONGER THAN THE NEW ONE"};
+    return changes;
+}
+
+std::string Damaged(std::string bytes, const std::string& what, const std::string& into)
+{
+    return bytes.replace(bytes.find(what), what.size(), into);
+}
+
+struct CraftedJournal {
+    const char* name;
+    std::string why;
+    // Plants the journal at the path; the folder is free for helpers.
+    std::function<void(const std::string& journal, const std::string& folder)> plant;
+};
+
+std::vector<CraftedJournal> CraftedJournals()
+{
+    const std::string valid = JournalBytes(HarmfulChanges());
+    auto bytes = [](std::string text) {
+        return [text](const std::string& journal, const std::string&) { WriteText(journal, text); };
+    };
+    std::string manyRecords = valid;
+    manyRecords.replace(manyRecords.find("\n1 ") + 1, 1, "1000000");
+    return {
+        {"DamagedByte", "its checksum does not match: a byte of it is damaged",
+         bytes(Damaged(valid, "SOMETHING", "SOMETHINH"))},
+        {"WrongChecksum", "its checksum does not match: a byte of it is damaged",
+         bytes(Damaged(valid, valid.substr(valid.find('\n', 20) - 8, 9), "00000000\n"))},
+        {"NulInPath", "it holds a path that is no plain phone path",
+         bytes(JournalBytes(HarmfulChanges(std::string("/a/mobile/picture/old.gif\0.bak", 30))))},
+        {"ControlByteInPath", "it holds a path that is no plain phone path",
+         bytes(JournalBytes(HarmfulChanges("/a/mobile/picture/old\n.gif")))},
+        {"ParentInPath", "it holds a path that is no plain phone path",
+         bytes(JournalBytes(HarmfulChanges("/a/mobile/../mobile/picture/old.gif")))},
+        {"BackslashInPath", "it holds a path that is no plain phone path",
+         bytes(JournalBytes(HarmfulChanges("/a/mobile\\picture\\old.gif")))},
+        {"PatternInPath", "it holds a path that is no plain phone path",
+         bytes(JournalBytes(HarmfulChanges("/a/mobile/picture/*.gif")))},
+        {"CutShort", "the length its header gives is not the file's", bytes(valid.substr(0, valid.size() - 5))},
+        {"LongerThanItsRecords", "the length its header gives is not the file's", bytes(valid + "x")},
+        {"MoreRecordsThanACommandWrites", "it holds more records than a command writes", bytes(manyRecords)},
+        {"EarlierVersion",
+         "it is a journal of an earlier version, which keeps neither a checksum nor what its run wrote",
+         bytes("drovak phone journal 1\nF 0 1 25 9\n/a/mobile/picture/old.gifSOMETHING\n")},
+        {"Oversized", "it is larger than the 134217728 bytes a journal holds at most",
+         [](const std::string& journal, const std::string&) {
+             WriteText(journal, "p2k phone journal 2\n");
+             fs::resize_file(journal, std::uintmax_t(1) << 30);
+         }},
+        {"SymbolicLink", "it is a symbolic link",
+         [valid](const std::string& journal, const std::string& folder) {
+             WriteText(folder + "/valid.journal", valid);
+             fs::create_symlink(folder + "/valid.journal", journal);
+         }},
+        {"SecondName", "it has more than one link",
+         [valid](const std::string& journal, const std::string& folder) {
+             WriteText(journal, valid);
+             fs::create_hard_link(journal, folder + "/second.journal");
+         }},
+        {"Pipe", "it is no regular file",
+         [](const std::string& journal, const std::string&) { mkfifo(journal.c_str(), 0600); }},
+    };
+}
+
+class P2kCommanderCrafted : public P2kCommanderTest, public ::testing::WithParamInterface<CraftedJournal> {};
+
+// Checked before any of it is played: set aside whole, and the run goes on.
+TEST_P(P2kCommanderCrafted, IsSetAsideWholeAndNothingOfItIsPlayed)
+{
+    fs::create_directories(temp.Sub("state/p2kcommander"));
+    fs::create_directories(temp.Sub("helpers"));
+    GetParam().plant(JournalPath(), temp.Sub("helpers"));
+    WriteText(temp.Sub("work/install.p2kc"), "cp Blue.ski\r\nto /a/Blue.ski\r\n");
+    const Tree before = PhoneTree();
     EXPECT_EQ(0, Run({temp.Sub("work/install.p2kc")}));
-    EXPECT_EQ(WithJournal("JOURNAL is no journal of phone changes; nothing is put back, it is kept as "
-                          "JOURNAL.unreadable\nline 1: cp Blue.ski to /a/mobile/picture/old.gif: done\ndone: 1 step\n"),
+    EXPECT_EQ(WithJournal("JOURNAL is not played: " + GetParam().why +
+                          "; nothing is put back, it is kept as JOURNAL.unreadable\n"
+                          "line 1: cp Blue.ski to /a/Blue.ski: done\ndone: 1 step\n"),
               report);
-    EXPECT_EQ(ReadText(JournalPath() + ".unreadable"), "drovak phone journal 1\nF 0 1 99999 3\n/a/x");
+    Tree after = before;
+    after["a/Blue.ski"] = "BLUE SKI\n";
+    EXPECT_EQ(after, PhoneTree()) << "old.gif as it was";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(JournalPath() + ".unreadable")));
+    EXPECT_FALSE(JournalLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, P2kCommanderCrafted, ::testing::ValuesIn(CraftedJournals()),
+                         [](const ::testing::TestParamInfo<CraftedJournal>& info) { return info.param.name; });
+
+TEST_F(P2kCommanderTest, AJournalSetAsideKeepsTheOneSetAsideBefore)
+{
+    fs::create_directories(temp.Sub("state/p2kcommander"));
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    for (const char* text : {"first", "second"}) {
+        WriteText(JournalPath(), text);
+        EXPECT_EQ(0, Run({temp.Sub("work/nothing.p2kc")}));
+    }
+    EXPECT_EQ(ReadText(JournalPath() + ".unreadable"), "first");
+    EXPECT_EQ(ReadText(JournalPath() + ".unreadable.1"), "second");
+}
+
+// After a run cut off by the phone going away, another program writes its
+// own wallpaper where the run had put one and a file where the run had made
+// one: the next run puts back only what the run did, and names the rest.
+TEST_F(P2kCommanderTest, ALeftJournalLeavesWhatAnotherProgramWroteSinceAndKeepsTheOldBytes)
+{
+    WriteText(temp.Sub("work/install.p2kc"),
+              "cp Blue.dat\r\nto /a/mobile/skins/Red/Red.ski\r\ncp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n"
+              "md /a/new\r\ncp Blue.ski\r\nto /a/new/Blue.ski\r\ncp Blue.dat\r\nto /a/new/Blue.dat\r\n");
+    setenv("P2K_PHONE_FAIL", "File_Write:7:disconnect", 1);
+    EXPECT_EQ(3, Run({temp.Sub("work/install.p2kc")}));
+    ASSERT_TRUE(JournalLeft());
+    ASSERT_EQ(phone.Get("a/mobile/picture/old.gif"), "GIF");
+    ASSERT_EQ(phone.Get("a/new/Blue.dat").size(), 1024u);
+    phone.Connect();
+    unsetenv("P2K_PHONE_FAIL");
+    phone.Put("a/mobile/picture/old.gif", "THE OTHER PROGRAM'S WALLPAPER");
+    phone.Put("a/new/Blue.ski", "THE OTHER PROGRAM'S FILE");
+
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    EXPECT_EQ(1, Run({temp.Sub("work/nothing.p2kc")}));
+    fs::path kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp.Sub("state/p2kcommander")))
+        if (entry.path().filename().string().rfind("phone.journal.not-put-back-", 0) == 0)
+            kept = entry.path();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(WithJournal("putting back what an unfinished earlier run changed on the phone, from JOURNAL\n"
+                          "/a/new/Blue.ski was changed by another program since; it is left as it is\n"
+                          "/a/mobile/picture/old.gif was changed by another program since; it is left as it is; "
+                          "what it held is kept in " +
+                          kept.string() +
+                          "/a/mobile/picture/old.gif\n"
+                          "not all that run changed is put back on the phone; this run changes nothing\n"),
+              report);
+    EXPECT_EQ(ReadText(kept.string() + "/a/mobile/picture/old.gif"), "OLD PICTURE, LONGER THAN THE NEW ONE");
+    EXPECT_EQ(phone.Get("a/mobile/picture/old.gif"), "THE OTHER PROGRAM'S WALLPAPER");
+    EXPECT_EQ(phone.Get("a/new/Blue.ski"), "THE OTHER PROGRAM'S FILE");
+    EXPECT_EQ(phone.Get("a/mobile/skins/Red/Red.ski"), "red ski") << "what the run did is put back";
+    EXPECT_FALSE(phone.Exists("a/new/Blue.dat"));
+    EXPECT_FALSE(JournalLeft());
+
+    EXPECT_EQ(0, Run({temp.Sub("work/nothing.p2kc")})) << "the journal is done with";
+    EXPECT_EQ(report, "done: 0 steps\n");
+}
+
+// The phone filled meanwhile: what the run wrote stays rather than being
+// deleted for old bytes that no longer fit; they are kept on disk.
+TEST_F(P2kCommanderTest, ALeftJournalWhoseOldBytesNoLongerFitDeletesNothing)
+{
+    phone.Put("a/mobile/picture/old.gif", BlueDat());
+    WriteText(temp.Sub("work/install.p2kc"),
+              "cp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\ncp Blue.dat\r\nto /a/Blue.dat\r\n");
+    setenv("P2K_PHONE_FAIL", "File_Write:3:disconnect", 1);
+    EXPECT_EQ(3, Run({temp.Sub("work/install.p2kc")}));
+    ASSERT_EQ(phone.Get("a/mobile/picture/old.gif"), "GIF");
+    phone.Connect();
+    unsetenv("P2K_PHONE_FAIL");
+    setenv("P2K_PHONE_QUOTA", "100000", 1);
+    // Room for less than the old file even once what the run made is gone.
+    phone.Put("a/filler.bin", std::string(100000 - PhoneBytes("a") - 500, 'f'));
+    phone.ClearJournal();
+
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    EXPECT_EQ(1, Run({temp.Sub("work/nothing.p2kc")}));
+    EXPECT_NE(report.find("/a/mobile/picture/old.gif is not put back: the phone has no room for the 3000 bytes it "
+                          "held; what it held is kept in "),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(phone.Get("a/mobile/picture/old.gif"), "GIF");
+    EXPECT_EQ(phone.JournalText().find("File_Delete(/a/mobile/picture/old.gif"), std::string::npos)
+        << "nothing is deleted for it";
+    EXPECT_FALSE(phone.Exists("a/Blue.dat")) << "what the run made goes";
+    EXPECT_FALSE(JournalLeft());
+}
+
+// A second run started while the first copies a large file waits for it,
+// so the first never reports done over a file the second put back.
+TEST_F(P2kCommanderTest, TwoRunsAtOnceTakeTurns)
+{
+    setenv("P2K_PHONE_QUOTA", "33554432", 1);
+    std::string big(8 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 253);
+    WriteText(temp.Sub("work/big.bin"), big);
+    phone.Put("a/big.bin", "THE OLD FILE");
+    WriteText(temp.Sub("work/big.p2kc"), "cp big.bin\r\nto /a/big.bin\r\n");
+    WriteText(temp.Sub("work/small.p2kc"), "cp Blue.ski\r\nto /a/Blue.ski\r\n");
+
+    // Stopped half-way through the big file's writes.
+    pid_t first = Start({temp.Sub("work/big.p2kc")}, {"P2K_STOP_AT_CALL=4000"}, temp.Sub("first.txt"));
+    ASSERT_GT(first, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_TRUE(JournalLeft()) << "the first run is under way";
+    pid_t second = Start({temp.Sub("work/small.p2kc")}, {}, temp.Sub("second.txt"));
+    ASSERT_GT(second, 0);
+    for (int i = 0; i < 500 && ReadText(temp.Sub("second.txt")).empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ(ReadText(temp.Sub("second.txt")), "another run of p2kcommander is changing the phone; waiting for it to end\n");
+    EXPECT_EQ(waitpid(second, &status, WNOHANG), 0) << "the second run waits";
+    kill(first, SIGCONT);
+
+    std::string firstReport, secondReport;
+    EXPECT_EQ(0, Finish(first, temp.Sub("first.txt"), firstReport));
+    EXPECT_EQ(0, Finish(second, temp.Sub("second.txt"), secondReport));
+    EXPECT_EQ(firstReport, "line 1: cp big.bin to /a/big.bin: done\ndone: 1 step\n");
+    EXPECT_EQ(secondReport, "another run of p2kcommander is changing the phone; waiting for it to end\n"
+                            "line 1: cp Blue.ski to /a/Blue.ski: done\ndone: 1 step\n");
+    EXPECT_TRUE(phone.Get("a/big.bin") == big) << "the first run's file, as it reported";
+    EXPECT_EQ(phone.Get("a/Blue.ski"), "BLUE SKI\n");
     EXPECT_FALSE(JournalLeft());
 }
 
 TEST_F(P2kCommanderTest, AJournalThatCannotBeWrittenChangesNothing)
 {
-    setenv("XDG_STATE_HOME", temp.Sub("work/Blue.ski").c_str(), 1);
     const Tree before = PhoneTree();
     WriteText(temp.Sub("work/install.p2kc"), "md /a/x\r\ncp Blue.ski\r\nto /a/mobile/picture/old.gif\r\n");
+    // Its folder is a file; then the journal's name is a folder.
+    setenv("XDG_STATE_HOME", temp.Sub("work/Blue.ski").c_str(), 1);
     EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
-    EXPECT_EQ(report.rfind("cannot write the journal " + temp.Sub("work/Blue.ski/p2kcommander/phone.journal") + " (", 0),
-              0u)
-        << report;
-    EXPECT_NE(report.find("): nothing on the phone is changed\n"), std::string::npos) << report;
+    EXPECT_EQ(report, "cannot keep the journal of the run (Not a directory): nothing on the phone is changed\n");
+    setenv("XDG_STATE_HOME", temp.Sub("state").c_str(), 1);
+    fs::create_directories(JournalPath() + ".new");
+    EXPECT_EQ(1, Run({temp.Sub("work/install.p2kc")}));
+    EXPECT_EQ(report, WithJournal("cannot write the journal JOURNAL (Is a directory): nothing on the phone is changed\n"));
     EXPECT_EQ(before, PhoneTree());
 }
 
@@ -614,17 +852,27 @@ TEST_F(P2kCommanderTest, ANameThePhoneHoldsInTwoCasesIsLeftAlone)
     }
 }
 
-// What a run keeps to put back is bounded before it is read.
+// What a run keeps to put back, and what it writes, is bounded before it
+// is read.
 TEST_F(P2kCommanderTest, AFileLargerThanARunKeepsIsLeftAlone)
 {
+    const std::uintmax_t huge = (std::uintmax_t(128) << 20) + 1;
     std::ofstream(phone.Local("a/huge.bin"));
-    fs::resize_file(phone.Local("a/huge.bin"), (std::uintmax_t(64) << 20) + 1);
-    WriteText(temp.Sub("work/commands.p2kc"), "rm /a/huge.bin\r\n");
-    EXPECT_EQ(1, Run({temp.Sub("work/commands.p2kc")}));
-    EXPECT_EQ("line 1: refused: the run replaces or deletes more than the 67108864 bytes of phone files that can be "
-              "kept to put them back: /a/huge.bin\n",
-              report);
-    EXPECT_EQ(fs::file_size(phone.Local("a/huge.bin")), (std::uintmax_t(64) << 20) + 1);
+    fs::resize_file(phone.Local("a/huge.bin"), huge);
+    std::ofstream(temp.Sub("work/huge.bin"));
+    fs::resize_file(temp.Sub("work/huge.bin"), huge);
+    for (const char* commands : {"rm /a/huge.bin\r\n", "cp huge.bin\r\nto /a/other.bin\r\n"}) {
+        SCOPED_TRACE(commands);
+        WriteText(temp.Sub("work/commands.p2kc"), commands);
+        EXPECT_EQ(1, Run({temp.Sub("work/commands.p2kc")}));
+        EXPECT_NE(report.find(": refused: the run replaces, deletes or writes more than the 134217728 bytes of phone "
+                              "files that can be kept to put them back: /a/"),
+                  std::string::npos)
+            << report;
+    }
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(phone.Local("a/huge.bin"), error), huge);
+    EXPECT_FALSE(phone.Exists("a/other.bin"));
 }
 
 TEST_F(P2kCommanderTest, FolderGivenByAPackageWithoutCommandFileRunsNothing)
@@ -641,7 +889,10 @@ TEST_F(P2kCommanderTest, FolderGivenByAPackageWithoutCommandFileRunsNothing)
 TEST_F(P2kCommanderTest, WantsOneReadableCommandFile)
 {
     EXPECT_EQ(2, Run({}));
-    EXPECT_EQ("usage: p2kcommander COMMAND-FILE.p2kc\n", report);
+    EXPECT_EQ("usage: p2kcommander COMMAND-FILE.p2kc\n"
+              "exit codes: 0 done; 1 the phone is as it was before the run; 2 this usage;\n"
+              "3 the phone may hold a part of the run\n",
+              report);
     EXPECT_EQ(2, Run({"a.p2kc", "b.p2kc"}));
     EXPECT_EQ(1, Run({temp.Sub("work/missing.p2kc")}));
     EXPECT_EQ("cannot read the command file " + temp.Sub("work/missing.p2kc") + "\n", report);
