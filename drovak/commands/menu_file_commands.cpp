@@ -50,7 +50,9 @@ void UploadMenuFile(CommandContext& context)
     }
     // The phone's own menu file comes back when the new one cannot be written.
     std::string failure = ReplacePhoneFile(context.api, kUserMenuFile, nullptr, std::string(data.begin(), data.end()), 0);
-    SkinsChanged = 1;
+    // The phone's own file put back asks for no restart.
+    if (failure.empty())
+        SkinsChanged = 1;
     context.updateFreeSpace();
     if (failure.empty())
         LogLine(LogBlack, "Ready");
@@ -94,14 +96,16 @@ void DeleteMenuFile(CommandContext& context)
     if (CurrentDialogs().Message("Delete user's menu file (mma_ucp)?.", "Delete", wxYES_NO | wxICON_WARNING,
                                  context.owner) != wxYES)
         return;
-    if (context.api.FileDelete(kUserMenuFile) == -1)
+    // A file the phone kept asks for no restart.
+    if (context.api.FileDelete(kUserMenuFile) == -1) {
         CurrentDialogs().Message("Can't delete user's menu file (mma_ucp).", "Error", wxOK | wxICON_ERROR,
                                  context.owner);
-    else
+    } else {
         CurrentDialogs().Message("File was deleted.\n Now you must restart your phone. Press F5 and after disconnect "
                                  "phone.",
                                  "Warning", wxOK | wxICON_WARNING, context.owner);
-    SkinsChanged = 1;
+        SkinsChanged = 1;
+    }
     context.updateFreeSpace();
     LogLine(LogBlack, "Ready");
 }

@@ -74,11 +74,13 @@ void SaveSkinFolder(CP2KApi& api, P2KDIR& dir, CommandFailures& notSaved)
 }
 
 // False when a file could not be deleted.
-bool DeletePhoneFiles(CP2KApi& api, TZ_List3<P2KFILE>& files)
+// How many of the files the phone deleted.
+int DeletePhoneFiles(CP2KApi& api, TZ_List3<P2KFILE>& files)
 {
-    bool deleted = true;
+    int deleted = 0;
     for (int i = 0; i < files.Count(); ++i)
-        deleted = api.FileDelete(files.Item(i)->path) != -1 && deleted;
+        if (api.FileDelete(files.Item(i)->path) != -1)
+            ++deleted;
     return deleted;
 }
 
@@ -335,12 +337,13 @@ void DeleteSelectedSkins(CommandContext& context, const ListRows& rows)
         P2KDIR* dir = FindSkinDir(caption);
         if (!dir)
             return;
-        bool deleted = DeletePhoneFiles(context.api, dir->files);
+        int deleted = DeletePhoneFiles(context.api, dir->files);
         std::string folder = PhoneSkinsPath + std::string(dir->name);
-        if (RemoveFolderByProbes(context.api, folder, folder + "/" + kProbeFileName) != FolderRemoval::Removed ||
-            !deleted)
+        bool removed = RemoveFolderByProbes(context.api, folder, folder + "/" + kProbeFileName) == FolderRemoval::Removed;
+        if (!removed || deleted < dir->files.Count())
             notDeleted.Add(std::string(dir->name));
-        SkinsChanged = 1;
+        if (removed || deleted > 0)
+            SkinsChanged = 1;
     });
     context.refreshPhoneView(context.api.GetStatus());
     // After the refresh's "Ready", so that the status bar ends with them.

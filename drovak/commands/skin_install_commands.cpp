@@ -194,7 +194,9 @@ void InstallSkin(CommandContext& context, const std::string& skinPath)
     std::string failure = InstallSkinFiles(context.api, std::string(PhoneSkinsPath) + skin.name + "/",
                                            FolderAttributes, installed ? &installed->files : nullptr, FileAttributes,
                                            files);
-    SkinsChanged = 1;
+    // An install put back leaves the phone as it was: no restart to offer.
+    if (failure.empty())
+        SkinsChanged = 1;
     context.refreshPhoneView(context.api.GetStatus());
     // The command ends with its failure, not with the refresh's "Ready".
     if (!failure.empty())
@@ -236,12 +238,14 @@ bool PatchSkinInPhone(CommandContext& context, const std::string& name)
     if (!skinFile)
         return true;
     unsigned size = unsigned(skinFile->size);
-    SkinsChanged = 1;
     std::string content;
     if (!GetPhoneFile(context.api, path, FileAttributes, size, content))
         return false;
     JoinedSki joined = PatchSkinContent(content, path, name, false);
-    return joined.complete && ReplacePhoneSkinFile(context, path, size, &content, joined.text);
+    if (!joined.complete || !ReplacePhoneSkinFile(context, path, size, &content, joined.text))
+        return false;
+    SkinsChanged = 1;
+    return true;
 }
 
 // False when the skin file is not patched.
@@ -283,9 +287,10 @@ void LoadOnlySkinFile(CommandContext& context, const std::string& skinPath)
     // What the phone holds there is read when the change begins.
     bool loaded =
         ReplacePhoneSkinFile(context, path, installed ? unsigned(installed->size) : 0, nullptr, joined.text);
-    SkinsChanged = 1;
     CommandFailures notLoaded("Not loaded");
-    if (!loaded)
+    if (loaded)
+        SkinsChanged = 1;
+    else
         notLoaded.Add(skin.name);
     notLoaded.LogEnd();
 }

@@ -410,7 +410,9 @@ void TForm1::FormShow(wxShowEvent& event)
     FileAttributes = INIFILE::GetInt(ini, kSettings, "FileAttributes", FileAttributes, 10);
     PictureFileAttributes = INIFILE::GetInt(ini, kSettings, "PictureFileAttributes", PictureFileAttributes, 10);
     INIFILE::Close(&ini);
-    LogLine(LogBlack, "Ready");
+    // The phone's first refresh may have ended before this line: what it
+    // could not read stays the last word, as after a reconnect.
+    phoneViewUnread.LogEnd();
 }
 
 void TForm1::Timer1Timer(wxTimerEvent&)

@@ -1,5 +1,6 @@
 #pragma once
 #include "command_context.h"
+#include "command_failures.h"
 #include "log_document.h"
 #include "p2k_api.h"
 
@@ -201,6 +202,8 @@ private:
     // When a log line last let the window process its messages.
     std::chrono::steady_clock::time_point logMessagesProcessed;
     bool shown = false;
+    // What the last refresh of the phone view could not read.
+    CommandFailures phoneViewUnread{"Not read from the phone"};
     int runningHandlers = 0;
     // A close that came while a handler ran: 1 asked (vetoed, asked again
     // later), 2 forced (settings saved, destroyed later).

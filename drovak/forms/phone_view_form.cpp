@@ -55,6 +55,7 @@ void TForm1::RefreshPhoneView(int connected)
     for (const std::string& part : unread)
         notRead.Add(part);
     notRead.LogEnd();
+    phoneViewUnread = notRead;
 }
 
 void TForm1::EnablePhoneCommands(bool enable)

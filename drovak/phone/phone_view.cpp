@@ -58,8 +58,10 @@ bool IsPlainName(const std::string& name)
 int ListPhoneFiles(CP2KApi& api, const char* pattern, PhoneFileRecord* records)
 {
     int count = api.FileGetCountEx(pattern);
-    if (count <= 0)
-        return count < 0 ? -1 : 0;
+    // A failed count asks for no list; a count of none is still followed by
+    // the list call, as the phone takes the two as a pair.
+    if (count < 0)
+        return -1;
     int listed = api.FileGetList(records, count, kPhoneFileListSize);
     return listed < 0 ? -1 : std::min(listed, std::min(count, kPhoneFileListSize));
 }

@@ -156,7 +156,7 @@ TEST_F(MenuFileCommands, Delete)
         EXPECT_EQ(dialogs.requests[1].caption, c.present ? "Warning" : "Error");
         EXPECT_EQ(dialogs.requests[1].style, wxOK | (c.present ? wxICON_WARNING : wxICON_ERROR));
         EXPECT_FALSE(phone.Exists("a/mobile/system/mma_ucp"));
-        EXPECT_EQ(SkinsChanged, 1) << "also when the phone refused";
+        EXPECT_EQ(SkinsChanged, c.present ? 1 : 0) << "a restart is offered for a file deleted only";
         EXPECT_EQ(LastLog(), "Ready");
     }
 }

@@ -14,7 +14,8 @@ using Tree = std::map<std::string, std::string>;
 // Once the phone is back and connected anew, every file
 // holds what it held before or what the command made of it, whole; what the
 // phone held and the command kept (a picture moved under a new name) is
-// still there; a command that did not do all it meant to ends in red.
+// still there; a command that did not do all it meant to ends in red, and
+// one that left the phone as it was offers no restart at close.
 class PhoneWriteFaults : public PhoneCommandTest {
 protected:
     static const std::string* Find(const Tree& tree, const std::string& path)
@@ -69,7 +70,9 @@ protected:
             StartPhone("");
             ListPhone();
             StartPhone(rule.c_str());
+            SkinsChanged = 0;
             command();
+            const int changed = SkinsChanged;
             const RecordingLog::Line last = log.lines.back();
             phone.Connect();
             StartPhone("");
@@ -80,6 +83,8 @@ protected:
                 EXPECT_TRUE(now == before || now == after) << "a part of the change is left";
             if (now != after)
                 EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
+            if (now == before)
+                EXPECT_EQ(changed, 0) << "no restart offered at close for a change put back";
             EXPECT_FALSE(std::filesystem::exists(home + "drovak.journal"));
         }
     }

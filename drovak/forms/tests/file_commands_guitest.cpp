@@ -457,7 +457,7 @@ TEST_F(FileCommands, MenuFileCommands)
     ASSERT_TRUE(Idle());
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(Shown()[1], "Error | Can't delete user's menu file (mma_ucp).");
-    EXPECT_EQ(SkinsChanged, 1);
+    EXPECT_EQ(SkinsChanged, 0) << "nothing changed: no restart offered at close";
 
     // The file the download wrote goes back: the chooser lists it under the
     // menu files' patterns as Windows did ("mma_ucp*.*" takes a name without

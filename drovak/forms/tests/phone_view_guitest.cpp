@@ -167,6 +167,20 @@ TEST_F(PhoneView, WithoutDiskCSkinsAndPicturesLieOnA)
     EXPECT_EQ(Marker(0), -1);
 }
 
+// The file list is asked for with the count the phone gave, none included.
+TEST_F(PhoneView, AnEmptySkinsDiskIsListedWithItsCountOfNone)
+{
+    std::filesystem::remove_all(phone.Local("c"));
+    ASSERT_TRUE(OpenConnected());
+    std::string journal = phone.JournalText();
+    size_t count = journal.find("File_CountEx(\"/a/*\") = 0\n");
+    ASSERT_NE(count, std::string::npos) << journal;
+    EXPECT_EQ(journal.find("File_List(0) = 0\n", count), journal.find('\n', count) + 1) << journal;
+    EXPECT_TRUE(Logged("p2kapi.FileGetList: 0, ok"));
+    EXPECT_EQ(form->LogLines().Entries().back().text, "Ready");
+    EXPECT_EQ(PhoneFileCount, 0);
+}
+
 TEST_F(PhoneView, ManualSkinsPathTakesOnlyItsDiskLetter)
 {
     std::filesystem::remove_all(phone.Local("c"));

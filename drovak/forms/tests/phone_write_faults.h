@@ -12,8 +12,8 @@ using Tree = std::map<std::string, std::string>;
 
 // Once the phone is back and connected anew, it holds what it held before
 // the command or all the command made, never a part of either; a command
-// that changed nothing says so in red, and the list shows what the phone
-// holds.
+// that changed nothing says so in red and offers no restart at close, and
+// the list shows what the phone holds.
 class PhoneWriteFaults : public SkinInstallScripted {
 protected:
     // The library's faults set afresh and counted from here; no monitor, so
@@ -55,10 +55,12 @@ protected:
         phone.PutTree(before);
         RefreshAsAtConnect();
         phone.ClearJournal();
+        SkinsChanged = 0;
         command();
         const Tree after = phone.Tree();
         ASSERT_NE(after, before) << "the command changes the phone";
         ASSERT_EQ(form->LogLines().Entries().back().text, "Ready");
+        EXPECT_EQ(SkinsChanged, 1) << "a restart is offered at close";
         for (const std::string& rule : phone.FaultRulesForEveryCall()) {
             SCOPED_TRACE(rule);
             // Hundreds of runs: the log page would only grow slower.
@@ -67,7 +69,9 @@ protected:
             RefreshAsAtConnect();
             RestartPhone(rule);
             size_t first = form->LogLines().Entries().size();
+            SkinsChanged = 0;
             command();
+            const int changed = SkinsChanged;
             const LogDocument::Entry last = form->LogLines().Entries().back();
             EXPECT_EQ(form->sb->GetStatusText().ToStdString(), last.text);
             // Right after the command, a list shown is what the phone holds;
@@ -80,6 +84,7 @@ protected:
             if (now == before) {
                 EXPECT_TRUE(RedSince(first)) << "the failure is told";
                 EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
+                EXPECT_EQ(changed, 0) << "no restart offered at close for a change put back";
             }
             if (last.colour == LogRed && last.text.find("failed") != std::string::npos)
                 EXPECT_EQ(now, before) << "a failure reported leaves the phone as it was: " << last.text;

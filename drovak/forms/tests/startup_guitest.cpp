@@ -108,6 +108,39 @@ TEST_F(StartUp, WithPhoneLibraryThePhoneConnectsAndGoes)
     EXPECT_NE(ReadFile(iniPath).find("SkinName = MacMetal (internal)\n"), std::string::npos);
 }
 
+// The first refresh may end before the start-up's last line or after it;
+// either way a phone that was not read is what the window ends with, in red,
+// as after a reconnect.
+TEST_F(StartUp, ARefreshThatCouldNotCountTheFilesEndsTheStartUpInRed)
+{
+    static const char missed[] = "Not read from the phone, so nothing is listed: the file list";
+    fs::create_directories(phoneRoot + "/a/mobile/skins");
+    std::ofstream(phoneRoot + "/connected") << "";
+    for (bool refreshFirst : {true, false}) {
+        SCOPED_TRACE(refreshFirst ? "refresh before the form shows" : "refresh whenever it comes");
+        setenv("P2K_PHONE_FAIL", "File_CountEx:1", 1);
+        TForm1* form;
+        if (refreshFirst) {
+            form = new TForm1("p2kapi2.dll");
+            ASSERT_TRUE(RunUntil([form] {
+                return !form->Api()->Busy() && form->LogLines().Entries().back().text == std::string(missed);
+            }));
+            form->Show();
+        } else {
+            form = StartManager("p2kapi2.dll");
+            ASSERT_TRUE(RunUntil([form] { return PhoneConnected == 1 && !form->Api()->Busy(); }));
+        }
+        unsetenv("P2K_PHONE_FAIL");
+        const LogDocument::Entry last = form->LogLines().Entries().back();
+        EXPECT_EQ(last.text, missed);
+        EXPECT_EQ(last.colour, LogRed);
+        EXPECT_EQ(form->sb->GetStatusText().ToStdString(), missed);
+        form->Destroy();
+        wxTheApp->ProcessIdle();
+        PhoneConnected = 0;
+    }
+}
+
 // Asks the main form to close every millisecond, wherever start-up is.
 class CloseEveryMillisecond : public wxTimer {
 public:

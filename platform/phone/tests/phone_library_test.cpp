@@ -288,6 +288,25 @@ TEST_F(PhoneLibraryTest, NothingOutsideTheRootIsTouched)
     EXPECT_EQ(0, File_Count());
 }
 
+// The library started again once a test's second phone is gone (as the
+// fixture's tear-down does) journals beside the fixture's phone, not beside
+// the folder removed: the suite leaves nothing in the temporary folder.
+TEST_F(PhoneLibraryTest, ASecondPhoneGoneLeavesTheFirstPhonesSettings)
+{
+    std::string secondJournal;
+    {
+        PhoneTestFolder second;
+        secondJournal = second.Journal();
+        Reload();
+        EXPECT_TRUE(std::filesystem::exists(secondJournal));
+    }
+    EXPECT_FALSE(std::filesystem::exists(secondJournal));
+    phone.ClearJournal();
+    Reload();
+    EXPECT_FALSE(std::filesystem::exists(secondJournal));
+    EXPECT_EQ("P2K_Init(null) = 0\n", phone.JournalText());
+}
+
 TEST_F(PhoneLibraryTest, ListsTheFilesOfTheLastPatternInStableOrder)
 {
     phone.MakeFolder("a/mobile");

@@ -13,10 +13,12 @@
 
 // A temporary folder standing for a phone: volumes "a" and "c", connected,
 // removed again at the end of the test. Sets P2K_PHONE_ROOT and clears the
-// other settings of the phone library.
+// other settings of the phone library; the root and journal it replaced are
+// set again when it goes, so a library started later (a fixture's tear-down
+// after a test's own second phone) writes no journal beside a folder gone.
 class PhoneTestFolder {
 public:
-    PhoneTestFolder()
+    PhoneTestFolder() : outerRoot(Setting("P2K_PHONE_ROOT")), outerJournal(Setting("P2K_PHONE_JOURNAL"))
     {
         std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
         std::string pattern = base + "/p2kphone-XXXXXX";
@@ -33,6 +35,8 @@ public:
     }
     ~PhoneTestFolder()
     {
+        Restore("P2K_PHONE_ROOT", outerRoot);
+        Restore("P2K_PHONE_JOURNAL", outerJournal);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
         std::filesystem::remove(Journal(), ignored);
@@ -119,5 +123,25 @@ public:
     }
 
 private:
+    // An environment setting, or none.
+    struct Saved {
+        bool set;
+        std::string value;
+    };
+    static Saved Setting(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return Saved{value != nullptr, value ? value : ""};
+    }
+    static void Restore(const char* name, const Saved& saved)
+    {
+        if (saved.set)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    Saved outerRoot;
+    Saved outerJournal;
     std::string root;
 };
