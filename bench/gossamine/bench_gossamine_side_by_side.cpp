@@ -6,10 +6,10 @@
 //   bench/gossamine/build-engine-at 0549ce3     (prints the old engine's path)
 //   bench_gossamine_side_by_side OLD.so [NEW.so] [rounds]
 #include <dlfcn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,12 @@ constexpr int kDefaultRounds = 7;
 constexpr double kLeastSeconds = 0.05;
 
 int Quiet(const char*, ...) { return 0; }
+
+double ThreadSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // One engine library, loaded apart from any other: RTLD_LOCAL keeps each
 // library's symbols its own.
@@ -67,11 +73,13 @@ class Engine {
     return index_ >= 0;
   }
 
-  // Seconds that calls of the kernel take; the last one's result in value.
+  // Seconds of this thread's processor time that calls of the kernel take
+  // (a machine busy with other work takes the processor away between them,
+  // which no engine should be charged with); the last one's result in value.
   double Time(int calls, double* value) {
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     for (int i = 0; i < calls; ++i) *value = program_->methods->Call(program_, index_, argument_);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
   }
 
  private:
