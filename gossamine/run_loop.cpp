@@ -540,12 +540,17 @@ op_ArgK:
 op_CallScript: {
   FuncRecord* callee = ip->record;
   TAKE_STEPS(callee->callCost);
-  ++ci;
-  ci->resume = ip + 1;
-  ci->frame = frame;
-  ci->regs = regs;
-  ci->record = callee;
-  ci->savedFrameBase = callee->frameBase;
+  // The new record's address is worked out in a register: with ci
+  // incremented where it may lie in memory, the stores below would wait for
+  // that (a call of a small function took a tenth longer).
+  CallInfo* call = ci + 1;
+  __asm__("" : "+r"(call));
+  call->resume = ip + 1;
+  call->frame = frame;
+  call->regs = regs;
+  call->record = callee;
+  call->savedFrameBase = callee->frameBase;
+  ci = call;
   frame = regs[ip->a].p;
   callee->frameBase = frame;
   regs += ip->a + 1;

@@ -2,9 +2,10 @@
 // way a host loads the engine (dlopen), each kernel's calls alternating
 // between the two so that both see the same load; prints each kernel's
 // best time in either and their ratio, and the geometric mean of the
-// ratios. The second engine is today's (this build's) unless named.
+// ratios. The second engine is today's (this build's) unless named; kernel
+// names after the rounds time those kernels alone.
 //   bench/gossamine/build-engine-at 0549ce3     (prints the old engine's path)
-//   bench_gossamine_side_by_side OLD.so [NEW.so] [rounds]
+//   bench_gossamine_side_by_side OLD.so [NEW.so] [rounds] [kernel...]
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,18 +14,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gossamine.h"
 #include "script_kernels.h"
 
 namespace {
 
-constexpr int kDefaultRounds = 7;
+constexpr int kDefaultRounds = 21;
 // Each time taken spans at least this long: short kernels are called
 // several times in a row, as often in either engine.
-constexpr double kLeastSeconds = 0.05;
+constexpr double kLeastSeconds = 0.01;
 
 int Quiet(const char*, ...) { return 0; }
 
@@ -105,7 +108,7 @@ class Engine {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OLD.so [NEW.so] [rounds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OLD.so [NEW.so] [rounds] [kernel...]\n", argv[0]);
     return 2;
   }
   const char* newPath = argc > 2 ? argv[2] : GOSSAMINE_LIBRARY_PATH;
@@ -113,8 +116,14 @@ int main(int argc, char** argv) {
   Engine before, now;
   if (!before.Load(argv[1]) || !now.Load(newPath)) return 1;
 
-  const ScriptKernel kernels[] = {kFibKernel,    kCountKernel,     kDoubleSumKernel,  kSieveKernel,
-                                  kMatmulKernel, kHistogramKernel, kBubbleSortKernel, kLinkedListKernel};
+  const ScriptKernel all[] = {kFibKernel,    kCountKernel,     kDoubleSumKernel,  kSieveKernel,
+                              kMatmulKernel, kHistogramKernel, kBubbleSortKernel, kLinkedListKernel};
+  std::vector<ScriptKernel> kernels;
+  for (const ScriptKernel& kernel : all) {
+    bool named = argc <= 4;
+    for (int i = 4; i < argc; ++i) named = named || std::strcmp(argv[i], kernel.name) == 0;
+    if (named) kernels.push_back(kernel);
+  }
   std::printf("old: %s\nnew: %s\nbest of %d, calls alternating\n", argv[1], newPath, rounds);
   std::printf("%-10s %6s %10s %10s %8s\n", "kernel", "calls", "old ms", "new ms", "new/old");
   double logSum = 0.0;
@@ -143,6 +152,6 @@ int main(int argc, char** argv) {
     std::printf("%-10s %6d %10.2f %10.2f %8.3f%s\n", kernel.name, calls, oldBest * 1e3, newBest * 1e3, ratio,
                 oldValue == newValue ? "" : "  (results differ!)");
   }
-  std::printf("geometric mean of new/old: %.3f\n", std::exp(logSum / (sizeof kernels / sizeof kernels[0])));
+  std::printf("geometric mean of new/old: %.3f\n", std::exp(logSum / static_cast<double>(kernels.size())));
   return same ? 0 : 1;
 }
