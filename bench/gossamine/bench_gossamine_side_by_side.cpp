@@ -7,7 +7,6 @@
 //   bench/gossamine/build-engine-at 0549ce3     (prints the old engine's path)
 //   bench_gossamine_side_by_side OLD.so [NEW.so] [rounds] [kernel...]
 #include <dlfcn.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 
 #include "gossamine.h"
 #include "script_kernels.h"
+#include "thread_seconds.h"
 
 namespace {
 
@@ -30,12 +30,6 @@ constexpr int kDefaultRounds = 21;
 constexpr double kLeastSeconds = 0.01;
 
 int Quiet(const char*, ...) { return 0; }
-
-double ThreadSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // One engine library, loaded apart from any other: RTLD_LOCAL keeps each
 // library's symbols its own.
@@ -76,9 +70,8 @@ class Engine {
     return index_ >= 0;
   }
 
-  // Seconds of this thread's processor time that calls of the kernel take
-  // (a machine busy with other work takes the processor away between them,
-  // which no engine should be charged with); the last one's result in value.
+  // Processor seconds that calls of the kernel take; the last one's result
+  // in value.
   double Time(int calls, double* value) {
     double start = ThreadSeconds();
     for (int i = 0; i < calls; ++i) *value = program_->methods->Call(program_, index_, argument_);

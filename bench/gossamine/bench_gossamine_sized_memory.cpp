@@ -4,7 +4,6 @@
 // time with none; then how long a loop that reads such an element without
 // end runs before the run budget ends it, with none and with 1,000.
 //   bench_gossamine_sized_memory
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "gossamine.h"
+#include "thread_seconds.h"
 
 namespace {
 
@@ -43,12 +43,6 @@ int spin(char d[])
 )";
 
 int Quiet(const char*, ...) { return 0; }
-
-double ThreadSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The script compiled with variables sized host variables of kVariableSize
 // bytes each, side by side in memory.

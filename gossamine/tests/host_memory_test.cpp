@@ -9,10 +9,14 @@
 #include <climits>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "assembler.h"
 #include "case_name.h"
 #include "compile_fixture.h"
+#include "host_memory.h"
 
 namespace {
 
@@ -216,18 +220,26 @@ TEST_P(TwoSizesTest, EachArgumentKeepsItsSize) {
   EXPECT_EQ(CapturedMessages(), t.message);
 }
 
+// Setting first[i] or second[i] where each was handed over, then more cases.
+std::vector<TwoSizesCase> DirectAnd(std::initializer_list<TwoSizesCase> more) {
+  std::vector<TwoSizesCase> cases = {TwoSizesCase{"FirstPastTheSecondsSize", "first", 2000, 66, ""},
+                                     TwoSizesCase{"FirstOnePast", "first", kBufferSize, 0, kOutside},
+                                     TwoSizesCase{"SecondLast", "second", kSmallSize - 1, 66, ""},
+                                     TwoSizesCase{"SecondOnePast", "second", kSmallSize, 0, kOutside}};
+  cases.insert(cases.end(), more);
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, TwoSizesTest,
-    ::testing::Values(TwoSizesCase{"FirstPastTheSecondsSize", "first", 2000, 66, ""},
-                      TwoSizesCase{"FirstOnePast", "first", kBufferSize, 0, kOutside},
-                      TwoSizesCase{"SecondLast", "second", kSmallSize - 1, 66, ""},
-                      TwoSizesCase{"SecondOnePast", "second", kSmallSize, 0, kOutside},
-                      TwoSizesCase{"FirstPassedOn", "firstOn", 2000, 66, ""},
-                      TwoSizesCase{"FirstPassedOnOnePast", "firstOn", kBufferSize, 0, kOutside},
-                      TwoSizesCase{"SecondPassedOn", "secondOn", kSmallSize - 1, 66, ""},
-                      TwoSizesCase{"SecondPassedOnOnePast", "secondOn", kSmallSize, 0, kOutside},
-                      TwoSizesCase{"CommaPassesTheSecond", "secondAfterCommaOn", kSmallSize, 0, kOutside},
-                      TwoSizesCase{"RoomOfTheFirst", "roomOfFirst", 0, kSmallSize, ""}),
+    ::testing::ValuesIn(DirectAnd({
+        TwoSizesCase{"FirstPassedOn", "firstOn", 2000, 66, ""},
+        TwoSizesCase{"FirstPassedOnOnePast", "firstOn", kBufferSize, 0, kOutside},
+        TwoSizesCase{"SecondPassedOn", "secondOn", kSmallSize - 1, 66, ""},
+        TwoSizesCase{"SecondPassedOnOnePast", "secondOn", kSmallSize, 0, kOutside},
+        TwoSizesCase{"CommaPassesTheSecond", "secondAfterCommaOn", kSmallSize, 0, kOutside},
+        TwoSizesCase{"RoomOfTheFirst", "roomOfFirst", 0, kSmallSize, ""},
+    })),
     CaseName());
 
 // Memory handed over without a size is reached as the host hands it: the
@@ -255,6 +267,47 @@ TEST(HostMemoryRegistration, SizesMustHoldAValue) {
   c->methods->Unload(c);
   tzc_DestroyCompiler(c);
   std::remove(path.c_str());
+}
+
+// The ordered lookup of sized ranges finds what a look at every range finds,
+// ranges nested, overlapping, side by side and empty among them: the
+// smallest range that holds an address (the first given of equal ones,
+// the variables' before the calls'), and the nearest end.
+TEST(HostMemoryLookup, AgreesWithALookAtEveryRange) {
+  static unsigned char memory[4096];
+  std::mt19937 random(27);
+  auto someRange = [&] {
+    size_t begin = random() % 4000;
+    uint64_t size = random() % 4 == 0 ? 0 : random() % (sizeof memory - begin);
+    return MemoryRange{memory + begin, size};
+  };
+  std::vector<MemoryRange> ranges;
+  for (int i = 0; i < 300; ++i) ranges.push_back(someRange());
+  HostMemory host;
+  host.SetLasting(ranges);
+  for (int i = 0; i < 20; ++i) {
+    ranges.push_back(someRange());
+    host.Push(ranges.back());
+  }
+  RunningProgram running(host);
+  for (size_t at = 0; at <= sizeof memory; ++at) {
+    const unsigned char* address = memory + at;
+    const MemoryRange* smallest = nullptr;
+    long room = -1;
+    for (const MemoryRange& range : ranges) {
+      if (!range.Holds(address, 1) && !(range.size == 0 && range.begin == address)) continue;
+      if (!smallest || range.size < smallest->size) smallest = &range;
+      long left = static_cast<long>(range.begin + range.size - address);
+      if (room < 0 || left < room) room = left;
+    }
+    std::optional<MemoryRange> found = host.Holding(address);
+    ASSERT_EQ(found.has_value(), smallest != nullptr) << at;
+    if (smallest) {
+      EXPECT_EQ(found->begin, smallest->begin) << at;
+      EXPECT_EQ(found->size, smallest->size) << at;
+    }
+    EXPECT_EQ(HostMemory::RoomOnThisThread(address), room) << at;
+  }
 }
 
 // Array arguments built by hand, as the front end never writes them:
@@ -299,14 +352,12 @@ TEST_P(AssembledArgumentTest, KeepsItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, AssembledArgumentTest,
-    ::testing::Values(TwoSizesCase{"FirstPastTheSecondsSize", "first", 2000, 66, ""},
-                      TwoSizesCase{"FirstOnePast", "first", kBufferSize, 0, kOutside},
-                      TwoSizesCase{"SecondLast", "second", kSmallSize - 1, 66, ""},
-                      TwoSizesCase{"SecondOnePast", "second", kSmallSize, 0, kOutside},
-                      TwoSizesCase{"SecondPassedOn", "secondOn", kSmallSize - 1, 66, ""},
-                      TwoSizesCase{"SecondPassedOnOnePast", "secondOn", kSmallSize, 0, kOutside},
-                      TwoSizesCase{"ConditionalPassesTheSecond", "eitherOn", 50, 0, kOutside},
-                      TwoSizesCase{"ConditionalPassesTheFirst", "eitherOn", 2000, 66, ""}),
+    ::testing::ValuesIn(DirectAnd({
+        TwoSizesCase{"SecondPassedOn", "secondOn", kSmallSize - 1, 66, ""},
+        TwoSizesCase{"SecondPassedOnOnePast", "secondOn", kSmallSize, 0, kOutside},
+        TwoSizesCase{"ConditionalPassesTheSecond", "eitherOn", 50, 0, kOutside},
+        TwoSizesCase{"ConditionalPassesTheFirst", "eitherOn", 2000, 66, ""},
+    })),
     CaseName());
 
 }  // namespace
