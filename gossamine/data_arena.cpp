@@ -24,12 +24,11 @@ LiveArenas& Live() {
   return live;
 }
 
-// The block and its kept addresses are one reservation of zero pages: only
+size_t BlockBytes(int capacity) { return (static_cast<size_t>(capacity) + kPageSize - 1) / kPageSize * kPageSize; }
+
+// The block and its kept bindings are one reservation of zero pages: only
 // the pages a program touches take memory.
-size_t ReservedBytes(int capacity) {
-  size_t pages = (static_cast<size_t>(capacity) + kPageSize - 1) / kPageSize;
-  return 2 * pages * kPageSize;
-}
+size_t ReservedBytes(int capacity) { return (1 + kBindingScale) * BlockBytes(capacity); }
 
 }  // namespace
 
@@ -51,7 +50,7 @@ bool DataArena::Create(int size) {
   if (memory == MAP_FAILED) return false;
   block = static_cast<unsigned char*>(memory);
   // Only slots that were bound are read back.
-  kept = block + ReservedBytes(size) / 2;
+  kept = block + BlockBytes(size);
   capacity = size;
   top = block;
   used = 0;

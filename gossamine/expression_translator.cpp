@@ -180,8 +180,11 @@ void FunctionTranslator::ElementAddress(const Place& place, int width, int d) {
       Emit(kRunElemParam, d, place.offset, width);
       return;
     case Place::kForeign:
-      EmitP(place.slotKind == kSlotArrayParam ? kRunForeignParamBase : kRunForeignBase, place.owner, d,
-            place.offset);
+      if (place.slotKind == kSlotArrayParam) {
+        EmitP(kRunElemForeignParam, place.owner, d, place.offset, width);
+        return;
+      }
+      EmitP(kRunForeignBase, place.owner, d, place.offset);
       Emit(kRunElemInd, d, width);
       return;
     default:
@@ -513,6 +516,46 @@ bool FunctionTranslator::AddressValued(int node) const {
   return false;
 }
 
+// An array argument (AddressValued) bound to the slot at offset of the
+// frame in register d, with the memory it is reached in: that of the array
+// its address was made from, whichever branch of a conditional made it.
+void FunctionTranslator::ArrayArgument(int node, int d, int offset) {
+  const ExprNode& n = tree_.Node(node);
+  if (n.cls == kClassOperator && n.sub == kOpComma) {
+    for (int k = 0; k + 1 < n.count; ++k) Effect(tree_.Kid(node, k), d + 1);
+    ArrayArgument(tree_.Kid(node, n.count - 1), d, offset);
+    return;
+  }
+  if (n.cls == kClassOperator && n.sub == kOpConditional) {
+    std::vector<int> toElse;
+    Branch(tree_.Kid(node, 0), d + 1, false, &toElse);
+    int thenBranch = tree_.Kid(node, 1);
+    int elseBranch = tree_.Kid(node, 2);
+    ArrayArgument(thenBranch, d, offset);
+    int toEnd = tree_.Node(thenBranch).failed ? -1 : EmitJump(kRunJump);
+    PatchAll(toElse, Here());
+    ArrayArgument(elseBranch, d, offset);
+    if (!tree_.Node(elseBranch).failed && !n.branchesMeet) Emit(kRunFail, kFailBadInstruction);
+    if (toEnd >= 0) Patch(toEnd, Here());
+    return;
+  }
+  Value(node, d + 1);
+  if (n.failed) return;
+  Place place = Resolve(n.index, n.sub);
+  if (place.kind == Place::kParam) {
+    Emit(kRunArgArrayParam, d, offset, place.offset);
+  } else if (place.kind == Place::kForeign && place.slotKind == kSlotArrayParam) {
+    EmitP(kRunArgArrayForeignParam, place.owner, d, offset, place.offset);
+  } else {
+    MemoryRange bounds = program_.arena->Whole();
+    if (place.kind == Place::kStatic && InHostMemory(place.address))
+      bounds = place.hostSize == kUnknownSize ? kUncheckedMemory
+                                              : MemoryRange{place.address, static_cast<uint64_t>(place.hostSize)};
+    code_[EmitN(kRunArgArrayRange, static_cast<int64_t>(bounds.size), d, offset)].p =
+        const_cast<unsigned char*>(bounds.begin);
+  }
+}
+
 // The frame is taken before the arguments run, last argument first, each
 // into its slot; the call is entered when all are bound.
 void FunctionTranslator::CallSequence(int node, int d) {
@@ -527,12 +570,15 @@ void FunctionTranslator::CallSequence(int node, int d) {
       Emit(kRunFail, kFailBadInstruction);
       return;
     }
+    if (slot.kind == kSlotArrayParam) {
+      ArrayArgument(argument, d, slot.offset);
+      if (tree_.Node(argument).failed) return;
+      continue;
+    }
     if (FusedArgument(argument, slot, d)) continue;
     Value(argument, d + 1);
     if (tree_.Node(argument).failed) return;
-    if (slot.kind == kSlotArrayParam)
-      Emit(kRunArgArray, d, slot.offset);
-    else if (slot.type == kTypeInt || slot.type == kTypeUnsignedInt)
+    if (slot.type == kTypeInt || slot.type == kTypeUnsignedInt)
       Emit(kRunArgInt, d, slot.offset);
     else if (slot.type == kTypeDouble)
       Emit(kRunArgDouble, d, slot.offset);

@@ -118,6 +118,7 @@ class FunctionTranslator {
   void FailedTarget(int target, int d);
   void Conditional(int node, int d);
   void CallSequence(int node, int d);
+  void ArrayArgument(int node, int d, int offset);
   bool AddressValued(int node) const;
   void LoadPlace(const Place& place, int type, int d);
   void StorePlace(const Place& place, int type);

@@ -36,13 +36,15 @@ struct FuncRecord;
   X(LoadElemGlobalCA) X(LoadElemGlobalUCA) X(LoadElemGlobalIA) X(LoadElemGlobalDA) X(StoreElemGlobalKA) \
   X(PreIncLI) X(PostIncLI) X(PreIncInd) X(PostIncInd)                                           \
   X(AddrLocal) X(AddrParam) X(AddrInd)                                                          \
-  X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemHostSized) X(ElemParam) X(ElemInd) X(ForeignBase) X(ForeignParamBase) \
+  X(ElemLocal) X(ElemGlobal) X(ElemHost) X(ElemHostSized) X(ElemParam) X(ElemForeignParam)      \
+  X(ElemInd) X(ForeignBase) X(ForeignParamBase)                                                 \
   X(MovR) X(Neg) X(Not) X(AndR) X(OrR)                                                          \
   GOSSAMINE_ARITHMETIC_OPCODES(X, Add) GOSSAMINE_ARITHMETIC_OPCODES(X, Sub)                     \
   GOSSAMINE_ARITHMETIC_OPCODES(X, Mul) GOSSAMINE_ARITHMETIC_OPCODES(X, Div)                     \
   X(RSubK) X(RSubLI) X(RSubLD) X(RDivK) X(RDivLI) X(RDivLD)                                     \
   GOSSAMINE_COMPARISONS(GOSSAMINE_COMPARISON_OPCODES, X)                                        \
-  X(CallPrepare) X(ArgInt) X(ArgDouble) X(ArgTyped) X(ArgArray) X(ArgLI) X(ArgLD) X(ArgK)       \
+  X(CallPrepare) X(ArgInt) X(ArgDouble) X(ArgTyped) X(ArgArrayRange) X(ArgArrayParam)           \
+  X(ArgArrayForeignParam) X(ArgLI) X(ArgLD) X(ArgK)                                             \
   X(CallScript) X(CallHost)                                                                     \
   X(BlockCopy) X(Switch)
 
@@ -65,6 +67,7 @@ enum RunFailureKind : int32_t {
   kFailRunTooLong,
   kFailOutsideHostMemory,
   kFailNullArray,
+  kFailNegativeSize,
   kFailKindCount,
 };
 

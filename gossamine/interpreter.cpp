@@ -3,6 +3,8 @@
 // every frame back, reports one line and answers 0.0.
 #include <pthread.h>
 
+#include <optional>
+
 #include "host_call.h"
 #include "run_loop.h"
 #include "script_program.h"
@@ -21,6 +23,7 @@ const char* const kFailureMessages[] = {
     "Runtime error: run too long (endless loop?), the call ends with 0\n",
     "Runtime error: array access outside the memory the host gave, the call ends with 0\n",
     "Runtime error: no array given for an array parameter, the call ends with 0\n",
+    "Runtime error: negative size given for an array, the call ends with 0\n",
 };
 static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailKindCount,
               "a message for every failure");
@@ -40,10 +43,22 @@ uintptr_t CurrentStackLimit() {
   return limit;
 }
 
+// The memory an array the host hands over is reached in: the program's own
+// where it lies there; else the size the host gave with it, or else the
+// host memory of known size that holds it; else it is the host's affair.
+MemoryRange HostArrayBounds(const ScriptProgram& program, const unsigned char* address,
+                            const std::optional<MemoryRange>& given) {
+  if (program.arena->Contains(address, 1)) return program.arena->Whole();
+  if (given) return *given;
+  return program.hostMemory.Holding(address).value_or(kUncheckedMemory);
+}
+
 // Takes the host's variadic arguments as Call receives them: integer kinds
 // as int, float and double as double, arrays as addresses, each followed by
-// its size in bytes when the call is sized; the sizes join the program's
-// host memory. A null array ends the call; a negative size is no room.
+// its size in bytes when the call is sized. A sized array is reached within
+// its own size (one buffer passed twice keeps both sizes), which joins the
+// program's host memory while the call runs. A null array or a negative
+// size ends the call.
 void BindHostArguments(ScriptProgram& program, const FuncRecord& record, unsigned char* frame,
                        va_list* arguments, bool sized) {
   for (int i = 0; i < record.paramCount; ++i) {
@@ -52,11 +67,14 @@ void BindHostArguments(ScriptProgram& program, const FuncRecord& record, unsigne
     if (slot.kind == kSlotArrayParam) {
       auto* address = static_cast<unsigned char*>(va_arg(*arguments, void*));
       if (!address) throw RunFailure{kFailNullArray};
+      std::optional<MemoryRange> given;
       if (sized) {
         int size = va_arg(*arguments, int);
-        program.hostMemory.Push(HostRange{address, static_cast<uint64_t>(size > 0 ? size : 0)});
+        if (size < 0) throw RunFailure{kFailNegativeSize};
+        given = MemoryRange{address, static_cast<uint64_t>(size)};
+        program.hostMemory.Push(*given);
       }
-      BindArrayArgument(*program.arena, at, address);
+      BindArrayArgument(*program.arena, at, {address, HostArrayBounds(program, address, given)});
     } else if (slot.type == kTypeFloat || slot.type == kTypeDouble)
       StoreScalarArgument(at, slot.type, va_arg(*arguments, double));
     else

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "compiler.h"
 #include "function_translator.h"
@@ -99,14 +101,18 @@ void Link(ScriptCompiler* c, ScriptProgram* program) {
     program->VarRecords[i].type = var->type;
     program->VarRecords[i].address = var->address;
     program->VarRecords[i].hostSize = var->hostSize;
-    if (var->hostSize != kUnknownSize)
-      program->hostMemory.AddLasting(HostRange{var->address, static_cast<uint64_t>(var->hostSize)});
   }
   for (int i = 0; i < functionCount; ++i)
     LinkFunction(c, *program, *c->FunctionTable.GetAt(i), *program->FunctionRecords[i]);
-  // Calls and other functions' variables are resolved once every record
-  // has its frame.
   try {
+    std::vector<MemoryRange> sized;
+    for (int i = 0; i < variableCount; ++i) {
+      const VarRecord& var = program->VarRecords[i];
+      if (var.hostSize != kUnknownSize) sized.push_back({var.address, static_cast<uint64_t>(var.hostSize)});
+    }
+    program->hostMemory.SetLasting(std::move(sized));
+    // Calls and other functions' variables are resolved once every record
+    // has its frame.
     std::vector<VariableHome> homes = LocateVariables(*program);
     for (int i = 0; i < functionCount; ++i) {
       if (!program->FunctionRecords[i]->isHost) TranslateFunction(*program, homes, i);

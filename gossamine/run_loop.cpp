@@ -60,20 +60,23 @@ inline unsigned char* LinearElement(const DataArena& arena, const Instr* ip, con
   return address;
 }
 
-// An element of host memory of known size.
-inline unsigned char* HostElement(const HostRange& range, unsigned char* base, double index, int width) {
-  unsigned char* address = Offset(base, index);
-  if (!range.Holds(address, static_cast<uint64_t>(width))) Fail(kFailOutsideHostMemory);
+// An element outside the memory its array is reached in: the program's own
+// or the host's. Out of line, so that no element access holds a call.
+[[noreturn]] __attribute__((cold, noinline)) void FailOutside(const unsigned char* arenaBlock,
+                                                              const unsigned char* boundsBegin) {
+  Fail(boundsBegin == arenaBlock ? kFailOutOfRange : kFailOutsideHostMemory);
+}
+
+// An element of an array reached through its binding: every byte of it
+// must lie in the memory the array was bound in.
+inline unsigned char* BoundElement(const DataArena& arena, const ArrayBinding& binding, double index, int width) {
+  unsigned char* address = Offset(binding.address, index);
+  if (!binding.bounds.Holds(address, static_cast<uint64_t>(width))) FailOutside(arena.block, binding.bounds.begin);
   return address;
 }
 
-// An array may also be the host's: checked where the host gave its size,
-// the host's own affair where it gave none.
-inline unsigned char* AnyElement(const DataArena& arena, const HostMemory& host, unsigned char* base, double index,
-                                 int width) {
-  if (arena.Contains(base, 1)) return ArenaElement(arena, base, index, width);
-  const HostRange* range = host.Holding(base);
-  return range ? HostElement(*range, base, index, width) : Offset(base, index);
+inline unsigned char* AddressIn(double value) {
+  return reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(TruncateToInt64(value)));
 }
 
 // Bytes worked out in advance (little-endian in image), 1, 2, 4 or 8 of them.
@@ -117,9 +120,12 @@ double Execute(ScriptProgram* program, FuncRecord* entry, const void* const** ta
     return 0.0;
   }
   DataArena& arena = *program->arena;
-  const HostMemory& host = program->hostMemory;
   RunStack& stack = *program->stack;
+  // The newest call record is ci; the stack learns it only where anyone else
+  // may look: when a host function is called and when the loop is left.
   CallInfo* const base = stack.callTop;
+  CallInfo* const callEnd = stack.callEnd;
+  Value* const registerEnd = stack.registerEnd;
   CallInfo* ci = base;
   Value* regs = stack.registerTop;
   unsigned char* frame = entry->frameBase;
@@ -166,6 +172,7 @@ op_JumpIfNotZero:
 op_Return: {
   if (ci == base) {
     program->stepsLeft = steps;
+    stack.callTop = base;
     return acc;
   }
   FuncRecord* callee = ci->record;
@@ -174,7 +181,7 @@ op_Return: {
   frame = ci->frame;
   regs = ci->regs;
   ip = ci->resume;
-  stack.callTop = --ci;
+  --ci;
   goto* ip->handler;
 }
 
@@ -367,15 +374,19 @@ op_ElemHost:
   regs[ip->a].p = Offset(ip->p, acc);
   NEXT();
 op_ElemHostSized:
-  regs[ip->a].p = HostElement(HostRange{ip->p, static_cast<uint64_t>(ip->n)}, ip->p, acc, ip->b);
+  regs[ip->a].p = BoundElement(arena, {ip->p, {ip->p, static_cast<uint64_t>(ip->n)}}, acc, ip->b);
   NEXT();
 op_ElemParam:
-  regs[ip->a].p = AnyElement(arena, host, arena.KeptAddress(frame + ip->b), acc, ip->c);
-  NEXT();
-op_ElemInd:
-  regs[ip->a].p = AnyElement(arena, host, regs[ip->a].p, acc, ip->b);
+  regs[ip->a].p = BoundElement(arena, arena.Binding(frame + ip->b), acc, ip->c);
   NEXT();
   // Another function's variable lives in that function's newest frame.
+op_ElemForeignParam:
+  if (!ip->record->frameBase) Fail(kFailNoFrame);
+  regs[ip->a].p = BoundElement(arena, arena.Binding(ip->record->frameBase + ip->b), acc, ip->c);
+  NEXT();
+op_ElemInd:
+  regs[ip->a].p = ArenaElement(arena, regs[ip->a].p, acc, ip->b);
+  NEXT();
 op_ForeignBase:
   if (!ip->record->frameBase) Fail(kFailNoFrame);
   regs[ip->a].p = ip->record->frameBase + ip->b;
@@ -487,7 +498,7 @@ op_RDivLD:
 op_CallPrepare: {
   FuncRecord* callee = ip->record;
   if (!callee->isHost &&
-      (ci + 1 >= stack.callEnd || regs + ip->a + 1 + callee->registerCount > stack.registerEnd))
+      (ci + 1 >= callEnd || regs + ip->a + 1 + callee->registerCount > registerEnd))
     Fail(kFailStackOverflow);
   unsigned char* newFrame = arena.Alloc(callee->frameSize);
   if (!newFrame) Fail(kFailArenaOverflow);
@@ -503,9 +514,19 @@ op_ArgDouble:
 op_ArgTyped:
   StoreScalarArgument(regs[ip->a].p + ip->b, ip->c, acc);
   NEXT();
-op_ArgArray:
+  // An array argument is reached where the array it was made from is: in
+  // the range given, or as the caller's parameter c (another function's)
+  // is.
+op_ArgArrayRange:
+  BindArrayArgument(arena, regs[ip->a].p + ip->b, {AddressIn(acc), {ip->p, static_cast<uint64_t>(ip->n)}});
+  NEXT();
+op_ArgArrayParam:
+  BindArrayArgument(arena, regs[ip->a].p + ip->b, {AddressIn(acc), arena.Binding(frame + ip->c).bounds});
+  NEXT();
+op_ArgArrayForeignParam:
+  if (!ip->record->frameBase) Fail(kFailNoFrame);
   BindArrayArgument(arena, regs[ip->a].p + ip->b,
-                    reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(TruncateToInt64(acc))));
+                    {AddressIn(acc), arena.Binding(ip->record->frameBase + ip->c).bounds});
   NEXT();
 op_ArgLI:
   StoreI32(regs[ip->a].p + ip->b, LoadI32(frame + ip->c));
@@ -519,13 +540,17 @@ op_ArgK:
 op_CallScript: {
   FuncRecord* callee = ip->record;
   TAKE_STEPS(callee->callCost);
-  ++ci;
-  ci->resume = ip + 1;
-  ci->frame = frame;
-  ci->regs = regs;
-  ci->record = callee;
-  ci->savedFrameBase = callee->frameBase;
-  stack.callTop = ci;
+  // The new record's address is worked out in a register: with ci
+  // incremented where it may lie in memory, the stores below would wait for
+  // that (a call of a small function took a tenth longer).
+  CallInfo* call = ci + 1;
+  __asm__("" : "+r"(call));
+  call->resume = ip + 1;
+  call->frame = frame;
+  call->regs = regs;
+  call->record = callee;
+  call->savedFrameBase = callee->frameBase;
+  ci = call;
   frame = regs[ip->a].p;
   callee->frameBase = frame;
   regs += ip->a + 1;
@@ -538,6 +563,7 @@ op_CallHost: {
   unsigned char* saved = callee->frameBase;
   callee->frameBase = regs[ip->a].p;
   // A host function may call into the program again, above this call.
+  stack.callTop = ci;
   Value* top = stack.registerTop;
   stack.registerTop = regs + ip->a + 1;
   program->stepsLeft = steps;
@@ -565,6 +591,7 @@ op_Switch:
   goto* ip->handler;
   } catch (const RunFailure&) {
     program->stepsLeft = steps;
+    stack.callTop = ci;
     throw;
   }
 

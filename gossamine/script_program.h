@@ -75,6 +75,7 @@ struct FuncRecord {
 constexpr int kScalarSlotSize = 4;
 constexpr int kDoubleSlotSize = 8;
 constexpr int kAddressSlotSize = 8;
+static_assert(kAddressSlotSize == sizeof(unsigned char*), "an array parameter's slot holds its binding's address");
 
 enum BuiltinType : int {
   kTypeChar = 0,
@@ -217,10 +218,10 @@ inline int AccessWidth(int type) {
 }
 
 // Binds an array parameter: the address goes into its slot, and is kept
-// apart as well, out of the script's reach.
-inline void BindArrayArgument(DataArena& arena, unsigned char* slot, unsigned char* address) {
-  std::memcpy(slot, &address, sizeof address);
-  arena.KeepAddress(slot, address);
+// apart with the memory the array is reached in, out of the script's reach.
+inline void BindArrayArgument(DataArena& arena, unsigned char* slot, const ArrayBinding& binding) {
+  std::memcpy(slot, &binding.address, sizeof binding.address);
+  arena.Bind(slot, binding);
 }
 
 // A scalar argument in its 4- or 8-byte slot, converted by the parameter's

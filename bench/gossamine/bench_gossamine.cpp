@@ -12,98 +12,12 @@
 #include <string>
 
 #include "gossamine.h"
+#include "script_kernels.h"
 
 namespace {
 
 constexpr int kRepeats = 3;
 constexpr int kRounds = 4;
-
-// Each kernel is a script of its own: the sieve's flags and the three
-// matrices do not fit one program's 256000-byte arena together.
-const char* const kFibSource = R"(int fib(int n)
-{
-  if (n < 2) return n;
-  return fib(n - 1) + fib(n - 2);
-}
-)";
-
-const char* const kCountSource = R"(int count()
-{
-  int i;
-  int c;
-  c = 0;
-  for (i = 0; i < 10000000; i++) c = c + 1;
-  return c;
-}
-)";
-
-const char* const kDoubleSumSource = R"(double dsum()
-{
-  int i;
-  double s;
-  s = 0;
-  for (i = 0; i < 10000000; i++) s = s + i * 0.5;
-  return s;
-}
-)";
-
-const char* const kCallsSource = R"(double step(double x, int k)
-{
-  return x + k;
-}
-
-double calls()
-{
-  int i;
-  double s;
-  s = 0;
-  for (i = 0; i < 3000000; i++) s = step(s, i);
-  return s;
-}
-)";
-
-const char* const kSieveSource = R"(char flags[200000];
-
-int sieve()
-{
-  int i;
-  int j;
-  int n;
-  n = 0;
-  for (i = 0; i < 200000; i++) flags[i] = 1;
-  for (i = 2; i < 200000; i++)
-    if (flags[i]) {
-      n++;
-      for (j = i + i; j < 200000; j = j + i) flags[j] = 0;
-    }
-  return n;
-}
-)";
-
-const char* const kMatmulSource = R"(double a[50][50];
-double b[50][50];
-double m[50][50];
-
-double matmul()
-{
-  int i;
-  int j;
-  int k;
-  double s;
-  for (i = 0; i < 50; i++)
-    for (j = 0; j < 50; j++) {
-      a[i][j] = i + j;
-      b[i][j] = i - j;
-    }
-  for (i = 0; i < 50; i++)
-    for (j = 0; j < 50; j++) {
-      s = 0;
-      for (k = 0; k < 50; k++) s = s + a[i][k] * b[k][j];
-      m[i][j] = s;
-    }
-  return m[10][20];
-}
-)";
 
 const char* const kLuaSource = R"(
 function fib(n)
@@ -219,19 +133,11 @@ int main() {
     return 1;
   }
 
-  struct Kernel {
-    const char* name;
-    const char* source;
-    int argument;
-  } kernels[] = {{"fib", kFibSource, 27},
-                 {"count", kCountSource, 0},
-                 {"dsum", kDoubleSumSource, 0},
-                 {"calls", kCallsSource, 0},
-                 {"sieve", kSieveSource, 0},
-                 {"matmul", kMatmulSource, 0}};
+  const ScriptKernel kernels[] = {kFibKernel,   kCountKernel, kDoubleSumKernel,
+                                  kCallsKernel, kSieveKernel, kMatmulKernel};
 
   std::printf("%-8s %12s %12s %8s %16s\n", "kernel", "engine ms", "lua ms", "ratio", "result");
-  for (const Kernel& k : kernels) {
+  for (const ScriptKernel& k : kernels) {
     ScriptCompiler* c = tzc_CreateCompiler();
     ScriptProgram* program = CompileFile(c, TempFile("bench_gossamine.c"), k.source);
     if (!program) {

@@ -85,11 +85,12 @@ GOSSAMINE_EXPORT void tzc_DestroyCompiler(ScriptCompiler* compiler);
 GOSSAMINE_EXPORT int tzc_GetClassVersion(void);
 /* Bytes from address to the end of the memory of the live program that
    holds it (its globals, literals and the frames of its calls: whatever a
-   script's array may lie in), or else to the end of host memory of known
-   size that a program running on the calling thread was handed (below);
-   -1 when it lies in neither. Lets a host function that writes into or
-   reads from a script's array stay inside it, whatever length the script
-   claims. */
+   script's array may lie in), or else to the nearest end of the host
+   memory of known size that holds it and that a program running on the
+   calling thread was handed (below): 0 where such memory of 0 bytes
+   starts; -1 when it lies in neither. Lets a host function that writes
+   into or reads from a script's array stay inside it, whatever length the
+   script claims. */
 GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address);
 
 /* Optional additions, beside the method tables: the host says how large
@@ -100,16 +101,20 @@ GOSSAMINE_EXPORT int tzc_GetScriptRoom(const void* address);
    reached unchecked, as before: its host answers for it. */
 
 /* AddVariable with the size in bytes of the memory at address that the
-   script may reach: for a pointer type the whole array, for a scalar type
-   at least the type's width. The variable index, -1 when refused (a
-   negative size, a scalar type whose value does not fit, or as
-   AddVariable refuses). */
+   script may reach: for a pointer type the whole array (0 bytes: no
+   element, and a room of 0), for a scalar type at least the type's width.
+   The variable index, -1 when refused (a negative size, a scalar type
+   whose value does not fit, or as AddVariable refuses). */
 GOSSAMINE_EXPORT int tzc_AddSizedVariable(ScriptCompiler* compiler, void* address, int type,
                                           const char* name, int bytes);
 
 /* ScriptProgram::Call with every array argument followed by an int, its
-   size in bytes; the size holds while the call runs (and for the script
-   functions it passes the array on to). A negative size gives no room. */
+   size in bytes; each array argument is reached within its own size (one
+   buffer handed twice with two sizes keeps both) while the call runs, also
+   in the script functions it passes the array on to. An array in the
+   program's own memory is checked against that memory. A negative size
+   refuses the call: it runs nothing and ends with a run-time error line
+   and 0.0. */
 GOSSAMINE_EXPORT double tzc_CallSized(ScriptProgram* program, int functionIndex, ...);
 
 #ifdef __cplusplus

@@ -24,7 +24,7 @@ int ResidentPages(const void* start, size_t bytes) {
 class ProgramMemoryTest : public CompileFixture {
  protected:
   int ArenaPages() { return ResidentPages(program_->arena->block, kArenaCapacity); }
-  int KeptPages() { return ResidentPages(program_->arena->kept, kArenaCapacity); }
+  int KeptPages() { return ResidentPages(program_->arena->kept, kBindingScale * kArenaCapacity); }
 };
 
 TEST_F(ProgramMemoryTest, OnlyTouchedPagesTakeMemory) {
@@ -49,7 +49,8 @@ TEST_F(ProgramMemoryTest, OnlyTouchedPagesTakeMemory) {
   EXPECT_EQ(program_->methods->Call(program_, g, arena.block + 150000, 5), 0.0);
   EXPECT_EQ(arena.block[150005], 3);
   EXPECT_LE(ArenaPages(), 4);
-  EXPECT_EQ(KeptPages(), 1) << "the bound address is kept beside its slot";
+  EXPECT_GE(KeptPages(), 1) << "the binding is kept beside its slot";
+  EXPECT_LE(KeptPages(), 2);
 }
 
 // Frames are not cleared: a frame at a place an earlier one used starts with
