@@ -98,7 +98,10 @@ void CP2KApi::Log(int colour, const char* format, ...)
     std::vsnprintf(&text[0], text.size(), format, again);
     va_end(again);
     text.resize(size_t(std::max(length, 0)));
-    log->LogText(colour, text);
+    if (statusKept)
+        log->LogTextKeepingStatus(colour, text);
+    else
+        log->LogText(colour, text);
 }
 
 int CP2KApi::Finish(int result, const char* operation, bool withCount)

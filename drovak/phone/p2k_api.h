@@ -90,6 +90,9 @@ public:
     // command moves several files, else empty).
     void SetProgressPrefix(const std::string& prefix) { progressPrefix = prefix; }
     const std::string& ProgressPrefix() const { return progressPrefix; }
+    // While set, the lines of the calls go to the log alone: the status bar
+    // keeps how far a long run of calls is (a replay's "Putting back: N%").
+    void KeepStatus(bool keep) { statusKept = keep; }
 
     bool Busy() const { return commandRunning || inCall; }
     // Runs the action now when no command holds the phone, else as soon as
@@ -141,6 +144,7 @@ private:
 
     LogSink* log;
     std::string progressPrefix;
+    bool statusKept = false;
     bool inCall = false;
     bool commandRunning = false;
     std::vector<std::function<void()>> deferred;

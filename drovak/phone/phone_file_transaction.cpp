@@ -231,14 +231,17 @@ JournalReplay::Outcome PhoneFileTransaction::Replay(std::vector<PhoneChange> cha
         lost = lost || (event.hadFile && event.keptAs.empty());
     });
     // The log lets the window take its messages after each line: the
-    // window keeps answering however long the journal.
+    // window keeps answering however long the journal, and its status bar
+    // says how far the replay is rather than which call it makes.
     size_t shown = 101;
+    api.KeepStatus(true);
     while (replay.Step()) {
         size_t percent = replay.StepsDone() * 100 / replay.StepsTotal();
         if (percent != shown)
             LogLine(LogBlack, "Putting back: %zu%%", percent);
         shown = percent;
     }
+    api.KeepStatus(false);
     if (replay.Result() == JournalReplay::Outcome::PhoneGone)
         return replay.Result();
     // What the phone held before, and no file beside keeps, stays in the journal.
