@@ -29,6 +29,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -510,6 +511,38 @@ TEST_F(SkinSavingTest, SaveAsMovesTheSkinItsWorkingFolderAndItsPhoneWallpaperPat
     EXPECT_FALSE(fs::exists(folder.File("skins/gifs")));
     EXPECT_EQ(ReadFileBytes(ski), ReadFileBytes(folder.File("skins/Summer.ski"))) << "the old skin stays";
     EXPECT_EQ(ReadFileBytes(folder.File("winter/uninstall_Winter.p2kc")), Lines({"rd /a/mobile/skins/Winter"}));
+}
+
+// The pictures of a skin saved under another name whose working folder
+// cannot be listed are not lost unsaid: the box names both folders and why.
+TEST_F(SkinSavingTest, SaveAsWhoseWorkingFolderCannotBeListedSaysSo) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> pictures = FilesOf(frame->workingFolder.ToStdString());
+    int saveListings = 0;
+    {
+        ScopedFileStepHook count([&saveListings](const char* step) {
+            saveListings += std::strcmp(step, "list") == 0;
+            return 0;
+        });
+        ClickTool(ID_TOOL_SAVE);
+    }
+    ASSERT_TRUE(TakeCaptions().empty());
+    fs::create_directories(folder.File("winter"));
+    dialogs.fileAnswers.push_back({folder.File("winter/Winter")});
+    {
+        // The save of Winter lists as many folders as the save of Summer;
+        // the listing after them is the old working folder's.
+        ScopedFileStepHook hook(FailSteps(saveListings + 1, saveListings + 1, "list"));
+        ClickTool(ID_TOOL_SAVE_AS);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].caption, "Pictures left behind!");
+    EXPECT_EQ(dialogs.requests[1].text, "The pictures could not be moved from\r\n" + folder.File("skins/gifs/") +
+                                            "\r\nto\r\n" + folder.File("winter/gifs/") +
+                                            ":\r\nthe folder could not be listed: Input/output error");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(folder.File("winter/Winter.ski")));
+    EXPECT_EQ(FilesOf(folder.File("skins/gifs")), pictures) << "left where they were";
 }
 
 TEST_F(SkinSavingTest, SaveAsOntoTheSkinsOwnFileKeepsItsPictures) {
