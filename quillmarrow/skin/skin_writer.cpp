@@ -493,8 +493,12 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
 JournalRecovery RecoverSkinSave(const std::string& skinFile) {
     const auto entries = std::make_shared<SkinFolderEntries>();
     JournalRecovery recovery = RecoverFileTransaction(JournalBeside(skinFile), SkinSaveScope(skinFile, entries));
-    if (recovery.outcome == JournalRecovery::Outcome::Refused && !entries->failure.empty())
+    if (recovery.outcome == JournalRecovery::Outcome::Refused && !entries->failure.empty()) {
+        // The journal may well be the skin's own, its save cut off in the
+        // moves: no one can tell the files whole.
         recovery.error = UncheckedJournal(JournalBeside(skinFile), *entries);
+        recovery.filesWhole = false;
+    }
     return recovery;
 }
 

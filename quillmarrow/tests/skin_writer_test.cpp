@@ -661,6 +661,7 @@ TEST_F(SkinSaveCommitTest, ASaveCutOffIsLeftWhileItsFolderCannotBeListed) {
         const JournalRecovery recovery = RecoverSkinSave(settings.skinFile);
         EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused);
         EXPECT_EQ(recovery.error, unchecked);
+        EXPECT_FALSE(recovery.filesWhole) << "an open reads nothing of what may be a mix";
     }
     EXPECT_EQ(FilesOf(Skins("")), before);
     {
