@@ -611,8 +611,8 @@ TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothin
         {"another skin's archive named as the skin's", gone(Skins("Summer12.dat"), "GIF12"), false},
         {"a file of the folder no save writes", gone(Skins("notes.txt"), "notes"), false},
         {"a hidden file of the folder", gone(Skins(".directory"), "[Desktop Entry]\n"), false},
-        // The journal of the issue: Summer.ski as a new file, of bytes it
-        // does not hold.
+        // A journal that would delete the live skin: Summer.ski as a new
+        // file, of bytes it does not hold.
         {"the skin's own file of other bytes", gone(Skins("Summer.ski"), "other bytes"), true},
     };
     WriteFileBytes(folder.File(".victim.txt.new.Ab12Cd"), "x");
