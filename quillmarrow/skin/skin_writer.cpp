@@ -5,14 +5,18 @@
 #include "file_name_lookup.h"
 #include "file_transaction.h"
 #include "file_transaction_recovery.h"
+#include "file_transaction_steps.h"
 #include "picture_extraction.h"
 #include "text_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -275,21 +279,48 @@ bool IsWallpaperName(const std::string& name) {
                        [&extension](const char* picture) { return EqualIgnoringCase(extension, picture); });
 }
 
+// The entries of the skin's folder that tell which archives other skins
+// own: handed over by a save that has listed them, else listed on first
+// need.
+struct SkinFolderEntries {
+    bool listed = false;
+    // Why the folder could not be listed; empty when it was.
+    std::string failure;
+    std::vector<std::string> names;
+};
+
+// Why a journal whose scope could not list the skin's folder is refused,
+// in place of the refusal that names the archive it could not judge.
+std::string UncheckedJournal(const std::string& journal, const SkinFolderEntries& entries) {
+    return entries.failure + ", so \"" + journal + "\" cannot be checked. Nothing was changed.";
+}
+
 // The files a save of the skin writes or removes, and so the only ones its
-// journal may name: in the skin's folder its .ski, archives, command files
-// and wallpaper copy; in the parent its command files and those of a
-// package.
-JournalScope SkinSaveScope(const std::string& skinFile) {
+// journal may name: in the skin's folder its .ski, archives that no other
+// skin there owns, command files and wallpaper copy; in the parent its
+// command files and those of a package. An archive is none of them while
+// the folder cannot be listed.
+JournalScope SkinSaveScope(const std::string& skinFile, const std::shared_ptr<SkinFolderEntries>& entries) {
     const std::string folder = FolderOfPath(skinFile);
     const std::string parent = FolderOfPath(WithoutSlash(folder));
     const std::string skiName = NameOfPath(skinFile);
     const std::string skinName = SkinNameOf(skinFile);
+    const auto isArchive = [=](const std::string& name) {
+        if (!IsArchiveName(name, skinName))
+            return false;
+        if (!entries->listed) {
+            entries->listed = true;
+            if (!file_steps::ListFolder(folder, entries->names))
+                entries->failure = "Could not list the folder \"" + folder + "\": " + std::strerror(errno);
+        }
+        return entries->failure.empty() && OtherSkinOwning(folder, entries->names, name, skinName).empty();
+    };
     return [=](const std::string& path) {
         const std::string name = NameOfPath(path);
         const std::string at = FolderOfPath(path);
         const bool commandFile = name == InstallFileName(skinName) || name == UninstallFileName(skinName);
         if (at == folder)
-            return name == skiName || commandFile || IsArchiveName(name, skinName) || IsWallpaperName(name);
+            return name == skiName || commandFile || IsWallpaperName(name) || isArchive(name);
         return at == parent && (commandFile || name == kInstallTemporaryName || name == kUninstallTemporaryName);
     };
 }
@@ -305,11 +336,19 @@ public:
                     SkinSaveResult& result)
         : plan_(plan), settings_(settings), files_(files), result_(result),
           folder_(FolderOfPath(settings.skinFile)), skinName_(SkinNameOf(settings.skinFile)),
-          transaction_(JournalBeside(settings.skinFile), SkinSaveScope(settings.skinFile)) {}
+          entries_(std::make_shared<SkinFolderEntries>()),
+          transaction_(JournalBeside(settings.skinFile), SkinSaveScope(settings.skinFile, entries_)) {}
 
     bool Write() {
-        if (!Check(transaction_.List(folder_, names_)))
+        if (!Check(transaction_.List(folder_, names_))) {
+            if (!entries_->failure.empty())
+                result_.error = "A change cut off before could not be finished: " +
+                                UncheckedJournal(JournalBeside(settings_.skinFile), *entries_);
             return false;
+        }
+        // The scope judges the save's files by the folder as the save found
+        // it, after a save cut off before is finished.
+        *entries_ = {true, std::string(), names_};
         RemoveLeftovers();
         // The .ski goes last: it names the archives' new contents.
         return WriteArchives() && RemoveOtherArchives() && CopyWallpaper() && WriteCommandFiles() &&
@@ -431,6 +470,7 @@ private:
     SkinSaveResult& result_;
     const std::string folder_;
     const std::string skinName_;
+    const std::shared_ptr<SkinFolderEntries> entries_;
     FileTransaction transaction_;
     // The skin folder's entries as the save found them.
     std::vector<std::string> names_;
@@ -451,7 +491,15 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
 }
 
 JournalRecovery RecoverSkinSave(const std::string& skinFile) {
-    return RecoverFileTransaction(JournalBeside(skinFile), SkinSaveScope(skinFile));
+    const auto entries = std::make_shared<SkinFolderEntries>();
+    JournalRecovery recovery = RecoverFileTransaction(JournalBeside(skinFile), SkinSaveScope(skinFile, entries));
+    if (recovery.outcome == JournalRecovery::Outcome::Refused && !entries->failure.empty()) {
+        // The journal may well be the skin's own, its save cut off in the
+        // moves: no one can tell the files whole.
+        recovery.error = UncheckedJournal(JournalBeside(skinFile), *entries);
+        recovery.filesWhole = false;
+    }
+    return recovery;
 }
 
 void ApplySavedRows(const SkinSavePlan& plan, SkinDocument& document) {

@@ -98,7 +98,8 @@ SkinSaveResult WriteSkinFiles(const SkinSavePlan& plan, const SkinSaveSettings& 
 // Finishes or undoes a save of the skin that was cut off, so the skin is
 // read whole, old or new. A journal that names other files than a save of
 // the skin writes, or files that do not hold what it records, is left
-// unused and nothing is changed.
+// unused and nothing is changed; so is one met while the skin's folder
+// cannot be listed, whose files then count as not whole.
 JournalRecovery RecoverSkinSave(const std::string& skinFile);
 
 // Puts the saved cells into the document.

@@ -1,11 +1,12 @@
 #include "working_folder.h"
 
 #include "file_name_lookup.h"
+#include "file_transaction_steps.h"
 
 #include <wx/filename.h>
 
 #include <cerrno>
-#include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -22,33 +23,20 @@ std::string WithoutTrailingSeparators(std::string path)
     return path;
 }
 
-std::vector<std::string> EntryNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Sub-folders cannot go as files: they stay, and count as not deleted.
-// Entries are named relative to the folder opened once, so hundreds of
-// pictures cost no path walk each.
+// Sub-folders cannot go as files: they stay, and count as not deleted, as
+// does a folder that cannot be listed. Entries are named relative to the
+// folder opened once, so hundreds of pictures cost no path walk each.
 void DeleteEntriesAsFiles(const std::string& folder, const std::function<void()>& entryNotDeleted)
 {
-    const std::vector<std::string> names = EntryNames(folder);
+    std::vector<std::string> names;
+    if (!file_steps::ListFolder(folder, names))
+        entryNotDeleted();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const std::string& name : names)
         if (dir < 0 || ::unlinkat(dir, name.c_str(), 0) != 0)
@@ -138,18 +126,24 @@ bool RemoveFolderWithFiles(const wxString& folderName, const FolderRemovalHooks&
     return RemoveEmptiedFolder(folder, hooks.wait, hooks.askToRelease);
 }
 
-std::vector<wxString> CopyFolderEntries(const wxString& fromName, const wxString& toName, bool move,
-                                        const FolderCopyHooks& hooks)
+FolderCopyResult CopyFolderEntries(const wxString& fromName, const wxString& toName, bool move,
+                                  const FolderCopyHooks& hooks)
 {
     const std::string from = WithoutTrailingSeparators(FileSystemPath(fromName));
     const std::string to = WithoutTrailingSeparators(FileSystemPath(toName));
     std::error_code error;
+    FolderCopyResult result;
     if (from == to || std::filesystem::equivalent(from, to, error))
-        return {};
+        return result;
     PrepareWorkingFolder(toName, hooks.entryNotDeleted);
 
-    std::vector<wxString> failed;
-    for (const std::string& name : EntryNames(from)) {
+    std::vector<std::string> names;
+    // A missing folder holds no pictures; one that cannot be listed may.
+    if (!file_steps::ListFolder(from, names) && errno != ENOENT) {
+        result.notListed = std::strerror(errno);
+        return result;
+    }
+    for (const std::string& name : names) {
         const std::string source = from + "/" + name;
         const std::string target = to + "/" + name;
         bool done = false;
@@ -162,9 +156,9 @@ std::vector<wxString> CopyFolderEntries(const wxString& fromName, const wxString
             while (!done && hooks.askToRetryMove(entry));
         }
         if (!done)
-            failed.push_back(FileSystemText(name));
+            result.failed.push_back(FileSystemText(name));
     }
     if (move)
         RemoveEmptiedFolder(from, hooks.wait, nullptr);
-    return failed;
+    return result;
 }

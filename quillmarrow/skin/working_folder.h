@@ -26,9 +26,10 @@ wxString WorkingFolderOf(const wxString& skinPath);
 void PrepareWorkingFolder(const wxString& folder, const std::function<void()>& entryNotDeleted);
 
 // Deletes every entry of folder as a file (a sub-folder stays and counts as
-// not deleted; a symbolic link is removed itself, never what it points to),
-// then removes the folder, trying kFolderRemovalTries times. A folder that is
-// itself a symbolic link is left alone. False when the folder stays.
+// not deleted, as does a folder that cannot be listed; a symbolic link is
+// removed itself, never what it points to), then removes the folder, trying
+// kFolderRemovalTries times. A folder that is itself a symbolic link is left
+// alone. False when the folder stays.
 bool RemoveFolderWithFiles(const wxString& folder, const FolderRemovalHooks& hooks);
 
 // What copying a working folder needs from the window around it.
@@ -39,11 +40,18 @@ struct FolderCopyHooks {
     std::function<void(int milliseconds)> wait;
 };
 
+// What a copy of a working folder left behind.
+struct FolderCopyResult {
+    // The files that could not be copied or moved, in the order met.
+    std::vector<wxString> failed;
+    // Why the folder copied from could not be listed (nothing was copied);
+    // empty when it was.
+    wxString notListed;
+};
+
 // Fills the folder to with the files of from (both ending in a separator):
 // to is emptied first (as PrepareWorkingFolder does) or created. Moving
 // renames each file over, and copies it when it lies on another file
 // system; afterwards from is removed when nothing is left in it. Nothing
-// happens when both name the same folder. The names of the files that
-// could not be copied or moved, in the order met.
-std::vector<wxString> CopyFolderEntries(const wxString& from, const wxString& to, bool move,
-                                        const FolderCopyHooks& hooks);
+// happens when both name the same folder; a missing from counts as empty.
+FolderCopyResult CopyFolderEntries(const wxString& from, const wxString& to, bool move, const FolderCopyHooks& hooks);

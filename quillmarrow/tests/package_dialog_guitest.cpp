@@ -203,15 +203,23 @@ TEST_F(PackageDialogTest, InstallAndUninstallRunP2KCommanderAgainstThePhone) {
     EXPECT_FALSE(phone.Exists("a/mobile/skins/summer"));
 }
 
+// A run without a phone changes nothing, and the box says so.
 TEST_F(PackageDialogTest, AFailedRunIsReported) {
-    Open();
     PhoneTestFolder phone;
     phone.Disconnect();
-    EXPECT_EQ(PressWhileShown(dialog->btnInstall), 0);
-    ASSERT_EQ(Captions(), std::vector<wxString>{"Install failed!"});
-    EXPECT_TRUE(dialogs.requests[0].text.StartsWith(
-        "P2KCommander ended with code 1: the skin may not be on the phone completely!\r\nCommand file: "));
-    EXPECT_TRUE(dialogs.requests[0].text.EndsWith(".p2kc\r\nno phone connected")) << dialogs.requests[0].text;
+    for (const bool install : {true, false}) {
+        Open();
+        EXPECT_EQ(PressWhileShown(install ? dialog->btnInstall : dialog->btnUninstall), 0);
+        ASSERT_EQ(Captions(), std::vector<wxString>{install ? "Install failed!" : "Uninstall failed!"});
+        const wxString& text = dialogs.requests[0].text;
+        EXPECT_TRUE(text.StartsWith(wxString("P2KCommander ended with code 1: the skin is not ") +
+                                    (install ? "installed" : "removed") +
+                                    ", the phone is as it was before the run!\r\nCommand file: "))
+            << text;
+        EXPECT_TRUE(text.EndsWith(".p2kc\r\nno phone connected")) << text;
+        dialogs.requests.clear();
+        wxTheApp->ProcessIdle();
+    }
 }
 
 TEST_F(PackageDialogTest, ExtractPutsThePackageIntoTheSkinsFolder) {

@@ -8,6 +8,7 @@
 #include "other_instance_process.h"
 #include "phone_test_folder.h"
 #include "real_dialog_answerer.h"
+#include "scoped_env.h"
 #include "program_launch.h"
 #include "skin_editor_frame.h"
 #include "skin_writer.h"
@@ -28,6 +29,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -511,6 +513,38 @@ TEST_F(SkinSavingTest, SaveAsMovesTheSkinItsWorkingFolderAndItsPhoneWallpaperPat
     EXPECT_EQ(ReadFileBytes(folder.File("winter/uninstall_Winter.p2kc")), Lines({"rd /a/mobile/skins/Winter"}));
 }
 
+// The pictures of a skin saved under another name whose working folder
+// cannot be listed are not lost unsaid: the box names both folders and why.
+TEST_F(SkinSavingTest, SaveAsWhoseWorkingFolderCannotBeListedSaysSo) {
+    const std::string ski = CopyStockSkin("skins", "Summer");
+    Open(ski);
+    const std::map<std::string, std::string> pictures = FilesOf(frame->workingFolder.ToStdString());
+    int saveListings = 0;
+    {
+        ScopedFileStepHook count([&saveListings](const char* step) {
+            saveListings += std::strcmp(step, "list") == 0;
+            return 0;
+        });
+        ClickTool(ID_TOOL_SAVE);
+    }
+    ASSERT_TRUE(TakeCaptions().empty());
+    fs::create_directories(folder.File("winter"));
+    dialogs.fileAnswers.push_back({folder.File("winter/Winter")});
+    {
+        // The save of Winter lists as many folders as the save of Summer;
+        // the listing after them is the old working folder's.
+        ScopedFileStepHook hook(FailSteps(saveListings + 1, saveListings + 1, "list"));
+        ClickTool(ID_TOOL_SAVE_AS);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].caption, "Pictures left behind!");
+    EXPECT_EQ(dialogs.requests[1].text, "The pictures could not be moved from\r\n" + folder.File("skins/gifs/") +
+                                            "\r\nto\r\n" + folder.File("winter/gifs/") +
+                                            ":\r\nthe folder could not be listed: Input/output error");
+    EXPECT_EQ(frame->skinFile.GetFullPath(), wxString(folder.File("winter/Winter.ski")));
+    EXPECT_EQ(FilesOf(folder.File("skins/gifs")), pictures) << "left where they were";
+}
+
 TEST_F(SkinSavingTest, SaveAsOntoTheSkinsOwnFileKeepsItsPictures) {
     const std::string ski = CopyStockSkin("skins", "Summer");
     Open(ski);
@@ -602,9 +636,10 @@ TEST_F(SkinSavingTest, InstallHandsTheCommandFileOverAsOneArgument) {
     EXPECT_FALSE(fs::exists(folder.File("my skins/install_Summer.p2kc")));
 
     // A stand-in that notes its arguments, one per line, and ends with the
-    // code it is given.
+    // code it is given, or is killed.
     const std::string program = folder.File("bin/p2kcommander");
-    WriteFileBytes(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit $(cat \"$0.code\")\n");
+    WriteFileBytes(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
+                            "code=$(cat \"$0.code\")\n[ \"$code\" = kill ] && kill -KILL $$\nexit $code\n");
     fs::permissions(program, fs::perms::owner_all);
     WriteFileBytes(program + ".code", "0");
     frame->p2kCommanderCommand = program;
@@ -614,9 +649,27 @@ TEST_F(SkinSavingTest, InstallHandsTheCommandFileOverAsOneArgument) {
     EXPECT_TRUE(fs::exists(folder.File("my skins/install_Summer.p2kc")));
     EXPECT_FALSE(frame->IsIconized());
 
-    WriteFileBytes(program + ".code", "3");
-    ClickTool(ID_TOOL_INSTALL);
-    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"});
+    // The box says what the end tells of the phone: only 1 (all put back or
+    // nothing changed) and 2 (nothing run) leave it as it was.
+    const struct {
+        const char* code;
+        const char* said;
+    } ends[] = {
+        {"1", "P2KCommander ended with code 1: the skin is not installed, the phone is as it was before the run!"},
+        {"2", "P2KCommander ended with code 2: the skin is not installed, the phone is as it was before the run!"},
+        {"3", "P2KCommander ended with code 3: the skin may not be on the phone completely!"},
+        {"7", "P2KCommander ended with code 7: the skin may not be on the phone completely!"},
+        {"kill", "P2KCommander was stopped: the skin may not be on the phone completely!"},
+    };
+    for (const auto& end : ends) {
+        WriteFileBytes(program + ".code", end.code);
+        ClickTool(ID_TOOL_INSTALL);
+        ASSERT_EQ(dialogs.requests.size(), 1u) << end.code;
+        EXPECT_EQ(dialogs.requests[0].text,
+                  wxString(end.said) + "\r\nCommand file: " + folder.File("my skins/install_Summer.p2kc"))
+            << end.code;
+        EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"}) << end.code;
+    }
 
     // A save that fails starts nothing.
     fs::remove(program + ".args");
@@ -666,11 +719,32 @@ TEST_F(SkinSavingTest, InstallPutsTheSkinOnThePhoneAndItsUninstallFileTakesItOff
     EXPECT_FALSE(phone.Exists("a/mobile/skins/Summer"));
     EXPECT_FALSE(phone.Exists("a/mobile/picture/e240_wall.jpg"));
 
-    // A phone that fails a write half-way: the step fails and the user is told.
-    setenv("P2K_PHONE_FAIL", "File_Write:2", 1);
-    ClickTool(ID_TOOL_INSTALL);
-    unsetenv("P2K_PHONE_FAIL");
-    EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"});
+    // A phone that fails a write half-way: the run is put back, and the box
+    // says so alone. A phone gone half-way keeps part of the run, and the
+    // box says that the skin may be there in part.
+    const wxString state = folder.File("state");
+    const ScopedEnv runJournalFolder("XDG_STATE_HOME", &state);
+    const struct {
+        const char* fault;
+        const char* said;
+        const char* told;
+    } faults[] = {
+        {"File_Write:2", "P2KCommander ended with code 1: the skin is not installed, the phone is as it was before the run!",
+         "\r\nthe phone is put back as it was before the run"},
+        {"File_Write:2:disconnect", "P2KCommander ended with code 3: the skin may not be on the phone completely!",
+         "\r\nthe phone could not be put back now"},
+    };
+    for (const auto& fault : faults) {
+        setenv("P2K_PHONE_FAIL", fault.fault, 1);
+        ClickTool(ID_TOOL_INSTALL);
+        unsetenv("P2K_PHONE_FAIL");
+        ASSERT_EQ(dialogs.requests.size(), 1u) << fault.fault;
+        const wxString& text = dialogs.requests[0].text;
+        EXPECT_TRUE(text.StartsWith(wxString(fault.said) + "\r\nCommand file: ")) << text;
+        EXPECT_NE(text.Find(fault.told), wxNOT_FOUND) << text;
+        EXPECT_EQ(TakeCaptions(), std::vector<wxString>{"Install failed!"});
+        phone.Connect();
+    }
 }
 
 // Real boxes and choosers, answered as a person at the screen would.

@@ -579,6 +579,8 @@ TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothin
     PutOldSkin();
     WriteFileBytes(folder.File("victim.txt"), "someone else's");
     WriteFileBytes(Skins("notes.txt"), "notes");
+    WriteFileBytes(Skins("Summer12.ski"), "SKIN\n5 7 0 3 0\n");
+    WriteFileBytes(Skins("Summer12.dat"), "GIF12");
     const std::string journal = Skins(".Summer.ski.journal");
     const auto record = [](std::initializer_list<std::string> fields) { return JournalRecord(fields); };
     const auto gone = [&](const std::string& path, const std::string& bytes) {
@@ -604,10 +606,13 @@ TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothin
         {"a temporary of a file of the parent folder", record({"temporary", "../.victim.txt.new.Ab12Cd"}), false},
         {"another skin's file", gone(Skins("Winter.ski"), "SKIN\n5 7 0 3 0\n"), false},
         {"another skin's archive", gone(Skins("Winter.dat"), "GIF"), false},
+        // Summer12.dat has the form of Summer's archives, but is the first
+        // archive of the skin Summer12.
+        {"another skin's archive named as the skin's", gone(Skins("Summer12.dat"), "GIF12"), false},
         {"a file of the folder no save writes", gone(Skins("notes.txt"), "notes"), false},
         {"a hidden file of the folder", gone(Skins(".directory"), "[Desktop Entry]\n"), false},
-        // The journal of the issue: Summer.ski as a new file, of bytes it
-        // does not hold.
+        // A journal that would delete the live skin: Summer.ski as a new
+        // file, of bytes it does not hold.
         {"the skin's own file of other bytes", gone(Skins("Summer.ski"), "other bytes"), true},
     };
     WriteFileBytes(folder.File(".victim.txt.new.Ab12Cd"), "x");
@@ -630,7 +635,9 @@ TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothin
     }
     EXPECT_EQ(ReadFileBytes(folder.File("victim.txt")), "someone else's");
     EXPECT_EQ(ReadFileBytes(Skins("notes.txt")), "notes");
-    fs::remove(Skins("notes.txt"));
+    EXPECT_EQ(ReadFileBytes(Skins("Summer12.dat")), "GIF12");
+    for (const char* name : {"notes.txt", "Summer12.ski", "Summer12.dat"})
+        fs::remove(Skins(name));
     EXPECT_EQ(VisibleFiles(), oldFiles);
 
     // Moved away, the skin saves again.
@@ -638,6 +645,38 @@ TEST_F(SkinSaveCommitTest, AJournalNamingFilesNoSaveOfTheSkinWritesChangesNothin
     const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
     ASSERT_TRUE(saved.saved) << saved.error;
     EXPECT_EQ(VisibleFiles(), newFiles);
+}
+
+// Which archives are the skin's and not another skin's the folder's
+// entries tell: while they cannot be listed, a save cut off is neither
+// finished nor undone by an open or the next save, and both say why.
+TEST_F(SkinSaveCommitTest, ASaveCutOffIsLeftWhileItsFolderCannotBeListed) {
+    PutOldSkin();
+    ASSERT_EQ(RunCutOffAtStep(3, [this] { WriteSkinFiles(plan, settings, files); }, "rename"), CutOff::Stopped);
+    const Files before = FilesOf(Skins(""));
+    const std::string unchecked = "Could not list the folder \"" + Skins("") + "\": Input/output error, so \"" +
+                                  Skins(".Summer.ski.journal") + "\" cannot be checked. Nothing was changed.";
+    {
+        ScopedFileStepHook hook(FailSteps(1, 1, "list"));
+        const JournalRecovery recovery = RecoverSkinSave(settings.skinFile);
+        EXPECT_EQ(recovery.outcome, JournalRecovery::Outcome::Refused);
+        EXPECT_EQ(recovery.error, unchecked);
+        EXPECT_FALSE(recovery.filesWhole) << "an open reads nothing of what may be a mix";
+    }
+    EXPECT_EQ(FilesOf(Skins("")), before);
+    {
+        ScopedFileStepHook hook(FailSteps(1, 1, "list"));
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        EXPECT_FALSE(saved.saved);
+        EXPECT_EQ(saved.error, "A change cut off before could not be finished: " + unchecked);
+    }
+    EXPECT_EQ(FilesOf(Skins("")), before);
+
+    const JournalRecovery recovery = RecoverSkinSave(settings.skinFile);
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
+    const Files opened = VisibleFiles();
+    EXPECT_TRUE(opened == oldFiles || opened == newFiles);
+    EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"});
 }
 
 // A file of the skin that is a pipe, a device or a link to one is never

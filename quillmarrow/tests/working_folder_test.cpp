@@ -1,4 +1,5 @@
 #include "working_folder.h"
+#include "file_step_faults.h"
 #include "temp_program_folder.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST_F(FolderCopyTest, MovingEmptiesTheTargetTakesEveryFileAndRemovesTheSource)
 {
     for (const char* name : {"old/gifs/1.gif", "old/gifs/.hidden", "old/gifs/Thumbs.db", "new/gifs/stale.gif"})
         WriteFileBytes(Path(name), name);
-    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks()).empty());
+    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks()).failed.empty());
     EXPECT_FALSE(fs::exists(Path("old/gifs")));
     EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "old/gifs/1.gif");
     EXPECT_EQ(ReadFileBytes(Path("new/gifs/.hidden")), "old/gifs/.hidden");
@@ -152,7 +153,7 @@ TEST_F(FolderCopyTest, MovingEmptiesTheTargetTakesEveryFileAndRemovesTheSource)
 TEST_F(FolderCopyTest, CopyingLeavesTheSourceAsItWas)
 {
     WriteFileBytes(Path("old/gifs/1.gif"), "one");
-    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), false, Hooks()).empty());
+    EXPECT_TRUE(CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), false, Hooks()).failed.empty());
     EXPECT_EQ(ReadFileBytes(Path("old/gifs/1.gif")), "one");
     EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "one");
 }
@@ -162,7 +163,7 @@ TEST_F(FolderCopyTest, TheSameFolderByAnotherPathIsLeftAlone)
     WriteFileBytes(Path("skin/gifs/1.gif"), "one");
     fs::create_directory_symlink(Path("skin"), Path("alias"));
     for (bool move : {true, false}) {
-        EXPECT_TRUE(CopyFolderEntries(Path("skin/gifs/"), Path("alias/./gifs/"), move, Hooks()).empty());
+        EXPECT_TRUE(CopyFolderEntries(Path("skin/gifs/"), Path("alias/./gifs/"), move, Hooks()).failed.empty());
         EXPECT_EQ(ReadFileBytes(Path("skin/gifs/1.gif")), "one");
     }
 }
@@ -175,12 +176,51 @@ TEST_F(FolderCopyTest, AFileThatCannotBeMovedIsAskedForAndLeftAfterCancel)
     // the target beeps for it once.
     fs::create_directories(Path("new/gifs/2.gif/inside"));
     retries = 1;
-    const std::vector<wxString> failed = CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks());
-    EXPECT_EQ(failed, std::vector<wxString>{"2.gif"});
+    const FolderCopyResult copied = CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks());
+    EXPECT_EQ(copied.failed, std::vector<wxString>{"2.gif"});
+    EXPECT_EQ(copied.notListed, "");
     EXPECT_EQ(asked, (std::vector<wxString>{Path("old/gifs/") + "2.gif", Path("old/gifs/") + "2.gif"}));
     EXPECT_EQ(recorder.beeps, 1);
     EXPECT_EQ(ReadFileBytes(Path("new/gifs/1.gif")), "one");
     EXPECT_EQ(ReadFileBytes(Path("old/gifs/2.gif")), "two") << "a file left behind keeps its folder";
+}
+
+// A folder that cannot be listed is never taken for an empty one: the
+// target's listing failing beeps as an entry not deleted and the files
+// still come over; the source's failing copies nothing, says why and leaves
+// the source whole.
+TEST_F(FolderCopyTest, AListingThatFailsIsTold)
+{
+    for (const bool move : {true, false}) {
+        for (const int failing : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (move ? "move" : "copy") << ", listing " << failing);
+            WriteFileBytes(Path("old/gifs/1.gif"), "one");
+            WriteFileBytes(Path("new/gifs/stale.gif"), "stale");
+            recorder.beeps = 0;
+            FolderCopyResult copied;
+            {
+                ScopedFileStepHook hook(FailSteps(failing, failing, "list"));
+                copied = CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), move, Hooks());
+            }
+            EXPECT_TRUE(copied.failed.empty());
+            EXPECT_EQ(copied.notListed, failing == 2 ? "Input/output error" : "");
+            EXPECT_EQ(recorder.beeps, failing == 1 ? 1 : 0);
+            EXPECT_EQ(fs::exists(Path("new/gifs/1.gif")), failing == 1);
+            EXPECT_EQ(fs::exists(Path("old/gifs/1.gif")), !move || failing == 2);
+            fs::remove_all(Path("old"));
+            fs::remove_all(Path("new"));
+        }
+    }
+}
+
+// A source folder that is not there holds no pictures to copy.
+TEST_F(FolderCopyTest, AMissingSourceIsEmpty)
+{
+    WriteFileBytes(Path("new/gifs/stale.gif"), "stale");
+    const FolderCopyResult copied = CopyFolderEntries(Path("old/gifs/"), Path("new/gifs/"), true, Hooks());
+    EXPECT_TRUE(copied.failed.empty());
+    EXPECT_EQ(copied.notListed, "");
+    EXPECT_TRUE(fs::is_empty(Path("new/gifs")));
 }
 
 }  // namespace

@@ -27,6 +27,20 @@ wxString StepsNotDone(const std::string& report) {
     return lines;
 }
 
+// What the run's end tells about the phone. P2KCommander ends with 1 when
+// the phone is as it was before the run (nothing changed, or all put back)
+// and with 2 when it ran nothing; any other end, a stop by a signal too,
+// may leave part of the run on the phone.
+wxString RunEnd(int exitCode, bool install) {
+    if (exitCode == 1 || exitCode == 2)
+        return wxString::Format("P2KCommander ended with code %d: the skin is not %s, the phone is as it was "
+                                "before the run!",
+                                exitCode, install ? "installed" : "removed");
+    const wxString how = exitCode < 0 ? wxString("was stopped") : wxString::Format("ended with code %d", exitCode);
+    return "P2KCommander " + how + ": the skin may not be " + (install ? "on" : "removed from") +
+           " the phone completely!";
+}
+
 }  // namespace
 
 void RunP2KCommander(wxTopLevelWindow& window, const wxString& command, const wxString& commandFile, bool install) {
@@ -35,12 +49,9 @@ void RunP2KCommander(wxTopLevelWindow& window, const wxString& command, const wx
     const int exitCode = RunProgram({command, commandFile}, &report);
     window.Iconize(false);
     const wxString caption = install ? "Install failed!" : "Uninstall failed!";
-    if (exitCode < 0)
+    if (exitCode == -1)
         ShowInformation(&window, caption, "P2KCommander could not be started:\r\n" + command);
     else if (exitCode != 0)
         ShowInformation(&window, caption,
-                        wxString::Format("P2KCommander ended with code %d: the skin may not be %s the phone "
-                                         "completely!\r\nCommand file: ",
-                                         exitCode, install ? "on" : "removed from") +
-                            commandFile + StepsNotDone(report));
+                        RunEnd(exitCode, install) + "\r\nCommand file: " + commandFile + StepsNotDone(report));
 }

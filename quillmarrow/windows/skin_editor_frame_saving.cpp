@@ -274,9 +274,13 @@ void SkinEditorFrame::CopyFolderContents(const wxString& from, const wxString& t
                                         "Close Application!", wxOK | wxCANCEL | wxICON_INFORMATION, this) == wxOK;
     };
     hooks.wait = [](int milliseconds) { wxMilliSleep(milliseconds); };
-    const std::vector<wxString> failed = CopyFolderEntries(from, to, move, hooks);
-    if (!failed.empty())
+    const FolderCopyResult copied = CopyFolderEntries(from, to, move, hooks);
+    const wxString how = wxString(move ? "moved" : "copied") + " from\r\n" + from + "\r\nto\r\n" + to;
+    if (!copied.notListed.empty())
         ShowInformation(this, "Pictures left behind!",
-                        "These pictures could not be " + wxString(move ? "moved" : "copied") + " from\r\n" + from +
-                            "\r\nto\r\n" + to + ":\r\n" + JoinNames(failed));
+                        "The pictures could not be " + how + ":\r\nthe folder could not be listed: " +
+                            copied.notListed);
+    else if (!copied.failed.empty())
+        ShowInformation(this, "Pictures left behind!",
+                        "These pictures could not be " + how + ":\r\n" + JoinNames(copied.failed));
 }
