@@ -29,9 +29,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const int asBefore = int(RunEnd::AsBefore);
-    fs::path commandFile = fs::absolute(argv[1]);
-    // A package without the wanted command file hands over its folder alone.
     std::error_code error;
+    // The working folder may be gone, and then no relative name can be made whole.
+    fs::path commandFile = fs::absolute(argv[1], error);
+    if (error) {
+        std::cout << argv[1] << ": " << error.message() << ": nothing to run" << std::endl;
+        return asBefore;
+    }
+    // A package without the wanted command file hands over its folder alone.
     if (fs::is_directory(commandFile, error)) {
         std::cout << argv[1] << " is a folder, not a command file: nothing to run" << std::endl;
         return asBefore;

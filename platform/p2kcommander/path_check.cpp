@@ -40,6 +40,8 @@ std::string CheckLocalPath(const fs::path& folder, const std::string& path, fs::
 {
     std::string relative = path;
     std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative.empty())
+        return "empty local path";
     bool drive = relative.size() >= 2 && std::isalpha(static_cast<unsigned char>(relative[0])) && relative[1] == ':';
     if (relative.front() == '/' || drive)
         return "absolute local path";

@@ -886,6 +886,26 @@ TEST_F(P2kCommanderTest, FolderGivenByAPackageWithoutCommandFileRunsNothing)
     EXPECT_EQ(before, PhoneTree());
 }
 
+TEST_F(P2kCommanderTest, AWorkingFolderThatIsGoneRunsNothing)
+{
+    const std::string gone = temp.Sub("gone");
+    fs::create_directory(gone);
+    const std::string program = std::string(std::getenv("P2K_BINARY_DIR")) + "/bin/p2kcommander";
+    const std::string reportFile = temp.Sub("report.txt");
+    Tree before = PhoneTree();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0)
+            _exit(99);
+        execl(program.c_str(), program.c_str(), "commands.p2kc", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    EXPECT_EQ(1, Finish(pid, reportFile, report));
+    EXPECT_EQ("commands.p2kc: No such file or directory: nothing to run\n", report);
+    EXPECT_EQ(before, PhoneTree());
+}
+
 TEST_F(P2kCommanderTest, WantsOneReadableCommandFile)
 {
     EXPECT_EQ(2, Run({}));

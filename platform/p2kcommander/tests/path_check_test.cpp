@@ -99,6 +99,7 @@ TEST_F(LocalPathTest, ChecksEveryForm)
         {"secret.lnk", "local path leads outside the command file's folder"},
         {"missing.gif", "local file not found"},
         {"skin", "local path is not a file"},
+        {"", "empty local path"},
     };
     for (const auto& [path, reason] : cases) {
         fs::path resolved;
