@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "data_arena.h"
 #include "engine_list.h"
 #include "gossamine.h"
@@ -143,10 +147,18 @@ struct ScriptProgram {
 };
 
 // A double truncated toward zero; NaN gives 0 and values beyond the 64-bit
-// range give its nearest end.
+// range give its nearest end. Every element index and int store goes
+// through here: on x86-64 the processor's own conversion answers INT64_MIN
+// for NaN and for values beyond the range alike, so one test of its result
+// sends only those on, instead of two range tests before it.
 inline int64_t TruncateToInt64(double value) {
+#if defined(__x86_64__)
+  int64_t bits = _mm_cvttsd_si64(_mm_set_sd(value));
+  if (__builtin_expect(bits != INT64_MIN, 1)) return bits;
+#else
   if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
     return static_cast<int64_t>(value);
+#endif
   if (value != value) return 0;
   return value < 0 ? INT64_MIN : INT64_MAX;
 }

@@ -6,6 +6,7 @@
 // names after the rounds time those kernels alone.
 //   bench/gossamine/build-engine-at 0549ce3     (prints the old engine's path)
 //   bench_gossamine_side_by_side OLD.so [NEW.so] [rounds] [kernel...]
+//   bench_gossamine_side_by_side OLD.so "" 7      (this build's, best of 7)
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -104,7 +105,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OLD.so [NEW.so] [rounds] [kernel...]\n", argv[0]);
     return 2;
   }
-  const char* newPath = argc > 2 ? argv[2] : GOSSAMINE_LIBRARY_PATH;
+  // An empty name, as a place holder before the rounds, is this build's too:
+  // dlopen would hand back the benchmark itself for it.
+  const char* newPath = argc > 2 && *argv[2] ? argv[2] : GOSSAMINE_LIBRARY_PATH;
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultRounds;
   Engine before, now;
   if (!before.Load(argv[1]) || !now.Load(newPath)) return 1;

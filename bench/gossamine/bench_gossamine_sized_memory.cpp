@@ -2,7 +2,8 @@
 // memory of known size (tzc_CallSized) in programs with 0, 1,000 and 10,000
 // sized host variables besides, and prints each time as a multiple of the
 // time with none; then how long a loop that reads such an element without
-// end runs before the run budget ends it, with none and with 1,000.
+// end runs before the run budget ends it, beside each count too: the budget
+// counts instructions, so all three should end alike.
 //   bench_gossamine_sized_memory
 #include <unistd.h>
 
@@ -106,7 +107,7 @@ int main() {
     std::printf("%-18d %10.2f %10.2f%s\n", count, best * 1e3, best / none,
                 value == 1000000 ? "" : "  (wrong sum!)");
   }
-  for (int count : {0, 1000}) {
+  for (int count : counts) {
     SizedProgram program(count);
     double value = 0.0;
     std::printf("endless reads with %d sized variables end after %.2f s of processor time\n", count,

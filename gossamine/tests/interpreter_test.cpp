@@ -44,11 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{kTypeDouble, 0.1, 0.1, 0.1},
                       StoreCase{kTypeVoid, 5, 0, 0}, StoreCase{42, 5, 0, 0}));
 
+// Also at the ends of the range, where the processor's conversion answers
+// alike for a value it holds, one it does not and NaN.
 TEST(TruncateToInt64, NanAndHugeValuesHaveDefinedResults) {
-  EXPECT_EQ(TruncateToInt64(std::nan("")), 0);
-  EXPECT_EQ(TruncateToInt64(1e300), INT64_MAX);
-  EXPECT_EQ(TruncateToInt64(-1e300), INT64_MIN);
-  EXPECT_EQ(TruncateToInt64(-7.9), -7);
+  const struct {
+    double value;
+    int64_t expected;
+  } cases[] = {{std::nan(""), 0},
+               {-std::nan(""), 0},
+               {1e300, INT64_MAX},
+               {-1e300, INT64_MIN},
+               {HUGE_VAL, INT64_MAX},
+               {-HUGE_VAL, INT64_MIN},
+               {9223372036854775808.0, INT64_MAX},
+               {9223372036854774784.0, 9223372036854774784},
+               {-9223372036854775808.0, INT64_MIN},
+               {-9223372036854777856.0, INT64_MIN},
+               {-7.9, -7},
+               {7.9, 7},
+               {-0.5, 0}};
+  for (const auto& t : cases) EXPECT_EQ(TruncateToInt64(t.value), t.expected) << t.value;
 }
 
 struct ExprCase {
