@@ -247,19 +247,20 @@ void DeleteSelectedPictures(CommandContext& context, const ListRows& rows)
     notDeleted.LogEnd();
 }
 
-void PictureListKey(CommandContext& context, const ListRows& rows, int key)
+bool PictureListKey(CommandContext& context, const ListRows& rows, int key)
 {
     if (key != kRestartKey && key != kRenameKey)
-        return;
+        return false;
     PhoneCommandGuard guard(context.api);
     if (!guard.Acquired())
-        return;
+        return true;
     if (key == kRenameKey) {
         RenameSelectedPictures(context, rows);
-        return;
+        return true;
     }
     context.api.Restart();
     LogLine(LogBlack, "Ready");
+    return true;
 }
 
 void ViewSelectedPicture(CommandContext& context, const ListRows& rows)
