@@ -237,7 +237,10 @@ bool ReplacePhoneSkinFile(CommandContext& context, const std::string& path, unsi
         LogLine(LogRed, "The phone's free space could not be read; %s is left as it was", path.c_str());
         return false;
     }
-    if ((long long)free + listedSize < (long long)text.size()) {
+    // A phone over its quota tells 0 however far over it is: the room the
+    // old file leaves is counted only on a phone that tells some.
+    long long room = free > 0 ? (long long)free + listedSize : 0;
+    if (room < (long long)text.size()) {
         LogLine(LogRed, "No free space for the patched %s; it is left as it was", path.c_str());
         return false;
     }
