@@ -46,7 +46,7 @@ void RunPlan::AddPhoneFolder(const std::string& path)
 {
     std::string key = FolderKey(path);
     folders.insert(key);
-    foldersBefore.insert(key);
+    foldersBefore.emplace(key, path.back() == '/' ? path.substr(0, path.size() - 1) : path);
 }
 
 void RunPlan::SetFree(const std::string& volume, std::int64_t bytes)
@@ -169,10 +169,9 @@ bool RunPlan::HoldsFolder(const std::string& prefix) const
 
 std::string RunPlan::PhoneName(const std::string& key, const std::string& path) const
 {
-    const std::string prefix = key + "/";
-    for (const auto& [name, file] : before)
-        if (StartsWith(name, prefix))
-            return file.path.substr(0, key.size());
+    auto held = foldersBefore.find(key);
+    if (held != foldersBefore.end())
+        return held->second;
     return path.back() == '/' ? path.substr(0, path.size() - 1) : path;
 }
 

@@ -71,7 +71,7 @@ private:
     // The bytes a journal keeps of the run, with these more; the reason to
     // refuse when they are too many.
     std::string Keep(std::uintmax_t bytes);
-    // The folder as the phone names it, from a file it holds before the run.
+    // The folder as the phone named it before the run, when it held it.
     std::string PhoneName(const std::string& key, const std::string& path) const;
     void Delete(const std::string& key);
     std::string Twins(const std::string& key) const;
@@ -98,7 +98,8 @@ private:
     // The folders the phone holds at this point of the run, that it held
     // before and that the run makes, without their last "/".
     std::set<std::string> folders;
-    std::set<std::string> foldersBefore;
+    // The folders the phone held before the run, as it names them.
+    std::map<std::string, std::string> foldersBefore;
     std::vector<PlannedChange> changes;
     std::vector<PlannedStep> steps;
 };

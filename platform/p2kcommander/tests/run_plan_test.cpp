@@ -66,17 +66,22 @@ TEST(RunPlan, RemovesAFolderOnlyWhenItHoldsNoFolder)
     EXPECT_EQ(plan.Steps()[5].deletes, std::vector<std::string>{});
 }
 
-// An empty folder the phone held is its own: a run put back keeps it.
+// An empty folder the phone held is its own: a run put back keeps it, and
+// one the run removes comes back under the phone's name.
 TEST(RunPlan, AnEmptyFolderThePhoneHeldIsNotTakenForMade)
 {
     RunPlan plan;
     plan.AddPhoneFolder("/a/skins/Blue/");
+    plan.AddPhoneFolder("/a/skins/Red/");
     plan.SetFree("a", 1000);
     EXPECT_EQ("", plan.Apply(Step(StepKind::MakeFolder, "/a/skins/Blue"), 0));
     EXPECT_EQ("", plan.Apply(Step(StepKind::MakeFolder, "/a/skins/Green"), 0));
-    ASSERT_EQ(plan.Changes().size(), 1u);
+    EXPECT_EQ("", plan.Apply(Step(StepKind::RemoveFolder, "/a/SKINS/red/"), 0));
+    ASSERT_EQ(plan.Changes().size(), 2u);
     EXPECT_EQ(plan.Changes()[0].change.path, "/a/skins/Green");
     EXPECT_EQ(plan.Changes()[0].change.kind, PhoneChange::Kind::MadeFolder);
+    EXPECT_EQ(plan.Changes()[1].change.path, "/a/skins/Red");
+    EXPECT_EQ(plan.Changes()[1].change.kind, PhoneChange::Kind::RemovedFolder);
 }
 
 }  // namespace
