@@ -14,6 +14,10 @@ int AskString(wxWindow* form, const std::string& caption, const std::string& pro
         RefuseNamesOutsideCp1251({value}, form);
         return 0;
     }
+    if (HoldsPatternCharacters(answer)) {
+        RefusePatternNames({value}, form);
+        return 0;
+    }
     text = answer;
     return 1;
 }

@@ -115,6 +115,10 @@ enum class Renamed { Kept, Done, Failed };
 Renamed RenamePicture(CommandContext& context, int index)
 {
     P2KFILE* picture = PictureFiles.Item(index);
+    if (HoldsPatternCharacters(picture->name)) {
+        RefusePatternNames({Cp1251ToWx(picture->name)}, context.owner);
+        return Renamed::Failed;
+    }
     std::string newName = picture->name;
     if (!AskString(context.askForm, "Rename", "Enter new name:", newName) || newName == picture->name)
         return Renamed::Kept;
@@ -170,6 +174,7 @@ void UploadPictures(CommandContext& context)
     }
     std::vector<Upload> uploads;
     std::vector<wxString> refused;
+    std::vector<wxString> patterns;
     float needed = 0;
     for (const wxString& path : chosen) {
         Upload upload{std::string(path.fn_str()), std::string()};
@@ -178,10 +183,15 @@ void UploadPictures(CommandContext& context)
             refused.push_back(localName);
             continue;
         }
+        if (HoldsPatternCharacters(upload.name)) {
+            patterns.push_back(localName);
+            continue;
+        }
         needed += float(VF_WIN32::SizeOfFile(upload.localPath.c_str()));
         uploads.push_back(upload);
     }
     RefuseNamesOutsideCp1251(refused, context.owner);
+    RefusePatternNames(patterns, context.owner);
     // No reserve is kept, unlike a skin install.
     if (needed > available) {
         CurrentDialogs().Message(wxString::Format("No free space. Available: %2.1f KB, need: %2.1f KB",
@@ -191,8 +201,9 @@ void UploadPictures(CommandContext& context)
         return;
     }
     CommandFailures notUploaded("Not uploaded");
-    for (const wxString& name : refused)
-        notUploaded.Add(name);
+    for (const std::vector<wxString>* names : {&refused, &patterns})
+        for (const wxString& name : *names)
+            notUploaded.Add(name);
     for (const Upload& upload : uploads)
         if (!UploadPicture(context.api, upload))
             notUploaded.Add(upload.name);
@@ -236,19 +247,20 @@ void DeleteSelectedPictures(CommandContext& context, const ListRows& rows)
     notDeleted.LogEnd();
 }
 
-void PictureListKey(CommandContext& context, const ListRows& rows, int key)
+bool PictureListKey(CommandContext& context, const ListRows& rows, int key)
 {
     if (key != kRestartKey && key != kRenameKey)
-        return;
+        return false;
     PhoneCommandGuard guard(context.api);
     if (!guard.Acquired())
-        return;
+        return true;
     if (key == kRenameKey) {
         RenameSelectedPictures(context, rows);
-        return;
+        return true;
     }
     context.api.Restart();
     LogLine(LogBlack, "Ready");
+    return true;
 }
 
 void ViewSelectedPicture(CommandContext& context, const ListRows& rows)

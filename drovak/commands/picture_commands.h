@@ -13,8 +13,9 @@ extern const char kPictureFilter[];
 void UploadPictures(CommandContext& context);
 void DownloadSelectedPictures(CommandContext& context, const ListRows& rows);
 void DeleteSelectedPictures(CommandContext& context, const ListRows& rows);
-// F10 restarts the phone; F2 renames the selected pictures.
-void PictureListKey(CommandContext& context, const ListRows& rows, int key);
+// F10 restarts the phone; F2 renames the selected pictures. False for any
+// other key, which is the list's own.
+bool PictureListKey(CommandContext& context, const ListRows& rows, int key);
 // Reads the one selected picture from the phone and has the context show it
 // until it is closed. Nothing unless exactly one row is selected.
 void ViewSelectedPicture(CommandContext& context, const ListRows& rows);

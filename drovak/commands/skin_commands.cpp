@@ -2,6 +2,7 @@
 
 #include "ask_string.h"
 #include "command_failures.h"
+#include "cp1251.h"
 #include "dialogs_seam.h"
 #include "dir_dialog.h"
 #include "file_transfer.h"
@@ -10,6 +11,7 @@
 #include "manager_globals.h"
 #include "phone_file_transaction.h"
 #include "phone_lists.h"
+#include "phone_names.h"
 #include "phone_view.h"
 #include "skin_transfer.h"
 
@@ -239,6 +241,10 @@ enum class Renamed { Kept, Done, Failed };
 Renamed RenameSkinFolder(CommandContext& context, P2KDIR& dir)
 {
     std::string oldName = dir.name;
+    if (HoldsPatternCharacters(oldName)) {
+        RefusePatternNames({Cp1251ToWx(oldName)}, context.owner);
+        return Renamed::Failed;
+    }
     std::string newName = oldName;
     if (!AskString(context.askForm, "Rename", "Enter new name:", newName) || newName == oldName)
         return Renamed::Kept;

@@ -59,15 +59,19 @@ bool ArchivePhoneNames(const ChosenSkin& skin, TZ_List3<TZ_FILENAME>& archives, 
                        wxWindow* owner)
 {
     std::vector<wxString> refused;
+    std::vector<wxString> patterns;
     if (!skin.nameFits)
         refused.push_back(SkinFileName(skin));
     for (int i = 0; i < archives.Count(); ++i) {
         names.emplace_back();
         if (!PhoneFileName(archives.Item(i)->find.name, names.back()))
             refused.push_back(ShownName(archives.Item(i)->find.name));
+        else if (HoldsPatternCharacters(names.back()))
+            patterns.push_back(ShownName(archives.Item(i)->find.name));
     }
     RefuseNamesOutsideCp1251(refused, owner);
-    return refused.empty();
+    RefusePatternNames(patterns, owner);
+    return refused.empty() && patterns.empty();
 }
 
 std::string LocalPath(const wxString& chosen)
@@ -85,12 +89,19 @@ const P2KFILE* SkinFile(P2KDIR& dir, const std::string& path)
 
 // A skin name read from a file or the phone names a folder and files on the
 // phone: it must be a plain name.
-bool PlainSkinName(const std::string& name)
+// A skin name that can stand in a phone path and names one folder; false,
+// with a message, for any other.
+bool PlainSkinName(const std::string& name, wxWindow* owner)
 {
-    if (IsPlainName(name))
-        return true;
-    LogInvalidName(name);
-    return false;
+    if (!IsPlainName(name)) {
+        LogInvalidName(name);
+        return false;
+    }
+    if (HoldsPatternCharacters(name)) {
+        RefusePatternNames({Cp1251ToWx(name)}, owner);
+        return false;
+    }
+    return true;
 }
 
 // The local file of that name in the folder, its case ignored as on the
@@ -124,15 +135,24 @@ bool ChooseScriptsAndSkin(CommandContext& context, const char* filter, const cha
 }
 
 // The wallpaper beside the skin, when there is one, replaces the phone's
-// picture of that name.
-void AddWallpaper(std::vector<InstallFile>& files, const std::string& skinFolder, const std::string& wallpaper)
+// picture of that name; false, with a message, when that name cannot go to
+// the phone.
+bool AddWallpaper(std::vector<InstallFile>& files, const std::string& skinFolder, const std::string& wallpaper,
+                  wxWindow* owner)
 {
     if (wallpaper.empty())
-        return;
+        return true;
     std::string local = FindIgnoringCase(skinFolder, LocalFileName(wallpaper));
+    if (local.empty())
+        return true;
+    if (HoldsPatternCharacters(wallpaper)) {
+        RefusePatternNames({Cp1251ToWx(wallpaper)}, owner);
+        return false;
+    }
     std::string bytes;
-    if (!local.empty() && ReadSkinFile(local, bytes))
+    if (ReadSkinFile(local, bytes))
         files.push_back({std::string(PhonePictureDir) + wallpaper, bytes, PictureFileAttributes, ""});
+    return true;
 }
 
 // The archives found beside the skin, under their phone names; one that
@@ -157,14 +177,16 @@ void AddArchives(std::vector<InstallFile>& files, TZ_List3<TZ_FILENAME>& archive
 void InstallSkin(CommandContext& context, const std::string& skinPath)
 {
     ChosenSkin skin = SkinAt(skinPath);
-    std::string content;
-    if (!PlainSkinName(skin.name) || !ReadSkinFile(skin.path, content))
-        return;
     TZ_List3<TZ_FILENAME> archives;
     std::string archiveMask = std::filesystem::path(skin.path).stem().string() + "*.dat";
     FindFiles(skin.folder.c_str(), archiveMask.c_str(), "*.*", 0, &archives);
     std::vector<std::string> archiveNames;
+    // A name the phone cannot store is told first: as it would be stored,
+    // it may read as a pattern.
     if (!ArchivePhoneNames(skin, archives, archiveNames, context.owner))
+        return;
+    std::string content;
+    if (!PlainSkinName(skin.name, context.owner) || !ReadSkinFile(skin.path, content))
         return;
     long long needed = (long long)content.size();
     for (int i = 0; i < archives.Count(); ++i)
@@ -188,7 +210,8 @@ void InstallSkin(CommandContext& context, const std::string& skinPath)
 
     std::vector<InstallFile> files{{std::string(PhoneSkinsPath) + skin.name + "/" + skin.name + ".ski", joined.text,
                                     FileAttributes, ""}};
-    AddWallpaper(files, skin.folder, joined.wallpaper);
+    if (!AddWallpaper(files, skin.folder, joined.wallpaper, context.owner))
+        return;
     AddArchives(files, archives, archiveNames, std::string(PhoneSkinsPath) + skin.name + "/");
     P2KDIR* installed = FindSkinDir(skin.name);
     std::string failure = InstallSkinFiles(context.api, std::string(PhoneSkinsPath) + skin.name + "/",
@@ -214,7 +237,10 @@ bool ReplacePhoneSkinFile(CommandContext& context, const std::string& path, unsi
         LogLine(LogRed, "The phone's free space could not be read; %s is left as it was", path.c_str());
         return false;
     }
-    if ((long long)free + listedSize < (long long)text.size()) {
+    // A phone over its quota tells 0 however far over it is: the room the
+    // old file leaves is counted only on a phone that tells some.
+    long long room = free > 0 ? (long long)free + listedSize : 0;
+    if (room < (long long)text.size()) {
         LogLine(LogRed, "No free space for the patched %s; it is left as it was", path.c_str());
         return false;
     }
@@ -231,7 +257,7 @@ bool PatchSkinInPhone(CommandContext& context, const std::string& name)
     P2KDIR* dir = FindSkinDir(name);
     if (!dir)
         return true;
-    if (!PlainSkinName(name))
+    if (!PlainSkinName(name, context.owner))
         return false;
     std::string path = std::string(PhoneSkinsPath) + name + "/" + name + ".ski";
     const P2KFILE* skinFile = SkinFile(*dir, path);
@@ -272,13 +298,13 @@ void LoadOnlySkinFile(CommandContext& context, const std::string& skinPath)
         RefuseNamesOutsideCp1251({SkinFileName(skin)}, context.owner);
         return;
     }
+    if (!PlainSkinName(skin.name, context.owner))
+        return;
     if (!FindSkinDir(skin.name)) {
         CurrentDialogs().Message(wxString::Format("Skin '%s' is not installed.", Cp1251ToWx(skin.name)), "Error",
                                  wxOK | wxICON_ERROR, context.owner);
         return;
     }
-    if (!PlainSkinName(skin.name))
-        return;
     JoinedSki joined = PatchSkinContent(content, skin.shown, skin.name, true);
     if (!joined.complete)
         return;

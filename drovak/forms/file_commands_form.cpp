@@ -150,10 +150,15 @@ void TForm1::BitBtn9Click(wxCommandEvent&)
 
 void TForm1::lvKeyDown(wxKeyEvent& event)
 {
-    event.Skip();
     int key = event.GetKeyCode();
-    RunFileCommand(nullptr,
-                   [this, key](CommandContext& context) { PictureListKey(context, ListCtrlRows(*lv), key); });
+    bool taken = false;
+    RunFileCommand(nullptr, [this, key, &taken](CommandContext& context) {
+        taken = PictureListKey(context, ListCtrlRows(*lv), key);
+    });
+    // A key the list is left to handle comes back from the window system
+    // to the list itself: one F10 would restart the phone twice.
+    if (!taken)
+        event.Skip();
 }
 
 void TForm1::lvColumnClick(wxListEvent& event)

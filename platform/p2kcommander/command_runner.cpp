@@ -105,11 +105,11 @@ bool CommandRunner::CheckSteps(const std::vector<TransferStep>& steps)
         }
         bool isFolder = step.kind == StepKind::MakeFolder || step.kind == StepKind::RemoveFolder;
         std::string reason = CheckPhonePath(step.phonePath, volumes, isFolder);
-        // The phone library takes these as a pattern when it lists what to
-        // delete: "rd /a/*" would empty every folder of the volume.
-        bool deletes = step.kind == StepKind::Remove || step.kind == StepKind::RemoveFolder;
-        if (reason.empty() && deletes && step.phonePath.find_first_of("*?") != std::string::npos)
-            reason = "'*' or '?' in a path to delete (it names one file or folder, not a pattern)";
+        // The phone takes these as a pattern when it lists: "rd /a/*" would
+        // empty every folder of the volume, and a file written as "a?.gif"
+        // could not be told from "ab.gif" when it is read back or deleted.
+        if (reason.empty() && step.phonePath.find_first_of("*?") != std::string::npos)
+            reason = "'*' or '?' in a phone path (it names one file or folder, not a pattern)";
         if (!reason.empty()) {
             Refuse(step.phoneLine, reason, step.phonePath);
             return false;
@@ -148,13 +148,21 @@ bool CommandRunner::CheckPlan(const std::vector<TransferStep>& steps)
     }
     for (const PhoneFileRecord& file : records)
         plan.AddPhoneFile(file.path, file.size);
+    // A folder that holds no file shows only here.
+    if (!ListPhoneFiles("*/", records)) {
+        out << PhoneFailure("the phone's folders could not be listed") << std::endl;
+        return false;
+    }
+    for (const PhoneFileRecord& folder : records)
+        plan.AddPhoneFolder(folder.path);
     for (const std::string& volume : volumes) {
+        // A volume over its quota may tell less than none.
         int free = File_GetFreeSpace(("/" + volume + "/").c_str());
-        if (free < 0) {
+        if (free == -1) {
             out << PhoneFailure("the phone's free space could not be read") << std::endl;
             return false;
         }
-        plan.SetFree(volume, std::uintmax_t(free));
+        plan.SetFree(volume, free);
     }
     contents.assign(steps.size(), std::string());
     for (size_t i = 0; i < steps.size(); ++i) {

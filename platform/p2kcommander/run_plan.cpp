@@ -42,12 +42,19 @@ void RunPlan::AddPhoneFile(const std::string& path, std::uintmax_t size)
     before.emplace(key, File{path, size});
 }
 
-void RunPlan::SetFree(const std::string& volume, std::uintmax_t bytes)
+void RunPlan::AddPhoneFolder(const std::string& path)
 {
-    volumes[Lower(volume)] = bytes;
+    std::string key = FolderKey(path);
+    folders.insert(key);
+    foldersBefore.emplace(key, path.back() == '/' ? path.substr(0, path.size() - 1) : path);
 }
 
-std::uintmax_t& RunPlan::FreeOn(const std::string& path)
+void RunPlan::SetFree(const std::string& volume, std::int64_t bytes)
+{
+    volumes[Lower(volume)] = Room{bytes, bytes != 0};
+}
+
+RunPlan::Room& RunPlan::RoomOn(const std::string& path)
 {
     return volumes[VolumeKey(path)];
 }
@@ -78,17 +85,16 @@ std::string RunPlan::Apply(const TransferStep& step, std::uintmax_t newSize)
 void RunPlan::ApplyMakeFolder(const std::string& key, const std::string& path)
 {
     const std::string prefix = key + "/";
-    // A folder that holds files is the phone's own. One that holds none
-    // cannot be told from a missing one: it is taken for new.
-    bool held = std::any_of(before.begin(), before.end(), [&](const auto& file) { return StartsWith(file.first, prefix); });
-    if (!held && covered.insert(prefix).second) {
+    // One the phone held, empty or not, is its own and stays when the run
+    // is put back.
+    if (!foldersBefore.count(key) && covered.insert(prefix).second) {
         PlannedChange made;
         made.change.path = path;
         made.change.kind = PhoneChange::Kind::MadeFolder;
         changes.push_back(made);
         madeByRun.insert(key);
     }
-    madeFolders.insert(key);
+    folders.insert(key);
 }
 
 std::string RunPlan::ApplyCopy(const std::string& key, const std::string& path, std::uintmax_t newSize,
@@ -103,11 +109,11 @@ std::string RunPlan::ApplyCopy(const std::string& key, const std::string& path, 
         return reason;
     step.writes = changeOf[key];
     Delete(key);
-    std::uintmax_t& room = FreeOn(key);
-    if (newSize > room)
-        return "not enough room on the phone: " + std::to_string(newSize) + " bytes needed, " + std::to_string(room) +
-               " free";
-    room -= newSize;
+    Room& room = RoomOn(key);
+    if (std::int64_t(newSize) > room.free)
+        return "not enough room on the phone: " + std::to_string(newSize) + " bytes needed, " +
+               std::to_string(room.free) + " free";
+    room.free -= std::int64_t(newSize);
     files[key] = File{path, newSize};
     return std::string();
 }
@@ -132,23 +138,18 @@ std::string RunPlan::ApplyRemove(const std::string& key, PlannedStep& step)
 std::string RunPlan::ApplyRemoveFolder(const std::string& key, const std::string& path, PlannedStep& step)
 {
     const std::string prefix = key + "/";
+    if (HoldsFolder(prefix))
+        return "the folder holds folders (rd removes a folder with its files only)";
     std::vector<std::string> inside;
-    for (const auto& [name, file] : files) {
-        if (!StartsWith(name, prefix))
-            continue;
-        if (name.find('/', prefix.size()) != std::string::npos)
-            return "the folder holds folders (rd removes a folder with its files only)";
-        inside.push_back(name);
-    }
-    for (const std::string& folder : madeFolders)
-        if (StartsWith(folder, prefix))
-            return "the folder holds folders (rd removes a folder with its files only)";
+    for (const auto& [name, file] : files)
+        if (StartsWith(name, prefix))
+            inside.push_back(name);
     for (const std::string& name : inside) {
         std::string reason = ApplyRemove(name, step);
         if (!reason.empty())
             return reason;
     }
-    madeFolders.erase(key);
+    folders.erase(key);
     // One the run made goes with the run's other changes; one the phone
     // held comes back when they are put back.
     if (!madeByRun.count(key) && removedByRun.insert(key).second) {
@@ -160,12 +161,17 @@ std::string RunPlan::ApplyRemoveFolder(const std::string& key, const std::string
     return std::string();
 }
 
+bool RunPlan::HoldsFolder(const std::string& prefix) const
+{
+    auto below = folders.lower_bound(prefix);
+    return below != folders.end() && StartsWith(*below, prefix);
+}
+
 std::string RunPlan::PhoneName(const std::string& key, const std::string& path) const
 {
-    const std::string prefix = key + "/";
-    for (const auto& [name, file] : before)
-        if (StartsWith(name, prefix))
-            return file.path.substr(0, key.size());
+    auto held = foldersBefore.find(key);
+    if (held != foldersBefore.end())
+        return held->second;
     return path.back() == '/' ? path.substr(0, path.size() - 1) : path;
 }
 
@@ -200,7 +206,9 @@ void RunPlan::Delete(const std::string& key)
     auto file = files.find(key);
     if (file == files.end())
         return;
-    FreeOn(key) += file->second.size;
+    Room& room = RoomOn(key);
+    if (room.countsFreed)
+        room.free += std::int64_t(file->second.size);
     files.erase(file);
 }
 

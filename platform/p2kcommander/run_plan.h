@@ -38,8 +38,12 @@ class RunPlan {
 public:
     // A file the phone holds now.
     void AddPhoneFile(const std::string& path, std::uintmax_t size);
-    // A volume's free bytes now ("a" for "/a").
-    void SetFree(const std::string& volume, std::uintmax_t bytes);
+    // A folder the phone holds now, its path ending in "/".
+    void AddPhoneFolder(const std::string& path);
+    // A volume's free bytes now ("a" for "/a"), as the phone tells them:
+    // below 0 on a volume over its quota. A phone that tells 0 may be over
+    // it by any amount, so what the run frees there is not counted on.
+    void SetFree(const std::string& volume, std::int64_t bytes);
 
     // Takes the step's effect, newSize being the size of a copy's file; the
     // reason to refuse the run when the step could not be done whole or put
@@ -67,24 +71,35 @@ private:
     // The bytes a journal keeps of the run, with these more; the reason to
     // refuse when they are too many.
     std::string Keep(std::uintmax_t bytes);
-    // The folder as the phone names it, from a file it holds before the run.
+    // The folder as the phone named it before the run, when it held it.
     std::string PhoneName(const std::string& key, const std::string& path) const;
     void Delete(const std::string& key);
     std::string Twins(const std::string& key) const;
-    std::uintmax_t& FreeOn(const std::string& path);
+    struct Room {
+        std::int64_t free = 0;
+        bool countsFreed = true;
+    };
+
+    Room& RoomOn(const std::string& path);
+    // Whether the phone holds a folder below the prefix at this point of the run.
+    bool HoldsFolder(const std::string& prefix) const;
 
     // By path in lower case: the phone finds names whatever their case.
     std::map<std::string, File> before;
     std::map<std::string, File> files;
     // Two files the phone holds under one name in two cases, by that name.
     std::map<std::string, std::string> twins;
-    std::map<std::string, std::uintmax_t> volumes;
+    std::map<std::string, Room> volumes;
     std::set<std::string> covered;
     std::map<std::string, size_t> changeOf;
     std::set<std::string> madeByRun;
     std::set<std::string> removedByRun;
     std::uintmax_t kept = 0;
-    std::set<std::string> madeFolders;
+    // The folders the phone holds at this point of the run, that it held
+    // before and that the run makes, without their last "/".
+    std::set<std::string> folders;
+    // The folders the phone held before the run, as it names them.
+    std::map<std::string, std::string> foldersBefore;
     std::vector<PlannedChange> changes;
     std::vector<PlannedStep> steps;
 };

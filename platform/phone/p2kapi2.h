@@ -61,6 +61,9 @@
  *   - File_CountEx takes a pattern over whole phone paths ("*" any bytes, "/"
  *     included, "?" one byte, case ignored) and makes it the pattern of File_List; before
  *     any File_CountEx (and after File_Count) File_List lists every file.
+ *     A pattern that ends in "/" matches the folders below the volumes
+ *     instead, each listed with its path ending in "/" and size 0: a folder
+ *     that holds no file shows in no list of files.
  *   - File_List writes `count` records in a stable order (folders walked
  *     depth first, names in byte order), zero-fills records beyond the files
  *     that exist and returns the number of files written.

@@ -181,15 +181,15 @@ uint64_t PhoneFolder::BytesBelow(const std::string& localFolder)
     return total;
 }
 
-std::vector<PhoneFolder::ListedFile> PhoneFolder::Files() const
+std::vector<PhoneFolder::ListedFile> PhoneFolder::Files(bool folders) const
 {
     std::vector<ListedFile> files;
     for (const std::string& volume : Volumes())
-        CollectFiles(root + "/" + volume, "/" + volume + "/", files);
+        CollectFiles(root + "/" + volume, "/" + volume + "/", folders, files);
     return files;
 }
 
-void PhoneFolder::CollectFiles(const std::string& localFolder, const std::string& phoneFolder,
+void PhoneFolder::CollectFiles(const std::string& localFolder, const std::string& phoneFolder, bool folders,
                                std::vector<ListedFile>& files) const
 {
     for (const std::string& name : SortedEntries(localFolder)) {
@@ -198,8 +198,11 @@ void PhoneFolder::CollectFiles(const std::string& localFolder, const std::string
         struct stat info;
         if (!AcceptableName(name) || lstat(local.c_str(), &info) != 0)
             continue;
-        if (S_ISDIR(info.st_mode))
-            CollectFiles(local, phonePath + "/", files);
+        if (S_ISDIR(info.st_mode)) {
+            if (folders && phonePath.size() + 1 < P2K_PATH_MAX)
+                files.push_back({phonePath + "/", 0});
+            CollectFiles(local, phonePath + "/", folders, files);
+        }
         else if (S_ISREG(info.st_mode) && phonePath.size() < P2K_PATH_MAX)
             files.push_back({phonePath, uint64_t(info.st_size)});
     }

@@ -39,7 +39,9 @@ public:
 
     // Every file of every volume, folders walked depth first, names in byte
     // order; files whose phone path would not fit a record are left out.
-    std::vector<ListedFile> Files() const;
+    // With folders, every folder below a volume too, its path ending in "/"
+    // and its size 0, before what it holds.
+    std::vector<ListedFile> Files(bool folders = false) const;
 
     // Local path of a seem record file, or empty when it does not exist;
     // create asks for the path a new record would take (seem folder made).
@@ -49,7 +51,7 @@ public:
     void RemoveEntry(const char* name) const;
 
 private:
-    void CollectFiles(const std::string& localFolder, const std::string& phoneFolder,
+    void CollectFiles(const std::string& localFolder, const std::string& phoneFolder, bool folders,
                       std::vector<ListedFile>& files) const;
 
     std::string root;

@@ -29,6 +29,12 @@ std::string DefaultRoot()
     return data + "/p2kphone";
 }
 
+// A pattern ending in "/" lists folders: no file's path ends so.
+bool ListsFolders(const std::string& pattern)
+{
+    return !pattern.empty() && pattern.back() == '/';
+}
+
 int64_t ReadQuota(const std::string& text)
 {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -143,7 +149,7 @@ int SimulatedPhone::CountEx(const char* pattern)
         return -1;
     listPattern = pattern;
     int count = 0;
-    for (const PhoneFolder::ListedFile& file : folder.Files())
+    for (const PhoneFolder::ListedFile& file : folder.Files(ListsFolders(listPattern)))
         if (PhonePathMatches(pattern, file.phonePath.c_str()) && count < INT_MAX)
             ++count;
     return count;
@@ -156,7 +162,7 @@ int SimulatedPhone::List(PhoneFileRecord* records, int count) const
     if (!records)
         return -1;
     int written = 0;
-    for (const PhoneFolder::ListedFile& file : folder.Files()) {
+    for (const PhoneFolder::ListedFile& file : folder.Files(ListsFolders(listPattern))) {
         if (written == count)
             break;
         if (!PhonePathMatches(listPattern.c_str(), file.phonePath.c_str()))

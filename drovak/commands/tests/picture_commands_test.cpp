@@ -159,6 +159,42 @@ TEST_F(PictureCommands, UploadRefusesNamesOutsideWindows1251)
     EXPECT_EQ(log.lines.back().colour, LogRed);
 }
 
+// The phone takes '?' and '*' as patterns: "a?.gif" beside "ab.gif" could
+// not be told from it. Nothing of such a name is written, read or renamed.
+TEST_F(PictureCommands, NamesWithPatternCharactersAreRefusedBeforeAnyChange)
+{
+    phone.Put("a/mobile/picture/ab.gif", "ab");
+    phone.Put("a/mobile/picture/c*.gif", "made by hand");
+    ListPhone();
+    freeSpace = 1 << 20;
+    phone.ClearJournal();
+    Upload({PutLocal("a?.gif", "a?"), PutLocal("*.gif", "star"), PutLocal("fine.gif", "fine")});
+    EXPECT_EQ(Calls("File_Create").size(), 1u) << "only the picture of a plain name";
+    EXPECT_EQ(phone.Get("a/mobile/picture/fine.gif"), "fine");
+    EXPECT_EQ(phone.Get("a/mobile/picture/ab.gif"), "ab");
+    EXPECT_FALSE(phone.Exists("a/mobile/picture/a?.gif"));
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].text, "The phone cannot store these names: they hold '?' or '*', which the phone "
+                                        "takes as a pattern.\n\na?.gif\n*.gif");
+    EXPECT_EQ(dialogs.requests[1].caption, "Error");
+    EXPECT_TRUE(log.Has(LogRed, "Name with '?' or '*', not written to the phone: a?.gif"));
+    EXPECT_EQ(LastLog(), "Not uploaded: a?.gif, *.gif");
+    EXPECT_EQ(log.lines.back().colour, LogRed);
+
+    // Renamed to such a name, or from one, the phone is not asked.
+    const std::map<std::string, std::string> before = phone.Tree();
+    phone.ClearJournal();
+    dialogs.requests.clear();
+    Key({"ab.gif"}, WXK_F2, {"a?.gif"});
+    EXPECT_TRUE(log.Has(LogRed, "Name with '?' or '*', not written to the phone: a?.gif"));
+    Key({"c*.gif"}, WXK_F2, {"c.gif"});
+    EXPECT_TRUE(log.Has(LogRed, "Name with '?' or '*', not written to the phone: c*.gif"));
+    EXPECT_EQ(LastLog(), "Not renamed: c*.gif");
+    EXPECT_EQ(dialogs.requests.size(), 3u) << "one name asked, two boxes";
+    EXPECT_EQ(phone.JournalText().find("File_"), std::string::npos) << phone.JournalText();
+    EXPECT_EQ(phone.Tree(), before);
+}
+
 TEST_F(PictureCommands, DownloadOnePictureToTheChosenFile)
 {
     phone.MakeFolder("a/mobile/picture/sub");

@@ -501,6 +501,29 @@ TEST_F(SkinCommands, NewNamesOutsideWindows1251AreRefused)
     EXPECT_EQ(SkinsChanged, 0);
 }
 
+TEST_F(SkinCommands, NamesWithPatternCharactersAreRefused)
+{
+    // The phone would list "B?ue" as the pattern it is, finding "Blue" too.
+    PutSkin("Blue", {{"Blue.ski", "blue"}});
+    PutSkin("Re*", {{"Re*.ski", "made by hand"}});
+    ListPhone();
+    const std::map<std::string, std::string> before = phone.Tree();
+    phone.ClearJournal();
+    rows.Select({"Blue"});
+    dialogs.textAnswers.push_back("B?ue");
+    CommandContext context = Context();
+    RenameSelectedSkins(context, rows);
+    rows.Select({"Re*"});
+    RenameSelectedSkins(context, rows);
+    ASSERT_EQ(dialogs.requests.size(), 3u) << "one name asked, two boxes";
+    EXPECT_TRUE(dialogs.requests[1].text.EndsWith("'?' or '*', which the phone takes as a pattern.\n\nB?ue"));
+    EXPECT_TRUE(dialogs.requests[2].text.EndsWith("\n\nRe*"));
+    EXPECT_TRUE(log.Has(LogRed, "Name with '?' or '*', not written to the phone: B?ue"));
+    EXPECT_EQ(LastLog(), "Not renamed: Re*");
+    EXPECT_EQ(phone.JournalText().find("File_"), std::string::npos) << phone.JournalText();
+    EXPECT_EQ(phone.Tree(), before);
+}
+
 TEST_F(SkinCommands, CommandsWaitForTheOneRunning)
 {
     PutSkin("Blue", {{"Blue.ski", "x"}});

@@ -124,6 +124,27 @@ TEST_F(SkinInstallCommands, WithoutTheFreeSpaceNothingIsWritten)
     }
 }
 
+// A phone that tells no room may be over its quota by any amount: what the
+// old skin file frees is not counted on, however large it is.
+TEST_F(SkinInstallCommands, LoadOnlyCountsTheOldFileOnlyOnAPhoneWithRoom)
+{
+    const std::string old = "1 head\r\n" + std::string(200, 'o') + "\r\n";
+    for (int free : {0, 1}) {
+        SCOPED_TRACE(free);
+        phone.MakeFolder("a/mobile/skins/Blue");
+        phone.Put("a/mobile/skins/Blue/Blue.ski", old);
+        std::ofstream(local + "Blue.ski", std::ios::binary) << "1 head\r\n";
+        ListPhone();
+        freeSpace = free;
+        dialogs.fileAnswers.push_back({wxString(local + "Blue.ski")});
+        CommandContext context = ContextWithChoice();
+        LoadOnlyChosenSkinFile(context);
+        EXPECT_EQ(phone.Get("a/mobile/skins/Blue/Blue.ski") == old, free == 0);
+        EXPECT_EQ(log.Has(LogRed, "No free space for the patched /a/mobile/skins/Blue/Blue.ski; it is left as it was"),
+                  free == 0);
+    }
+}
+
 // Patch on disk takes the checks only once a file is chosen: a file question
 // cancelled leaves the scripts' flags as they were.
 TEST_F(SkinInstallCommands, PatchOnDiskTakesTheChecksOnceTheFileIsChosen)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstring>
@@ -470,6 +471,63 @@ TEST_F(FileCommands, MenuFileCommands)
         Click(form->BitBtn10);
         ASSERT_TRUE(Idle());
         EXPECT_EQ(phone.Get("a/mobile/system/mma_ucp"), std::string(1200, 'n'));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys pressed on the keyboard, as the window system delivers them to the
+// list that has the focus: each runs its command once.
+TEST_F(FileCommands, KeysPressedRunTheirCommandOnce)
+{
+    phone.Put("c/mobile/picture/sea.png", "sea");
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", "blue");
+    Open();
+    form->Raise();
+    struct Case {
+        const char* name;
+        int page;
+        wxListCtrl* list;
+        const char* row;
+        int key;
+        size_t restarts;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"F10 in the picture list", 1, form->lv, "sea.png", WXK_F10, 1, 0},
+        {"F2 in the picture list", 1, form->lv, "sea.png", WXK_F2, 0, 1},
+        {"F10 in the skin list", 0, form->lv2, "Blue", WXK_F10, 1, 0},
+        {"F2 in the skin list", 0, form->lv2, "Blue", WXK_F2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->PageControl1->SetSelection(c.page);
+        Select(c.list, {c.row});
+        c.list->SetFocus();
+        ASSERT_TRUE(RunUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == c.list || focus->GetParent() == c.list);
+        }));
+        phone.ClearJournal();
+        boxes.shown.clear();
+        if (c.boxes)
+            boxes.Answer(Typing(""));
+        wxUIActionSimulator().Char(c.key);
+        // Long enough for a second run to show.
+        for (int i = 0; i < 50; ++i) {
+            wxMilliSleep(10);
+            wxYield();
+        }
+        ASSERT_TRUE(Idle());
+        const std::string calls = phone.JournalText();
+        size_t restarts = 0;
+        for (size_t at = calls.find("P2K_Restart"); at != std::string::npos; at = calls.find("P2K_Restart", at + 1))
+            ++restarts;
+        EXPECT_EQ(restarts, c.restarts) << calls;
+        EXPECT_EQ(boxes.shown.size(), c.boxes);
     }
 }
 

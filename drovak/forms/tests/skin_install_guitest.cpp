@@ -262,6 +262,50 @@ TEST_F(SkinInstallScripted, SkinNamesOutsideWindows1251AreRefused)
     EXPECT_TRUE(LoggedRed("Name outside Windows-1251, not written to the phone: ??.ski"));
 }
 
+// '?' and '*' are patterns to the phone: a skin, archive or wallpaper of such
+// a name is refused before the phone is written.
+TEST_F(SkinInstallScripted, SkinNamesWithPatternCharactersAreRefused)
+{
+    WriteFile(local + "B?ue.ski", SkinText("sky.gif"));
+    WriteFile(local + "Red.ski", SkinText("sky.gif"));
+    WriteFile(local + "Red*.dat", "archive");
+    WriteFile(local + "Green.ski", SkinText("s?y.gif"));
+    WriteFile(local + "s?y.gif", "wallpaper");
+    phone.MakeFolder("c/mobile/skins/Blue");
+    phone.Put("c/mobile/skins/Blue/Blue.ski", "installed");
+    Start();
+    const auto before = phone.Tree();
+    struct Case {
+        const char* command;
+        void (TForm1::*handler)(wxCommandEvent&);
+        std::string skin;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"install", &TForm1::BitBtn1Click, "B?ue", "B?ue"},
+        {"install with an archive", &TForm1::BitBtn1Click, "Red", "Red*.dat"},
+        {"install with a wallpaper", &TForm1::BitBtn1Click, "Green", "s?y.gif"},
+        {"load only", &TForm1::sm7Click, "B?ue", "B?ue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        dialogs.requests.clear();
+        phone.ClearJournal();
+        dialogs.fileAnswers.push_back({wxString(local + c.skin + ".ski")});
+        Click(c.handler);
+        ASSERT_EQ(dialogs.requests.size(), 2u) << "the file question and one box";
+        EXPECT_TRUE(dialogs.requests[1].text.StartsWith("The phone cannot store these names: they hold '?' or '*'"))
+            << dialogs.requests[1].text;
+        EXPECT_TRUE(dialogs.requests[1].text.EndsWith("\n" + c.refused)) << dialogs.requests[1].text;
+        for (const char* change : {"File_Create", "File_Delete", "File_Write"})
+            EXPECT_EQ(phone.JournalText().find(change), std::string::npos) << phone.JournalText();
+        EXPECT_TRUE(LoggedRed("Name with '?' or '*', not written to the phone: " + c.refused));
+        EXPECT_EQ(phone.Tree(), before);
+        EXPECT_EQ(SkinRows(), std::vector<std::string>{"Blue"});
+        EXPECT_EQ(SkinsChanged, 0);
+    }
+}
+
 TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
 {
     struct Case {

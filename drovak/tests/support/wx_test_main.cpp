@@ -24,9 +24,12 @@ public:
     }
 };
 
+// Below TMPDIR when set, so a run can be checked for what it leaves.
 std::string MakeTempFolder(const char* stem)
 {
-    std::string pattern = std::string("/tmp/") + stem + "XXXXXX";
+    std::error_code error;
+    std::string base = std::filesystem::temp_directory_path(error).string();
+    std::string pattern = (error ? std::string("/tmp") : base) + "/" + stem + "XXXXXX";
     char* made = mkdtemp(&pattern[0]);
     return made ? std::string(made) : std::string("/tmp");
 }

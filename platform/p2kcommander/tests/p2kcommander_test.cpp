@@ -295,21 +295,36 @@ std::vector<RunCase> Cases()
          "line 1: rm /a/mobile/picture/old.gif: done\nline 2: rd /a/mobile/skins/Red: done\n"
          "line 3: cp Blue.dat to /a/Blue.dat: done\ndone: 3 steps\n",
          {{"a/Blue.dat", dat}}, {"a/mobile/picture/old.gif", "a/mobile/skins/Red/Red.ski", "a/mobile/skins/Red/"}},
+        // Over its quota the phone tells no room at all: what a delete frees
+        // may not even bring the volume back under it.
+        {"RoomFreedOnAVolumeOverItsQuota", "rm /a/mobile/picture/old.gif\r\ncp skin/x.gif\r\nto /a/x.gif\r\n", "",
+         "5", 1, "line 3: refused: not enough room on the phone: 3 bytes needed, 0 free: /a/x.gif\n", {}, {}},
         {"RoomFreedOnlyByALaterRemove", "cp Blue.dat\r\nto /a/Blue.dat\r\nrm /a/mobile/picture/old.gif\r\n", "",
          "3042", 1, "line 2: refused: not enough room on the phone: 3000 bytes needed, 2999 free: /a/Blue.dat\n", {},
          {}},
-        // "rm" and "rd" name one file or folder; the phone library would
+        // A phone path names one file or folder; the phone library would
         // take '*' and '?' as a pattern.
         {"RemoveFolderPattern", "rd /a/*\r\n", "", "", 1,
-         "line 1: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): /a/*\n", {},
-         {}},
+         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): /a/*\n", {}, {}},
         {"RemoveFilePattern", "md /a/x\r\nrm /a/mobile/picture/*.gif\r\n", "", "", 1,
-         "line 2: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): "
+         "line 2: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
          "/a/mobile/picture/*.gif\n",
          {}, {}},
         {"RemoveFolderOneBytePattern", "rd /a/mobile/skins/Re?\r\n", "", "", 1,
-         "line 1: refused: '*' or '?' in a path to delete (it names one file or folder, not a pattern): "
+         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
          "/a/mobile/skins/Re?\n",
+         {}, {}},
+        {"CopyToAPattern", "md /a/x\r\ncp skin/x.gif\r\nto /a/mobile/picture/*.jpg\r\n", "", "", 1,
+         "line 3: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
+         "/a/mobile/picture/*.jpg\n",
+         {}, {}},
+        {"CopyToAOneBytePatternBesideAFileItMatches", "cp skin/x.gif\r\nto /a/mobile/picture/ol?.gif\r\n", "", "", 1,
+         "line 2: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
+         "/a/mobile/picture/ol?.gif\n",
+         {}, {}},
+        {"MakeAFolderOfAPattern", "md /a/mobile/skins/B?ue\r\n", "", "", 1,
+         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
+         "/a/mobile/skins/B?ue\n",
          {}, {}},
         {"OldFileThatStays", "cp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n", "File_Delete:1", "", 1,
          "line 1: cp skin/x.gif to /a/mobile/picture/old.gif: failed: "
@@ -377,19 +392,21 @@ TEST_F(P2kCommanderTest, RemovingAFolderLeavesANeighbourWhoseNameStartsAlike)
     EXPECT_EQ(left.at("a/mobile/skins/Redder.gif"), "a neighbour whose name starts alike");
 }
 
-// The phone lists files only: an empty folder inside shows when the folder
-// will not go, after its files went. They are put back.
-TEST_F(P2kCommanderTest, RemovingAFolderThatHoldsAnEmptyFolderPutsItsFilesBack)
+// An empty folder inside shows to the phone's list of folders only: the
+// folder is refused before its files go.
+TEST_F(P2kCommanderTest, RemovingAFolderThatHoldsAnEmptyFolderIsRefusedBeforeAnyChange)
 {
     phone.MakeFolder("a/mobile/skins/Red/empty");
     phone.Put("a/mobile/skins/Red/Red.dat", std::string(2500, 'd'));
     const Tree before = PhoneTree();
-    WriteText(temp.Sub("work/uninstall.p2kc"), "rd /a/mobile/skins/Red\r\n");
+    WriteText(temp.Sub("work/uninstall.p2kc"), "rm /a/mobile/picture/old.gif\r\nrd /a/mobile/skins/Red\r\n");
+    phone.ClearJournal();
     EXPECT_EQ(1, Run({temp.Sub("work/uninstall.p2kc")}));
-    EXPECT_EQ("line 1: rd /a/mobile/skins/Red: failed: the folder could not be removed\n"
-              "the phone is put back as it was before the run\n",
+    EXPECT_EQ("line 2: refused: the folder holds folders (rd removes a folder with its files only): "
+              "/a/mobile/skins/Red\n",
               report);
     EXPECT_EQ(before, PhoneTree());
+    EXPECT_EQ(phone.JournalText().find("File_Delete"), std::string::npos) << phone.JournalText();
     EXPECT_FALSE(JournalLeft());
 }
 

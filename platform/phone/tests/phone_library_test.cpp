@@ -348,6 +348,30 @@ TEST_F(PhoneLibraryTest, ListsTheFilesOfTheLastPatternInStableOrder)
     EXPECT_EQ(5, File_List(records.data(), 6));
 }
 
+// Folders show only to a pattern ending in "/", an empty one too.
+TEST_F(PhoneLibraryTest, APatternEndingInASlashListsFolders)
+{
+    phone.MakeFolder("a/mobile");
+    phone.MakeFolder("a/mobile/skins");
+    phone.MakeFolder("a/mobile/skins/Blue");
+    phone.MakeFolder("a/mobile/skins/Blue/empty");
+    phone.Put("a/mobile/skins/Blue/Blue.ski", "s");
+    phone.MakeFolder("c/mobile");
+
+    std::vector<PhoneFileRecord> records(6);
+    ASSERT_EQ(5, File_CountEx("*/"));
+    ASSERT_EQ(5, File_List(records.data(), 6));
+    const char* folders[] = {"/a/mobile/", "/a/mobile/skins/", "/a/mobile/skins/Blue/", "/a/mobile/skins/Blue/empty/",
+                             "/c/mobile/"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(folders[i], records[i].path);
+        EXPECT_EQ(0u, records[i].size);
+    }
+    EXPECT_EQ(1, File_CountEx("/A/MOBILE/SKINS/BLUE/*/"));
+    EXPECT_EQ(0, File_CountEx("/a/mobile/skins/Blue/empty/*/"));
+    EXPECT_EQ(1, File_CountEx("/a/*"));
+}
+
 TEST_F(PhoneLibraryTest, ReadsAndWritesSeemRecords)
 {
     phone.MakeFolder("seem");
