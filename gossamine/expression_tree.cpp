@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "byte_code.h"
+#include "native_stack.h"
 #include "script_program.h"
 
 namespace {
@@ -71,6 +72,7 @@ void ExpressionTree::Adopt(int node, const int* children, int count) {
 // right operands from the innermost outward.
 int ExpressionTree::Parse(int64_t pos, int depth) {
   if (depth > kMaxTranslationDepth) return Failure(kFailTooDeep);
+  CheckCompileStack();
   size_t mark = spine_.size();
   unsigned char cls, op;
   while (ReadByte(pos, &cls) && cls == kClassOperator && ReadByte(pos + 1, &op) && IsBinary(op)) {

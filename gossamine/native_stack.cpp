@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include "compiler.h"
 #include "run_limits.h"
 
 uintptr_t CurrentStackLimit() {
@@ -17,4 +18,8 @@ uintptr_t CurrentStackLimit() {
   uintptr_t reserve = size / 4 < kStackReserve ? size / 4 : kStackReserve;
   limit = reinterpret_cast<uintptr_t>(low) + reserve;
   return limit;
+}
+
+void CheckCompileStack() {
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < CurrentStackLimit()) throw kFatalNestingTooDeep;
 }

@@ -11,4 +11,8 @@
 // (kStackReserve, or a quarter of a smaller stack).
 uintptr_t CurrentStackLimit();
 
+// Ends a compile with the fatal depth error once the stack has grown down to
+// the limit, before a further level of recursion could overrun it.
+void CheckCompileStack();
+
 #endif

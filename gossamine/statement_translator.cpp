@@ -9,6 +9,7 @@
 
 #include "byte_code.h"
 #include "function_translator.h"
+#include "native_stack.h"
 #include "run_loop.h"
 
 namespace {
@@ -159,6 +160,7 @@ int64_t FunctionTranslator::Sequence(int64_t start, int64_t length, int64_t offs
 }
 
 int64_t FunctionTranslator::Statement(int64_t pos) {
+  CheckCompileStack();
   unsigned char code;
   int32_t length;
   if (!tree_.ReadByte(pos + 1, &code)) {
