@@ -23,6 +23,11 @@ constexpr int kTokenTextSize = 32;     // token text, zero-terminated
 constexpr int kPathSize = 261;         // library folder, aux path, library name
 constexpr int kMaxPathLength = kPathSize - 1;
 constexpr int kSourcePadding = 3;      // zero bytes after the loaded text
+// Largest source the compiler takes. Compiling needs memory in proportion
+// to the source (up to about 130 bytes for each of its bytes, for a long
+// chain of operators); at this size that stays below 400 MB, while the
+// scripts people write are a few kilobytes.
+constexpr int kMaxSourceBytes = 3 * 1024 * 1024;
 constexpr int kMaxEscapeDigits = 256;  // digits read by one string escape
 constexpr int kMaxCharEscapeLength = 3;  // characters after a character constant's backslash
 constexpr int kUnknownDimension = -1;
@@ -61,6 +66,7 @@ constexpr int kFatalTooManyErrors = 59;
 constexpr int kFatalOutOfMemory = -1;       // tables, or the program's data arena
 constexpr int kFatalNoScopeMemory = -2;
 constexpr int kFatalNestingTooDeep = -4;
+constexpr int kFatalSourceTooLarge = -6;
 
 // Token kinds returned by NextToken and NextDirectiveToken.
 enum TokenKind {
@@ -282,6 +288,7 @@ struct ScriptCompiler {
   // enclosing function.
   int functionScopeBase = 0;
   bool tokenTruncated = false;     // number or character token cut to fit
+  bool sourceTooLarge = false;     // past kMaxSourceBytes: loaded empty, refused by the compile
   bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
   int librariesHanded = 0;  // leading libraries a program already holds a reference of
