@@ -24,10 +24,11 @@ constexpr int kPathSize = 261;         // library folder, aux path, library name
 constexpr int kMaxPathLength = kPathSize - 1;
 constexpr int kSourcePadding = 3;      // zero bytes after the loaded text
 // Largest source the compiler takes. Compiling needs memory in proportion
-// to the source (up to about 130 bytes for each of its bytes, for a long
-// chain of operators); at this size that stays below 400 MB, while the
-// scripts people write are a few kilobytes.
-constexpr int kMaxSourceBytes = 3 * 1024 * 1024;
+// to the source, up to about 125 bytes for each of its bytes (a long chain
+// of operators on variables, whose program alone takes 60); at this size
+// that stays near 260 MB, while the scripts people write are a few
+// kilobytes.
+constexpr int kMaxSourceBytes = 2 * 1024 * 1024;
 constexpr int kMaxEscapeDigits = 256;  // digits read by one string escape
 constexpr int kMaxCharEscapeLength = 3;  // characters after a character constant's backslash
 constexpr int kUnknownDimension = -1;

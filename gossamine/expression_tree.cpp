@@ -32,6 +32,11 @@ bool ExpressionTree::ReadInt(int64_t pos, int32_t* out) const {
   return true;
 }
 
+void ExpressionTree::Clear() {
+  std::deque<ExprNode>().swap(nodes_);
+  std::deque<int>().swap(kids_);
+}
+
 int ExpressionTree::NewNode(unsigned char cls, unsigned char sub) {
   ExprNode node;
   node.cls = cls;

@@ -3,9 +3,11 @@
 // peak resident memory the system reports is that compile's alone.
 //   bench_gossamine_compile                  (every shape at every size)
 //   bench_gossamine_compile shape bytes      (one of them)
-// Shapes: "sum" is one expression 1+1+...; "lines" is one statement
-// x = x + 1; per line; "calls" is f(f(1)); per line; "functions" is a
-// function int fN() { return 1; } per line. Each is cut to at most the bytes asked.
+// Shapes: "sum" is one expression 1+1+...; "products" one expression
+// x*x*... of a variable, the shape that takes the most; "lines" is one
+// statement x = x + 1; per line; "calls" is f(f(1)); per line; "functions"
+// is a function int fN() { return 1; } per line. Each is cut to at most the
+// bytes asked.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@
 
 namespace {
 
-const char* const kShapes[] = {"sum", "lines", "calls", "functions"};
+const char* const kShapes[] = {"sum", "products", "lines", "calls", "functions"};
 const long kSizes[] = {1L << 20, 2L << 20, 3L << 20, 6000000L};
 
 // The first message of a compile that fails, which names why.
@@ -54,6 +56,7 @@ std::string Repeated(const std::string& head, Line line, const std::string& tail
 std::string Source(const std::string& shape, long bytes) {
   auto same = [](const char* text) { return [text](long) { return std::string(text); }; };
   if (shape == "sum") return Repeated("int f()\r\n{\r\n  return 1", same("+1"), ";\r\n}\r\n", bytes);
+  if (shape == "products") return Repeated("int x;\r\nint f()\r\n{\r\n  return x", same("*x"), ";\r\n}\r\n", bytes);
   if (shape == "lines") return Repeated("int x;\r\nvoid f()\r\n{\r\n", same("x = x + 1;\r\n"), "}\r\n", bytes);
   if (shape == "calls")
     return Repeated("int f(int a)\r\n{\r\n  return a;\r\n}\r\nvoid g()\r\n{\r\n", same("f(f(1));\r\n"), "}\r\n",

@@ -98,7 +98,7 @@ TEST_F(SourceSizeTest, LargerThanTheLimitIsRefusedNamingIt) {
   TearDown();
   SetUp();
   EXPECT_EQ(Build(largest + " "), nullptr);
-  EXPECT_EQ(Diagnostics(), "Error! E-006: Source larger than 3145728 bytes\n");
+  EXPECT_EQ(Diagnostics(), "Error! E-006: Source larger than 2097152 bytes\n");
 }
 
 class RandomSourceTest : public CompileFixture {};
