@@ -301,7 +301,8 @@ struct ScriptCompiler {
 };
 
 // Raises the depth for one level of recursive parsing; a source nested
-// deeper than kMaxParseDepth ends the compile with kFatalNestingTooDeep.
+// deeper than kMaxParseDepth, or so deep that the thread's native stack
+// would run out first, ends the compile with kFatalNestingTooDeep.
 class ParseDepthGuard {
  public:
   explicit ParseDepthGuard(ScriptCompiler* c);
