@@ -1,6 +1,7 @@
 // The memory and time one compile of a large script takes. Each source is
 // written to a file, then compiled in a process of its own, so that the
-// peak resident memory the system reports is that compile's alone.
+// peak resident memory the system reports is that compile's, beside the
+// few megabytes the benchmark holds itself (the text it wrote included).
 //   bench_gossamine_compile                  (every shape at every size)
 //   bench_gossamine_compile shape bytes      (one of them)
 // Shapes: "sum" is one expression 1+1+...; "products" one expression
