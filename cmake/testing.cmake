@@ -5,7 +5,9 @@
 # user's real settings, data or lock files. GUI tests need a display: the test
 # command runs the whole suite under xvfb-run, and each window test program
 # starts a virtual display of its own inside it, so that tests running side
-# by side cannot cover each other's windows.
+# by side cannot cover each other's windows. P2K_TEST_TIMEOUT is the seconds
+# each test may take (the sanitized builds of the engine's tests allow more).
+set(P2K_TEST_TIMEOUT 300 CACHE STRING "Seconds each test may run")
 function(p2k_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -20,5 +22,5 @@ function(p2k_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;P2K_SOURCE_DIR=${CMAKE_SOURCE_DIR};P2K_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 300)
+    TIMEOUT ${P2K_TEST_TIMEOUT})
 endfunction()

@@ -56,7 +56,7 @@ CodeBuffer::CodeBuffer() { Open(); }
 
 CodeBuffer::CodeBuffer(const CodeBuffer& other)
     : open_(other.open_),
-      chunks_(other.chunks_),
+      bytes_(other.bytes_),
       position_(other.position_),
       length_(other.length_),
       error_(other.error_) {}
@@ -64,7 +64,7 @@ CodeBuffer::CodeBuffer(const CodeBuffer& other)
 CodeBuffer& CodeBuffer::operator=(const CodeBuffer& other) {
   if (this != &other) {
     open_ = other.open_;
-    chunks_ = other.chunks_;
+    bytes_ = other.bytes_;
     position_ = other.position_;
     length_ = other.length_;
     error_ = other.error_;
@@ -76,14 +76,13 @@ CodeBuffer::~CodeBuffer() { Close(); }
 
 int CodeBuffer::Open() {
   if (open_) return Fail(kBufferAlreadyOpen);
-  if (chunks_.Append(Chunk{}) < 0) return Fail(kBufferNoMemory);
   position_ = 0;
   open_ = true;
   return error_ = kBufferOk;
 }
 
 void CodeBuffer::Close() {
-  chunks_.Clear();
+  std::vector<unsigned char>().swap(bytes_);
   open_ = false;
   temporary_ = false;
   position_ = length_ = error_ = 0;
@@ -102,72 +101,57 @@ int CodeBuffer::Seek(int pos) {
 }
 
 int CodeBuffer::WriteByte(int b) {
-  if (!open_) return Fail(kBufferNotOpen);
-  int chunk = position_ / kCodeChunkSize;
-  if (chunk >= chunks_.Count() && chunks_.Append(Chunk{}) < 0) return Fail(kBufferNoMemory);
   unsigned char byte = static_cast<unsigned char>(b);
-  (*chunks_.GetAt(chunk))[position_ % kCodeChunkSize] = byte;
-  if (position_ >= length_) ++length_;
-  ++position_;
-  error_ = kBufferOk;
+  if (WriteBlock(&byte, 1) != 1) return error_;
   return byte;
 }
 
 int CodeBuffer::ReadByte() {
   if (!open_) return Fail(kBufferNotOpen);
-  const Chunk* chunk = chunks_.GetAt(position_ / kCodeChunkSize);
-  if (!chunk) return Fail(kBufferPastLastChunk);
-  signed char byte = static_cast<signed char>((*chunk)[position_ % kCodeChunkSize]);
+  if (position_ / kCodeChunkSize >= ChunkCount()) return Fail(kBufferPastLastChunk);
+  signed char byte = static_cast<signed char>(position_ < length_ ? bytes_[static_cast<size_t>(position_)] : 0);
   ++position_;
   error_ = kBufferOk;
   return byte;
 }
 
-// As WriteByte for each byte, a chunk's worth at a time.
+// Writes are at the position, which never lies past the length: they
+// overwrite, then extend.
 int CodeBuffer::WriteBlock(const void* bytes, int n) {
-  const unsigned char* in = static_cast<const unsigned char*>(bytes);
-  int written = 0;
-  while (written < n) {
-    if (!open_) {
-      Fail(kBufferNotOpen);
-      break;
-    }
-    int chunk = position_ / kCodeChunkSize;
-    if (chunk >= chunks_.Count() && chunks_.Append(Chunk{}) < 0) {
-      Fail(kBufferNoMemory);
-      break;
-    }
-    int at = position_ % kCodeChunkSize;
-    int run = std::min(n - written, kCodeChunkSize - at);
-    std::memcpy(chunks_.GetAt(chunk)->data() + at, in + written, static_cast<size_t>(run));
-    written += run;
-    position_ += run;
-    length_ = std::max(length_, position_);
-    error_ = kBufferOk;
+  if (n <= 0) return 0;
+  if (!open_) {
+    Fail(kBufferNotOpen);
+    return 0;
   }
-  return written;
+  const unsigned char* in = static_cast<const unsigned char*>(bytes);
+  int inside = std::min(n, length_ - position_);
+  try {
+    if (inside > 0) std::memcpy(bytes_.data() + position_, in, static_cast<size_t>(inside));
+    bytes_.insert(bytes_.end(), in + inside, in + n);
+  } catch (const std::bad_alloc&) {
+    position_ += inside;
+    Fail(kBufferNoMemory);
+    return inside;
+  }
+  position_ += n;
+  length_ = std::max(length_, position_);
+  error_ = kBufferOk;
+  return n;
 }
 
-// As ReadByte for each byte, a chunk's worth at a time.
+// Reads at most the length's worth, and no further than the last chunk.
 int CodeBuffer::ReadBlock(void* dest, int n) {
+  int wanted = std::min(n, length_);
+  if (wanted <= 0) return 0;
+  int read = std::max(0, std::min(wanted, ChunkCount() * kCodeChunkSize - position_));
+  int stored = std::max(0, std::min(read, length_ - position_));
   unsigned char* out = static_cast<unsigned char*>(dest);
-  int wanted = n < length_ ? n : length_;
-  int read = 0;
-  while (read < wanted) {
-    if (!open_) {
-      Fail(kBufferNotOpen);
-      break;
-    }
-    const Chunk* chunk = chunks_.GetAt(position_ / kCodeChunkSize);
-    if (!chunk) {
-      Fail(kBufferPastLastChunk);
-      break;
-    }
-    int at = position_ % kCodeChunkSize;
-    int run = std::min(wanted - read, kCodeChunkSize - at);
-    std::memcpy(out + read, chunk->data() + at, static_cast<size_t>(run));
-    read += run;
-    position_ += run;
+  if (stored > 0) std::memcpy(out, bytes_.data() + position_, static_cast<size_t>(stored));
+  std::memset(out + stored, 0, static_cast<size_t>(read - stored));
+  position_ += read;
+  if (read < wanted) {
+    Fail(kBufferPastLastChunk);
+  } else {
     error_ = kBufferOk;
   }
   return read;
@@ -185,20 +169,11 @@ int CodeBuffer::WriteDouble(double value) {
   return WriteBlock(bytes, 8);
 }
 
-// Every byte of source written at the position, as a ReadByte of source and
-// a WriteByte here would, a chunk at a time.
-void CodeBuffer::CopyFrom(const CodeBuffer& source) {
-  for (int start = 0; start < source.length_; start += kCodeChunkSize) {
-    int run = std::min(source.length_ - start, kCodeChunkSize);
-    if (WriteBlock(source.chunks_.GetAt(start / kCodeChunkSize)->data(), run) < run) return;
-  }
-}
-
 void CodeBuffer::Assign(CodeBuffer* source) {
   if (source == this) return;
   Close();
   Open();
-  CopyFrom(*source);
+  WriteBlock(source->bytes_.data(), source->length_);
   if (source->length_ > 0) source->error_ = kBufferOk;
   Seek(source->position_);
   FreeTemporary(source);
@@ -206,7 +181,7 @@ void CodeBuffer::Assign(CodeBuffer* source) {
 
 void CodeBuffer::AppendBuffer(CodeBuffer* source) {
   if (source == this) return;
-  CopyFrom(*source);
+  WriteBlock(source->bytes_.data(), source->length_);
   if (source->length_ > 0) source->error_ = kBufferOk;
   FreeTemporary(source);
 }

@@ -1,10 +1,8 @@
 #ifndef GOSSAMINE_BYTE_CODE_H
 #define GOSSAMINE_BYTE_CODE_H
 
-#include <array>
 #include <cstdint>
-
-#include "engine_list.h"
+#include <vector>
 
 // Instruction classes: the first byte of every instruction header.
 enum OpClass : unsigned char {
@@ -79,9 +77,12 @@ enum CodeBufferError {
   kBufferPastLastChunk = -5,
 };
 
-// A growable byte buffer in 64-byte chunks in which the compiler builds
-// code. A temporary buffer (made by Concatenate) is deleted by whichever
-// operation consumes it; such buffers must be allocated with new.
+// A growable byte buffer in which the compiler builds code. It reads as if
+// it grew in 64-byte chunks of zeros (a byte past the length but inside its
+// last chunk reads as 0), but holds only the bytes written, since a compile
+// keeps one buffer for every operand of the source. A temporary buffer
+// (made by Concatenate) is deleted by whichever operation consumes it; such
+// buffers must be allocated with new.
 class CodeBuffer {
  public:
   CodeBuffer();
@@ -113,14 +114,13 @@ class CodeBuffer {
   static void FreeTemporary(CodeBuffer* buffer);
 
  private:
-  using Chunk = std::array<unsigned char, kCodeChunkSize>;
-
   int Fail(int code) { return error_ = code; }
-  void CopyFrom(const CodeBuffer& source);
+  // The chunks the buffer would have grown to: one at least, once open.
+  int ChunkCount() const { return length_ > 0 ? (length_ + kCodeChunkSize - 1) / kCodeChunkSize : 1; }
 
   bool temporary_ = false;
   bool open_ = false;
-  EngineList<Chunk> chunks_;
+  std::vector<unsigned char> bytes_;
   int position_ = 0;
   int length_ = 0;
   int error_ = 0;

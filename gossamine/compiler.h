@@ -23,6 +23,12 @@ constexpr int kTokenTextSize = 32;     // token text, zero-terminated
 constexpr int kPathSize = 261;         // library folder, aux path, library name
 constexpr int kMaxPathLength = kPathSize - 1;
 constexpr int kSourcePadding = 3;      // zero bytes after the loaded text
+// Largest source the compiler takes. Compiling needs memory in proportion
+// to the source, up to about 125 bytes for each of its bytes (a long chain
+// of operators on variables, whose program alone takes 60); at this size
+// that stays near 260 MB, while the scripts people write are a few
+// kilobytes.
+constexpr int kMaxSourceBytes = 2 * 1024 * 1024;
 constexpr int kMaxEscapeDigits = 256;  // digits read by one string escape
 constexpr int kMaxCharEscapeLength = 3;  // characters after a character constant's backslash
 constexpr int kUnknownDimension = -1;
@@ -61,6 +67,7 @@ constexpr int kFatalTooManyErrors = 59;
 constexpr int kFatalOutOfMemory = -1;       // tables, or the program's data arena
 constexpr int kFatalNoScopeMemory = -2;
 constexpr int kFatalNestingTooDeep = -4;
+constexpr int kFatalSourceTooLarge = -6;
 
 // Token kinds returned by NextToken and NextDirectiveToken.
 enum TokenKind {
@@ -282,6 +289,7 @@ struct ScriptCompiler {
   // enclosing function.
   int functionScopeBase = 0;
   bool tokenTruncated = false;     // number or character token cut to fit
+  bool sourceTooLarge = false;     // past kMaxSourceBytes: loaded empty, refused by the compile
   bool peeking = false;            // a lookahead reads; the lexer stays quiet
   CodeBuffer* labelTarget = nullptr;  // buffer case labels may be placed in
   int librariesHanded = 0;  // leading libraries a program already holds a reference of
@@ -293,7 +301,8 @@ struct ScriptCompiler {
 };
 
 // Raises the depth for one level of recursive parsing; a source nested
-// deeper than kMaxParseDepth ends the compile with kFatalNestingTooDeep.
+// deeper than kMaxParseDepth, or so deep that the thread's native stack
+// would run out first, ends the compile with kFatalNestingTooDeep.
 class ParseDepthGuard {
  public:
   explicit ParseDepthGuard(ScriptCompiler* c);

@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include <string>
+
 #include "compiler.h"
 
 namespace {
@@ -106,6 +108,10 @@ const char* FatalText(int code) {
       return "Internal error";
     case kFatalLibraryUnloaded:
       return "Script library was unloaded";
+    case kFatalSourceTooLarge: {
+      static const std::string text = "Source larger than " + std::to_string(kMaxSourceBytes) + " bytes";
+      return text.c_str();
+    }
     default:
       return ErrorText(code);
   }

@@ -6,6 +6,7 @@
 
 #include "byte_code.h"
 #include "function_translator.h"
+#include "native_stack.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ void FunctionTranslator::AddressOf(const Place& place, int d) {
 }
 
 void FunctionTranslator::Value(int node, int d) {
+  CheckCompileStack();
   const ExprNode& n = tree_.Node(node);
   switch (n.cls) {
     case kNodeFailure:
@@ -352,6 +354,7 @@ void FunctionTranslator::ApplyLeaf(int op, const Leaf& leaf, bool reversed) {
 
 // Jumps (collected for patching) when the truth of node equals sense.
 void FunctionTranslator::Branch(int node, int d, bool sense, std::vector<int>* jumps) {
+  CheckCompileStack();
   const ExprNode& n = tree_.Node(node);
   if (n.cls == kClassConstant) {
     if ((n.value != 0.0) == sense) jumps->push_back(EmitJump(kRunJump));

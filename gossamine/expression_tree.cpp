@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "byte_code.h"
+#include "native_stack.h"
 #include "script_program.h"
 
 namespace {
@@ -29,6 +30,11 @@ bool ExpressionTree::ReadInt(int64_t pos, int32_t* out) const {
   if (pos < 0 || pos > static_cast<int64_t>(length_) - 4) return false;
   *out = LoadInt32(code_ + pos);
   return true;
+}
+
+void ExpressionTree::Clear() {
+  std::deque<ExprNode>().swap(nodes_);
+  std::deque<int>().swap(kids_);
 }
 
 int ExpressionTree::NewNode(unsigned char cls, unsigned char sub) {
@@ -71,6 +77,7 @@ void ExpressionTree::Adopt(int node, const int* children, int count) {
 // right operands from the innermost outward.
 int ExpressionTree::Parse(int64_t pos, int depth) {
   if (depth > kMaxTranslationDepth) return Failure(kFailTooDeep);
+  CheckCompileStack();
   size_t mark = spine_.size();
   unsigned char cls, op;
   while (ReadByte(pos, &cls) && cls == kClassOperator && ReadByte(pos + 1, &op) && IsBinary(op)) {

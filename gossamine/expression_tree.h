@@ -6,6 +6,7 @@
 #define GOSSAMINE_EXPRESSION_TREE_H
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "internal_code.h"
@@ -40,6 +41,9 @@ class ExpressionTree {
   const ExprNode& Node(int node) const { return nodes_[node]; }
   int Kid(int node, int k) const { return kids_[nodes_[node].first + k]; }
 
+  // Gives the nodes' memory back once the function is translated.
+  void Clear();
+
   // Bounds-checked reads of the byte code.
   bool ReadByte(int64_t pos, unsigned char* out) const;
   bool ReadInt(int64_t pos, int32_t* out) const;
@@ -61,8 +65,11 @@ class ExpressionTree {
   const unsigned char* code_;
   int length_;
   const ScriptProgram& program_;
-  std::vector<ExprNode> nodes_;
-  std::vector<int> kids_;
+  // A function's nodes stay until it is translated: a source of one long
+  // expression makes millions of them, which grow in pieces instead of being
+  // copied into an array twice the size.
+  std::deque<ExprNode> nodes_;
+  std::deque<int> kids_;
   std::vector<int64_t> spine_;  // headers of a left-nested operator chain
 };
 

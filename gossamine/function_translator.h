@@ -7,6 +7,7 @@
 #define GOSSAMINE_FUNCTION_TRANSLATOR_H
 
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -159,8 +160,10 @@ class FunctionTranslator {
   int index_;
   FuncRecord& record_;
   ExpressionTree tree_;
-  std::vector<Instr> code_;
-  std::vector<Opcode> ops_;
+  // Grown in pieces, as the expression tree is: the program's copy is made
+  // from them.
+  std::deque<Instr> code_;
+  std::deque<Opcode> ops_;
   int registers_ = 0;
   int depth_ = 0;  // statement nesting
   std::vector<JumpScope> scopes_;

@@ -75,10 +75,9 @@ int LoadSource(ScriptCompiler* c, const char* path) {
     std::fclose(file);
     return kCannotOpen;
   }
-  if (size > 0x7fffffffL - kSourcePadding) {
-    std::fclose(file);
-    return kNoMemory;
-  }
+  // A source too large to compile is not read: the compile says why.
+  c->sourceTooLarge = size > kMaxSourceBytes;
+  if (c->sourceTooLarge) size = 0;
   char* text = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kSourcePadding));
   if (!text) {
     std::fclose(file);
@@ -181,6 +180,7 @@ ScriptProgram* Compile(ScriptCompiler* c) {
   for (const char* line : kRightsLines) c->print("%s", line);
   int fatal = 0;
   try {
+    if (c->sourceTooLarge) throw kFatalSourceTooLarge;
     Preprocess(c);
     CompileTranslationUnit(c);
     if (c->errorCount != 0) {

@@ -1,11 +1,10 @@
 // The host's entry into a program: ScriptProgram::Call binds the host's
 // arguments into a new frame and runs the function; a run that fails gives
 // every frame back, reports one line and answers 0.0.
-#include <pthread.h>
-
 #include <optional>
 
 #include "host_call.h"
+#include "native_stack.h"
 #include "run_loop.h"
 #include "script_program.h"
 
@@ -27,21 +26,6 @@ const char* const kFailureMessages[] = {
 };
 static_assert(sizeof kFailureMessages / sizeof kFailureMessages[0] == kFailKindCount,
               "a message for every failure");
-
-uintptr_t CurrentStackLimit() {
-  static thread_local uintptr_t limit = 0;
-  if (limit) return limit;
-  pthread_attr_t attr;
-  void* low = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &low, &size);
-    pthread_attr_destroy(&attr);
-  }
-  uintptr_t reserve = size / 4 < kStackReserve ? size / 4 : kStackReserve;
-  limit = reinterpret_cast<uintptr_t>(low) + reserve;
-  return limit;
-}
 
 // The memory an array the host hands over is reached in: the program's own
 // where it lies there; else the size the host gave with it, or else the

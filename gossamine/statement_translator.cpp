@@ -2,6 +2,8 @@
 // code runs it: one instruction after another while two bytes of the list
 // remain; loops test their condition at the bottom, so an iteration takes
 // one jump.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -9,6 +11,7 @@
 
 #include "byte_code.h"
 #include "function_translator.h"
+#include "native_stack.h"
 #include "run_loop.h"
 
 namespace {
@@ -20,6 +23,10 @@ namespace {
 constexpr int64_t kCodeBudgetPerByte = 16;
 constexpr int64_t kCodeBudgetBase = 64;
 constexpr int64_t kMaxInstructions = INT32_MAX / sizeof(Instr);
+// Byte code above which a function's translation is large enough to be
+// worth handing back to the system as it goes, and how often it is.
+constexpr int kTrimAfterCodeBytes = 1 << 20;
+constexpr size_t kTrimEveryInstructions = 1 << 16;
 
 struct TooLarge {};
 
@@ -67,17 +74,28 @@ void FunctionTranslator::Translate() {
     ops_.clear();
     Emit(kRunFail, kFailBadInstruction);
   }
+  // The tree and the instructions of a large function lie in many small
+  // pieces, which the C library keeps for itself when they are freed; they
+  // are handed back to the system as the program's copy of the code grows,
+  // so that the function's code is never held twice.
+  bool large = record_.codeLength > kTrimAfterCodeBytes;
+  tree_.Clear();
+  if (large) malloc_trim(0);
   const void* const* handlers = OpcodeHandlers();
-  Instr* code = new Instr[code_.size()];
-  for (size_t i = 0; i < code_.size(); ++i) {
-    code[i] = code_[i];
-    code[i].handler = handlers[ops_[i]];
-    if (IsJump(ops_[i])) code[i].cost = JumpCost(code[i].b);
+  const size_t count = code_.size();
+  Instr* code = new Instr[count];
+  for (size_t i = 0; i < count; ++i) {
+    code[i] = code_.front();
+    code[i].handler = handlers[ops_.front()];
+    if (IsJump(ops_.front())) code[i].cost = JumpCost(code[i].b);
+    code_.pop_front();
+    ops_.pop_front();
+    if (large && (i + 1) % kTrimEveryInstructions == 0) malloc_trim(0);
   }
   delete[] record_.internalCode;
   record_.internalCode = code;
   record_.registerCount = registers_;
-  record_.callCost = static_cast<int64_t>(code_.size() * sizeof(Instr));
+  record_.callCost = static_cast<int64_t>(count * sizeof(Instr));
 }
 
 int FunctionTranslator::Emit(Opcode op, int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -159,6 +177,7 @@ int64_t FunctionTranslator::Sequence(int64_t start, int64_t length, int64_t offs
 }
 
 int64_t FunctionTranslator::Statement(int64_t pos) {
+  CheckCompileStack();
   unsigned char code;
   int32_t length;
   if (!tree_.ReadByte(pos + 1, &code)) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "compiler.h"
+#include "native_stack.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ int AddCase(ScriptCompiler* c, const CaseRecord& record) {
 }
 
 ParseDepthGuard::ParseDepthGuard(ScriptCompiler* c) : c_(c) {
+  CheckCompileStack();
   if (++c_->parseDepth > kMaxParseDepth) {
     --c_->parseDepth;
     throw kFatalNestingTooDeep;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -73,8 +74,13 @@ void OnAlarm(int) {
 
 int Quiet(const char*, ...) { return 0; }
 
+// The compiler reads sources from files: each input goes to one in the
+// temporary folder the environment names, which is removed once loaded.
 std::string SourcePath() {
-  static std::string path = "/tmp/fuzz_gossamine_" + std::to_string(getpid()) + ".c";
+  static std::string path = [] {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/fuzz_gossamine_" + std::to_string(getpid()) + ".c";
+  }();
   return path;
 }
 
@@ -203,9 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   ScriptCompiler* c = tzc_CreateCompiler();
-  if (!c) return 0;
+  if (!c) {
+    std::remove(SourcePath().c_str());
+    return 0;
+  }
   const ScriptCompilerMethods* m = c->methods;
-  if (m->LoadSource(c, SourcePath().c_str()) == 0) {
+  int loaded = m->LoadSource(c, SourcePath().c_str());
+  std::remove(SourcePath().c_str());
+  if (loaded == 0) {
     m->SetPrintFunction(c, Quiet);
     gHostInt = 0;
     gHostDouble = 0.0;

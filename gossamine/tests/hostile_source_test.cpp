@@ -85,6 +85,22 @@ TEST_P(HostileSourceTest, EndsWithMessagesAndNoProgram) {
 INSTANTIATE_TEST_SUITE_P(Compiler, HostileSourceTest, ::testing::ValuesIn(kHostileCases),
                          CaseName());
 
+class SourceSizeTest : public CompileFixture {};
+
+// The largest source compiles; one byte more is refused whole, with the
+// fatal line that names the limit, before any of it is read.
+TEST_F(SourceSizeTest, LargerThanTheLimitIsRefusedNamingIt) {
+  const std::string function = "int f() { return 7; }\r\n";
+  std::string largest = function + std::string(kMaxSourceBytes - function.size(), ' ');
+  ASSERT_NE(Build(largest), nullptr) << CapturedMessages();
+  EXPECT_EQ(Call("f"), 7);
+
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Build(largest + " "), nullptr);
+  EXPECT_EQ(Diagnostics(), "Error! E-006: Source larger than 2097152 bytes\n");
+}
+
 class RandomSourceTest : public CompileFixture {};
 
 // Random bytes and random token soup: any result is fine but a crash.

@@ -1,6 +1,10 @@
 // Sources that compiled into code which crashed its host or read outside
 // the engine's memory, and the compiler deviations mended with them: each
 // now ends in a diagnostic, or compiles and runs right.
+#include <pthread.h>
+
+#include <functional>
+
 #include "case_name.h"
 #include "compile_fixture.h"
 
@@ -143,6 +147,38 @@ TEST_P(NestingBoundTest, AtLeast256LevelsAndTheFatalErrorBeyond) {
   ASSERT_TRUE(Compiles(low)) << CapturedMessages();
   Call("f", 0);
   EXPECT_EQ(CapturedMessages().find("Runtime error"), std::string::npos) << CapturedMessages();
+}
+
+// Runs work on a new thread with a stack of the given size, as a host may
+// make one, and waits for it.
+void OnThreadWithStack(size_t bytes, const std::function<void()>& work) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// A host may compile on a thread with little stack: there the deepest
+// sources the compiler accepts, and those just past them, compile or end in
+// the fatal error instead of overrunning the stack, and what compiled runs
+// or ends in a run-time error line.
+TEST_P(NestingBoundTest, OnA256KBThreadCompileOrTheFatalError) {
+  for (int levels : {kMaxParseDepth - 3, kMaxParseDepth}) {
+    OnThreadWithStack(256 * 1024, [&] {
+      if (Compiles(levels)) {
+        Call("f", 0);
+      } else {
+        EXPECT_NE(CapturedMessages().find(kTooDeep), std::string::npos) << levels << CapturedMessages();
+      }
+    });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
