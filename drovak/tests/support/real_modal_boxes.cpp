@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -90,16 +91,40 @@ void Respond(wxDialog* dialog, int gtkResponse)
         respond(dialog->GetHandle(), gtkResponse);
 }
 
-// Whether the chooser shows a chosen file yet (it loads folders in the
-// background).
-bool ChooserHasFile(wxDialog* dialog)
+// The file the chooser shows as chosen, empty while it shows none (it loads
+// folders in the background).
+std::string ChosenFile(wxDialog* dialog)
 {
     ChooserFilename filename = Gtk<ChooserFilename>("gtk_file_chooser_get_filename");
     FreeText release = Gtk<FreeText>("g_free");
     char* chosen = filename ? filename(dialog->GetHandle()) : nullptr;
+    std::string file = chosen ? chosen : "";
     if (chosen && release)
         release(chosen);
-    return chosen != nullptr;
+    return file;
+}
+
+bool SameFile(const std::string& one, const std::string& other)
+{
+    struct stat a {};
+    struct stat b {};
+    if (stat(one.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0)
+        return one == other;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the chooser shows the path as chosen. An open chooser that loads its
+// folder late may choose the folder's first file instead of the one set
+// before, so it is given the path again until it shows that one.
+bool ChooserShows(wxFileDialog* chooser, const wxString& path)
+{
+    const std::string chosen = ChosenFile(chooser);
+    if (chosen.empty())
+        return false;
+    if ((chooser->GetWindowStyle() & wxFD_SAVE) || SameFile(chosen, std::string(path.fn_str())))
+        return true;
+    chooser->SetPath(path);
+    return false;
 }
 
 // Whether an open chooser lists the file under its current filter; a person
@@ -144,10 +169,10 @@ void RealModalBoxes::ChooseFile(const wxString& path)
             return;
         }
         chooser->SetPath(path);
-        new Later([dialog] {
-            if (!ChooserHasFile(dialog))
+        new Later([chooser, path] {
+            if (!ChooserShows(chooser, path))
                 return false;
-            Respond(dialog, kGtkAccept);
+            Respond(chooser, kGtkAccept);
             return true;
         });
     });
