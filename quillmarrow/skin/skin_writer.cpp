@@ -110,7 +110,8 @@ std::string FindName(const std::vector<std::string>& names, const std::string& n
 // pictures belong to: the skin the archive's name without ".dat" names (its
 // first archive), or a skin named by that less trailing digits whose
 // picture lines use those digits ("Sun1.dat" is also the second archive of
-// "Sun"). Empty when none.
+// "Sun"). A skin whose save was cut off owns every archive of its form, as
+// its .ski may be aside and either version may come back. Empty when none.
 std::string OtherSkinOwning(const std::string& folder, const std::vector<std::string>& names,
                             const std::string& archiveName, const std::string& skinName) {
     const std::string stem = archiveName.substr(0, archiveName.size() - 4);  // without ".dat"
@@ -125,6 +126,8 @@ std::string OtherSkinOwning(const std::string& folder, const std::vector<std::st
         if (!ski.empty() && FileExists(folder + ski) &&
             (archiveNumber.empty() || SkiNamesArchive(folder + ski, archiveNumber)))
             return SkinNameOf(ski);
+        if (!FindName(names, NameOfPath(JournalBeside(otherName + ".ski"))).empty())
+            return otherName;
     }
     return std::string();
 }

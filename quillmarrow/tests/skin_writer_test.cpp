@@ -534,6 +534,45 @@ TEST_F(SkinSaveCommitTest, ASaveKeepsTheFilesOfASkinNamedLikeItsTemporaries) {
         EXPECT_EQ(ReadFileBytes(Skins(other.first)), other.second) << other.first;
 }
 
+// A save of the skin Summer12 cut off in its moves may have put its .ski
+// aside: its journal still tells that Summer12.dat, of the form of Summer's
+// archives, is Summer12's, so saving Summer meanwhile leaves it and its
+// backup, and Summer12 opens after as its old skin or its new one.
+TEST_F(SkinSaveCommitTest, ASaveKeepsTheFilesOfAnotherSkinsSaveCutOff) {
+    SkinSaveSettings other = settings;
+    other.skinFile = Skins("Summer12.ski");
+    SkinSavePlan otherPlan;
+    otherPlan.skiText = "SKIN\n5 7 0 6 0\n";
+    otherPlan.archives = {{"Summer12.dat", "NEWGIF"}};
+    const Files otherOld{{"Summer12.ski", "SKIN\n5 7 0 3 0\n"}, {"Summer12.dat", "GIF"}};
+    const Files otherNew{{"Summer12.ski", otherPlan.skiText}, {"Summer12.dat", "NEWGIF"}};
+    const auto otherFiles = [this] {
+        Files skin;
+        for (const char* name : {"Summer12.ski", "Summer12.dat"})
+            if (fs::exists(Skins(name)))
+                skin[name] = ReadFileBytes(Skins(name));
+        return skin;
+    };
+    // The archive aside and in, then the .ski aside and in.
+    for (int rename = 1; rename <= 4; ++rename) {
+        PutOldSkin();
+        for (const auto& file : otherOld)
+            WriteFileBytes(Skins(file.first), file.second);
+        ASSERT_EQ(RunCutOffAtStep(rename, [&] { WriteSkinFiles(otherPlan, other, SkinSaveFiles()); }, "rename"),
+                  CutOff::Stopped);
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        ASSERT_TRUE(saved.saved) << saved.error;
+        const JournalRecovery recovery = RecoverSkinSave(other.skinFile);
+        ASSERT_TRUE(recovery.Finished()) << recovery.error;
+        const Files opened = otherFiles();
+        EXPECT_TRUE(opened == otherOld || opened == otherNew) << "cut off at rename " << rename;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "cut off at rename " << rename;
+        for (const auto& file : otherOld)
+            fs::remove(Skins(file.first));
+        EXPECT_EQ(VisibleFiles(), newFiles) << "cut off at rename " << rename;
+    }
+}
+
 // Each folder listing of a save, failed in turn, ends the save with the
 // folder and the reason, the old skin whole: never saved with a stale
 // archive of the old skin beside the new one, never an abort.
