@@ -4,6 +4,7 @@
 #include "file_transaction.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -122,11 +123,17 @@ private:
     }
 
     // A file of the scope, by the journal's name for it; empty, with the
-    // journal refused, for any other.
+    // journal refused, for any other. No transaction moves or removes a file
+    // twice: each file's bytes are checked before the first step, so a
+    // second step on it would meet what the first left there.
     std::string OwnFile(const std::string& name) {
         const std::string path = ResolveName(plan_.journal, name);
         if (path.empty() || !scope_(path)) {
             Refuse("it names \"" + name + "\", which is none of the files it may change");
+            return std::string();
+        }
+        if (!files_.insert(path).second) {
+            Refuse("it names \"" + name + "\" twice");
             return std::string();
         }
         return path;
@@ -205,6 +212,8 @@ private:
     const JournalScope& scope_;
     size_t position_ = 0;
     JournalPlan plan_;
+    // The files moved or removed so far.
+    std::set<std::string> files_;
 };
 
 }  // namespace

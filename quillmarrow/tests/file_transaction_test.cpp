@@ -369,6 +369,13 @@ TEST_F(CraftedJournalTest, AJournalNamingAnythingButItsOwnFilesIsRefusedWhole) {
     const auto move = [this](const std::string& target, const std::string& temporary, const std::string& backup) {
         return this->temporary + Record({"move", target, temporary, backup, "0", "3", "0", "0", "0"});
     };
+    // Each check of a file would pass before the first step, yet the second
+    // step on a file meets the bytes the first left: a.ski, new, would go
+    // as the old a.ski it was checked as.
+    JournalPlan movedTwice = plan;
+    movedTwice.moves.push_back(MoveOfASki());
+    JournalPlan movedAndRemoved = plan;
+    movedAndRemoved.removals.push_back({Skin("a.ski"), 7, Crc32Update(0, "old ski", 7)});
     const struct {
         const char* name;
         std::string journal;
@@ -394,6 +401,8 @@ TEST_F(CraftedJournalTest, AJournalNamingAnythingButItsOwnFilesIsRefusedWhole) {
         {"an unknown record", Record({"erase", "a.dat"}) + whole},
         {"an empty record", std::string("\n") + whole},
         {"a move of an older form", oldForm},
+        {"a file moved twice", temporary + CommitRecords(movedTwice, temporary)},
+        {"a file moved and removed", temporary + CommitRecords(movedAndRemoved, temporary)},
         {"damaged", damaged},
     };
     WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new ski");
