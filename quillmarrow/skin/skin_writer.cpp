@@ -6,6 +6,7 @@
 #include "file_transaction.h"
 #include "file_transaction_recovery.h"
 #include "file_transaction_steps.h"
+#include "folder_lock.h"
 #include "picture_extraction.h"
 #include "text_table.h"
 
@@ -449,6 +450,12 @@ private:
             return true;
         }
         if (place.folder != folder_) {
+            // Skins of one name in sibling folders, and every package, write
+            // the same command files here: each save holds the folder until
+            // its commit is done, or one's sweep of leftovers takes the
+            // other's temporaries and backups.
+            if (!IsSameFolder(place.folder, folder_))
+                commandFolderLock_ = FolderLock(place.folder, FolderLock::Wait);
             std::vector<std::string> names;
             if (!Check(transaction_.List(place.folder, names)))
                 return false;
@@ -474,6 +481,9 @@ private:
     const std::string folder_;
     const std::string skinName_;
     const std::shared_ptr<SkinFolderEntries> entries_;
+    // Held from the sweep of the command files' folder until the
+    // transaction has ended, undo included.
+    FolderLock commandFolderLock_;
     FileTransaction transaction_;
     // The skin folder's entries as the save found them.
     std::vector<std::string> names_;

@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -383,6 +385,53 @@ TEST_F(SkinWriterTest, PlacesCommandFilesAsTheOptionsAndPackageModeSay) {
     EXPECT_EQ(result.installTemporary, folder.File("install.tmp"));
     EXPECT_EQ(result.uninstallTemporary, folder.File("uninstall.tmp"));
     EXPECT_NE(ReadFileBytes(folder.File("install.tmp")).find("cp skin\\Summer.dat\r\n"), std::string::npos);
+}
+
+// Two editors save skins of one name in sibling folders at once, their
+// command files beside the folders: both saves write the same command files
+// and sweep the same folder for their leftovers, yet neither fails nor
+// leaves a hidden file.
+TEST(SkinSavesAtOnce, SiblingSkinsOfOneNameShareTheirCommandFilesFolder) {
+    const ScratchFolder folder;
+    SkinSaveFiles files;
+    files.commandFiles = true;
+    files.options.inSkinFolder = false;
+    const auto saveTimes = [&](const std::string& skins, char picture) {
+        SkinSaveSettings settings;
+        settings.skinFile = skins + "Sun.ski";
+        settings.workingFolder = skins;
+        settings.partition = "/c/";
+        SkinSavePlan plan;
+        plan.skiText = "SKIN\n5 7 0 3 0\n";
+        plan.archives = {{"Sun.dat", std::string(3, picture)}};
+        int failed = 0;
+        for (int save = 0; save < 10; ++save)
+            failed += WriteSkinFiles(plan, settings, files).saved ? 0 : 1;
+        return failed;
+    };
+    for (int round = 0; round < 5; ++round) {
+        std::vector<pid_t> editors;
+        for (const char* skin : {"A", "B"}) {
+            const std::string skins = folder.File(skin + std::string("/"));
+            fs::create_directories(skins);
+            editors.push_back(::fork());
+            ASSERT_GE(editors.back(), 0);
+            if (editors.back() == 0)
+                ::_exit(saveTimes(skins, skin[0]));
+        }
+        for (const pid_t editor : editors) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(editor, &status, 0), editor);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << WEXITSTATUS(status) << " failed saves in round " << round;
+        }
+    }
+    EXPECT_EQ(HiddenEntries(folder.Path()), std::set<std::string>{});
+    for (const char* skin : {"A", "B"}) {
+        EXPECT_EQ(ReadFileBytes(folder.File(skin + std::string("/Sun.dat"))), std::string(3, skin[0]));
+        EXPECT_EQ(HiddenEntries(folder.File(skin + std::string("/"))), std::set<std::string>{});
+    }
+    EXPECT_TRUE(fs::exists(folder.File("install_Sun.p2kc")));
 }
 
 // A skin in its folder as an earlier save left it, beside another skin and a
