@@ -99,17 +99,31 @@ public:
 private:
     enum class Record { Whole, CutShort, Empty };
 
+    // How many fields a record of the kind holds; 0 for a kind this
+    // program never writes.
+    static size_t FieldCount(const std::string& kind) {
+        if (kind == "temporary" || kind == "commit")
+            return 2;
+        if (kind == "move")
+            return 9;
+        return kind == "remove" ? 4 : 0;
+    }
+
     // The fields of the next record; CutShort at the end of the bytes or
-    // when the last record lacks its end.
+    // when the last record lacks its end. A line end ends the record only
+    // once it has all its kind's fields: a file name may begin with one.
     Record NextRecord(std::vector<std::string>& fields) {
         fields.clear();
         size_t at = position_;
-        while (at < bytes_.size() && bytes_[at] != '\n') {
+        size_t count = 0;
+        while (at < bytes_.size() && (bytes_[at] != '\n' || fields.size() < count)) {
             const size_t end = bytes_.find('\0', at);
             if (end == std::string::npos)
                 return Record::CutShort;
             fields.push_back(bytes_.substr(at, end - at));
             at = end + 1;
+            if (fields.size() == 1)
+                count = FieldCount(fields[0]);
         }
         if (at == bytes_.size())
             return Record::CutShort;

@@ -279,6 +279,24 @@ TEST_F(FileTransactionTest, TheNextTransactionFinishesAJournalLeftBehind) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "b.p2kc"}));
 }
 
+// Any file name fits a journal: one that begins with a line end, as a save
+// may be given, is not taken for the end of its record.
+TEST_F(FileTransactionTest, AFileNameBeginningWithALineEndIsFinishedAfterACutOff) {
+    const std::string file = folder.File("\nb.ski");
+    WriteFileBytes(file, "old");
+    // The old file aside, the new one not yet in.
+    ASSERT_EQ(RunCutOffAtStep(2, [&] {
+                  FileTransaction transaction(Journal(), Visible);
+                  transaction.Write(file, "new");
+                  transaction.Commit();
+              }, "rename"),
+              CutOff::Stopped);
+    const JournalRecovery recovery = Recover(Journal());
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
+    EXPECT_EQ(ReadFileBytes(file), "new");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "\nb.ski"}));
+}
+
 // Only names in exactly the form a transaction makes are taken for its
 // leftovers: a file such as ".a.ski.new.ski" is some skin's own.
 TEST_F(FileTransactionTest, LeftoversNoJournalNamesGoWithTheirOwnersOnly) {
