@@ -546,6 +546,9 @@ TEST_F(CraftedJournalTest, ALiveFileIsReplacedOrRemovedOnlyWhileItHoldsTheRecord
         {"a file of other bytes to remove", temporary + CommitRecords(wrongRemoval, temporary), true, false,
          "a.dat"},
         {"a backup of other bytes to put back", withMove(wrongOld), false, true, ".a.ski.old.Ab12Cd"},
+        // An undo that would put back an old a.ski of other bytes finds it
+        // neither aside nor in place: it cannot leave the files old.
+        {"an old file lost to the undo", withMove(wrongOld) + Record({"back"}), false, false, "a.ski"},
     };
     for (const auto& c : cases) {
         WriteFileBytes(plan.journal, c.journal);
