@@ -4,6 +4,7 @@
 #include "file_transaction.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -98,17 +99,31 @@ public:
 private:
     enum class Record { Whole, CutShort, Empty };
 
+    // How many fields a record of the kind holds; 0 for a kind this
+    // program never writes.
+    static size_t FieldCount(const std::string& kind) {
+        if (kind == "temporary" || kind == "commit")
+            return 2;
+        if (kind == "move")
+            return 9;
+        return kind == "remove" ? 4 : 0;
+    }
+
     // The fields of the next record; CutShort at the end of the bytes or
-    // when the last record lacks its end.
+    // when the last record lacks its end. A line end ends the record only
+    // once it has all its kind's fields: a file name may begin with one.
     Record NextRecord(std::vector<std::string>& fields) {
         fields.clear();
         size_t at = position_;
-        while (at < bytes_.size() && bytes_[at] != '\n') {
+        size_t count = 0;
+        while (at < bytes_.size() && (bytes_[at] != '\n' || fields.size() < count)) {
             const size_t end = bytes_.find('\0', at);
             if (end == std::string::npos)
                 return Record::CutShort;
             fields.push_back(bytes_.substr(at, end - at));
             at = end + 1;
+            if (fields.size() == 1)
+                count = FieldCount(fields[0]);
         }
         if (at == bytes_.size())
             return Record::CutShort;
@@ -122,11 +137,17 @@ private:
     }
 
     // A file of the scope, by the journal's name for it; empty, with the
-    // journal refused, for any other.
+    // journal refused, for any other. No transaction moves or removes a file
+    // twice: each file's bytes are checked before the first step, so a
+    // second step on it would meet what the first left there.
     std::string OwnFile(const std::string& name) {
         const std::string path = ResolveName(plan_.journal, name);
         if (path.empty() || !scope_(path)) {
             Refuse("it names \"" + name + "\", which is none of the files it may change");
+            return std::string();
+        }
+        if (!files_.insert(path).second) {
+            Refuse("it names \"" + name + "\" twice");
             return std::string();
         }
         return path;
@@ -205,6 +226,8 @@ private:
     const JournalScope& scope_;
     size_t position_ = 0;
     JournalPlan plan_;
+    // The files moved or removed so far.
+    std::set<std::string> files_;
 };
 
 }  // namespace

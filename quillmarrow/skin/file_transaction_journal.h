@@ -26,8 +26,9 @@
 // are Crc32Update from 0.
 //
 // A journal is read as a stranger's file: one that names a file outside
-// its scope, or a temporary or backup of another form, or holds a record
-// this program never writes, is refused whole.
+// its scope, or a temporary or backup of another form, moves or removes a
+// file twice, or holds a record this program never writes, is refused
+// whole.
 
 struct JournalMove {
     std::string target;

@@ -85,6 +85,10 @@ std::string UnexpectedFile(const JournalPlan& plan, bool forward) {
         const bool aside = Exists(move.backup);
         if (aside && !HoldsOld(move.backup, move))
             return move.backup;
+        // Undoing puts back only an old file that lies aside: one neither
+        // aside nor in place is lost to it, and the files would stand mixed.
+        if (!forward && move.oldExisted && !aside && !HoldsOld(move.target, move))
+            return move.target;
         if (!Exists(move.target))
             continue;
         if (forward) {

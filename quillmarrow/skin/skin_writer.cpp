@@ -6,6 +6,7 @@
 #include "file_transaction.h"
 #include "file_transaction_recovery.h"
 #include "file_transaction_steps.h"
+#include "folder_lock.h"
 #include "picture_extraction.h"
 #include "text_table.h"
 
@@ -110,7 +111,8 @@ std::string FindName(const std::vector<std::string>& names, const std::string& n
 // pictures belong to: the skin the archive's name without ".dat" names (its
 // first archive), or a skin named by that less trailing digits whose
 // picture lines use those digits ("Sun1.dat" is also the second archive of
-// "Sun"). Empty when none.
+// "Sun"). A skin whose save was cut off owns every archive of its form, as
+// its .ski may be aside and either version may come back. Empty when none.
 std::string OtherSkinOwning(const std::string& folder, const std::vector<std::string>& names,
                             const std::string& archiveName, const std::string& skinName) {
     const std::string stem = archiveName.substr(0, archiveName.size() - 4);  // without ".dat"
@@ -125,6 +127,8 @@ std::string OtherSkinOwning(const std::string& folder, const std::vector<std::st
         if (!ski.empty() && FileExists(folder + ski) &&
             (archiveNumber.empty() || SkiNamesArchive(folder + ski, archiveNumber)))
             return SkinNameOf(ski);
+        if (!FindName(names, NameOfPath(JournalBeside(otherName + ".ski"))).empty())
+            return otherName;
     }
     return std::string();
 }
@@ -446,6 +450,12 @@ private:
             return true;
         }
         if (place.folder != folder_) {
+            // Skins of one name in sibling folders, and every package, write
+            // the same command files here: each save holds the folder until
+            // its commit is done, or one's sweep of leftovers takes the
+            // other's temporaries and backups.
+            if (!IsSameFolder(place.folder, folder_))
+                commandFolderLock_ = FolderLock(place.folder, FolderLock::Wait);
             std::vector<std::string> names;
             if (!Check(transaction_.List(place.folder, names)))
                 return false;
@@ -471,6 +481,9 @@ private:
     const std::string folder_;
     const std::string skinName_;
     const std::shared_ptr<SkinFolderEntries> entries_;
+    // Held from the sweep of the command files' folder until the
+    // transaction has ended, undo included.
+    FolderLock commandFolderLock_;
     FileTransaction transaction_;
     // The skin folder's entries as the save found them.
     std::vector<std::string> names_;

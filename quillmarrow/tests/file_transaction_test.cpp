@@ -279,6 +279,24 @@ TEST_F(FileTransactionTest, TheNextTransactionFinishesAJournalLeftBehind) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "b.p2kc"}));
 }
 
+// Any file name fits a journal: one that begins with a line end, as a save
+// may be given, is not taken for the end of its record.
+TEST_F(FileTransactionTest, AFileNameBeginningWithALineEndIsFinishedAfterACutOff) {
+    const std::string file = folder.File("\nb.ski");
+    WriteFileBytes(file, "old");
+    // The old file aside, the new one not yet in.
+    ASSERT_EQ(RunCutOffAtStep(2, [&] {
+                  FileTransaction transaction(Journal(), Visible);
+                  transaction.Write(file, "new");
+                  transaction.Commit();
+              }, "rename"),
+              CutOff::Stopped);
+    const JournalRecovery recovery = Recover(Journal());
+    ASSERT_TRUE(recovery.Finished()) << recovery.error;
+    EXPECT_EQ(ReadFileBytes(file), "new");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.ski", "a.dat", "\nb.ski"}));
+}
+
 // Only names in exactly the form a transaction makes are taken for its
 // leftovers: a file such as ".a.ski.new.ski" is some skin's own.
 TEST_F(FileTransactionTest, LeftoversNoJournalNamesGoWithTheirOwnersOnly) {
@@ -369,6 +387,13 @@ TEST_F(CraftedJournalTest, AJournalNamingAnythingButItsOwnFilesIsRefusedWhole) {
     const auto move = [this](const std::string& target, const std::string& temporary, const std::string& backup) {
         return this->temporary + Record({"move", target, temporary, backup, "0", "3", "0", "0", "0"});
     };
+    // Each check of a file would pass before the first step, yet the second
+    // step on a file meets the bytes the first left: a.ski, new, would go
+    // as the old a.ski it was checked as.
+    JournalPlan movedTwice = plan;
+    movedTwice.moves.push_back(MoveOfASki());
+    JournalPlan movedAndRemoved = plan;
+    movedAndRemoved.removals.push_back({Skin("a.ski"), 7, Crc32Update(0, "old ski", 7)});
     const struct {
         const char* name;
         std::string journal;
@@ -394,6 +419,8 @@ TEST_F(CraftedJournalTest, AJournalNamingAnythingButItsOwnFilesIsRefusedWhole) {
         {"an unknown record", Record({"erase", "a.dat"}) + whole},
         {"an empty record", std::string("\n") + whole},
         {"a move of an older form", oldForm},
+        {"a file moved twice", temporary + CommitRecords(movedTwice, temporary)},
+        {"a file moved and removed", temporary + CommitRecords(movedAndRemoved, temporary)},
         {"damaged", damaged},
     };
     WriteFileBytes(Skin(".a.ski.new.Ab12Cd"), "new ski");
@@ -519,6 +546,9 @@ TEST_F(CraftedJournalTest, ALiveFileIsReplacedOrRemovedOnlyWhileItHoldsTheRecord
         {"a file of other bytes to remove", temporary + CommitRecords(wrongRemoval, temporary), true, false,
          "a.dat"},
         {"a backup of other bytes to put back", withMove(wrongOld), false, true, ".a.ski.old.Ab12Cd"},
+        // An undo that would put back an old a.ski of other bytes finds it
+        // neither aside nor in place: it cannot leave the files old.
+        {"an old file lost to the undo", withMove(wrongOld) + Record({"back"}), false, false, "a.ski"},
     };
     for (const auto& c : cases) {
         WriteFileBytes(plan.journal, c.journal);

@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -385,6 +387,53 @@ TEST_F(SkinWriterTest, PlacesCommandFilesAsTheOptionsAndPackageModeSay) {
     EXPECT_NE(ReadFileBytes(folder.File("install.tmp")).find("cp skin\\Summer.dat\r\n"), std::string::npos);
 }
 
+// Two editors save skins of one name in sibling folders at once, their
+// command files beside the folders: both saves write the same command files
+// and sweep the same folder for their leftovers, yet neither fails nor
+// leaves a hidden file.
+TEST(SkinSavesAtOnce, SiblingSkinsOfOneNameShareTheirCommandFilesFolder) {
+    const ScratchFolder folder;
+    SkinSaveFiles files;
+    files.commandFiles = true;
+    files.options.inSkinFolder = false;
+    const auto saveTimes = [&](const std::string& skins, char picture) {
+        SkinSaveSettings settings;
+        settings.skinFile = skins + "Sun.ski";
+        settings.workingFolder = skins;
+        settings.partition = "/c/";
+        SkinSavePlan plan;
+        plan.skiText = "SKIN\n5 7 0 3 0\n";
+        plan.archives = {{"Sun.dat", std::string(3, picture)}};
+        int failed = 0;
+        for (int save = 0; save < 10; ++save)
+            failed += WriteSkinFiles(plan, settings, files).saved ? 0 : 1;
+        return failed;
+    };
+    for (int round = 0; round < 5; ++round) {
+        std::vector<pid_t> editors;
+        for (const char* skin : {"A", "B"}) {
+            const std::string skins = folder.File(skin + std::string("/"));
+            fs::create_directories(skins);
+            editors.push_back(::fork());
+            ASSERT_GE(editors.back(), 0);
+            if (editors.back() == 0)
+                ::_exit(saveTimes(skins, skin[0]));
+        }
+        for (const pid_t editor : editors) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(editor, &status, 0), editor);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << WEXITSTATUS(status) << " failed saves in round " << round;
+        }
+    }
+    EXPECT_EQ(HiddenEntries(folder.Path()), std::set<std::string>{});
+    for (const char* skin : {"A", "B"}) {
+        EXPECT_EQ(ReadFileBytes(folder.File(skin + std::string("/Sun.dat"))), std::string(3, skin[0]));
+        EXPECT_EQ(HiddenEntries(folder.File(skin + std::string("/"))), std::set<std::string>{});
+    }
+    EXPECT_TRUE(fs::exists(folder.File("install_Sun.p2kc")));
+}
+
 // A skin in its folder as an earlier save left it, beside another skin and a
 // hidden file of the desktop's, and the new skin a save of the document
 // gives: every file the save writes, replaces or removes takes part.
@@ -532,6 +581,45 @@ TEST_F(SkinSaveCommitTest, ASaveKeepsTheFilesOfASkinNamedLikeItsTemporaries) {
     EXPECT_EQ(VisibleFiles(), newFiles);
     for (const auto& other : others)
         EXPECT_EQ(ReadFileBytes(Skins(other.first)), other.second) << other.first;
+}
+
+// A save of the skin Summer12 cut off in its moves may have put its .ski
+// aside: its journal still tells that Summer12.dat, of the form of Summer's
+// archives, is Summer12's, so saving Summer meanwhile leaves it and its
+// backup, and Summer12 opens after as its old skin or its new one.
+TEST_F(SkinSaveCommitTest, ASaveKeepsTheFilesOfAnotherSkinsSaveCutOff) {
+    SkinSaveSettings other = settings;
+    other.skinFile = Skins("Summer12.ski");
+    SkinSavePlan otherPlan;
+    otherPlan.skiText = "SKIN\n5 7 0 6 0\n";
+    otherPlan.archives = {{"Summer12.dat", "NEWGIF"}};
+    const Files otherOld{{"Summer12.ski", "SKIN\n5 7 0 3 0\n"}, {"Summer12.dat", "GIF"}};
+    const Files otherNew{{"Summer12.ski", otherPlan.skiText}, {"Summer12.dat", "NEWGIF"}};
+    const auto otherFiles = [this] {
+        Files skin;
+        for (const char* name : {"Summer12.ski", "Summer12.dat"})
+            if (fs::exists(Skins(name)))
+                skin[name] = ReadFileBytes(Skins(name));
+        return skin;
+    };
+    // The archive aside and in, then the .ski aside and in.
+    for (int rename = 1; rename <= 4; ++rename) {
+        PutOldSkin();
+        for (const auto& file : otherOld)
+            WriteFileBytes(Skins(file.first), file.second);
+        ASSERT_EQ(RunCutOffAtStep(rename, [&] { WriteSkinFiles(otherPlan, other, SkinSaveFiles()); }, "rename"),
+                  CutOff::Stopped);
+        const SkinSaveResult saved = WriteSkinFiles(plan, settings, files);
+        ASSERT_TRUE(saved.saved) << saved.error;
+        const JournalRecovery recovery = RecoverSkinSave(other.skinFile);
+        ASSERT_TRUE(recovery.Finished()) << recovery.error;
+        const Files opened = otherFiles();
+        EXPECT_TRUE(opened == otherOld || opened == otherNew) << "cut off at rename " << rename;
+        EXPECT_EQ(HiddenEntries(Skins("")), std::set<std::string>{".directory"}) << "cut off at rename " << rename;
+        for (const auto& file : otherOld)
+            fs::remove(Skins(file.first));
+        EXPECT_EQ(VisibleFiles(), newFiles) << "cut off at rename " << rename;
+    }
 }
 
 // Each folder listing of a save, failed in turn, ends the save with the
