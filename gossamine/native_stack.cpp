@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "compiler.h"
 #include "run_limits.h"
 
@@ -15,7 +17,8 @@ uintptr_t CurrentStackLimit() {
     pthread_attr_getstack(&attr, &low, &size);
     pthread_attr_destroy(&attr);
   }
-  uintptr_t reserve = size / 4 < kStackReserve ? size / 4 : kStackReserve;
+  uintptr_t reserve = std::max<uintptr_t>(std::min<uintptr_t>(size / 4, kStackReserve),
+                                         std::min<uintptr_t>(size / 2, kLeastStackReserve));
   limit = reinterpret_cast<uintptr_t>(low) + reserve;
   return limit;
 }

@@ -8,7 +8,8 @@
 
 // The lowest address the engine's own frames may reach on this thread: the
 // stack's low end plus a reserve for host functions and the C library
-// (kStackReserve, or a quarter of a smaller stack).
+// (kStackReserve, or a quarter of a smaller stack but no less than
+// kLeastStackReserve, or half of a stack smaller still).
 uintptr_t CurrentStackLimit();
 
 // Ends a compile with the fatal depth error once the stack has grown down to

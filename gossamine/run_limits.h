@@ -16,6 +16,11 @@ constexpr int kRegisterCount = 1 << 19;
 // Native stack kept free below the deepest call into the program (host
 // functions may call back in), for host functions and the C library.
 constexpr uintptr_t kStackReserve = 256 * 1024;
+// Yet on a small stack no less than this, up to half of it: the engine's own
+// way out of a compile or call nested too deeply, an exception unwound
+// (the first one in a process also looks the unwinder up), takes about
+// 6 KB, more than a quarter of the least stack a thread may have.
+constexpr uintptr_t kLeastStackReserve = 16 * 1024;
 
 // Nesting the translator follows before it gives up on an expression or a
 // statement (the compiler's own limit keeps what it accepts below it).

@@ -181,6 +181,29 @@ TEST_P(NestingBoundTest, OnA256KBThreadCompileOrTheFatalError) {
   }
 }
 
+// Down to the least stack a thread may have the same holds. The sources are
+// compiled in a process of their own: the first exception a process throws
+// takes the most stack (the unwinder is looked up then), and the tests run
+// before this one would have paid for it.
+TEST_P(NestingBoundTest, OnTheLeastThreadStackCompileOrTheFatalError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool right = true;
+        for (int levels : {kMaxParseDepth - 3, kMaxParseDepth}) {
+          OnThreadWithStack(PTHREAD_STACK_MIN, [&] {
+            if (Compiles(levels))
+              Call("f", 0);
+            else
+              right = right && CapturedMessages().find(kTooDeep) != std::string::npos;
+          });
+        }
+        TearDown();
+        std::exit(right ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Constructs, NestingBoundTest,
     ::testing::Values(
