@@ -791,6 +791,32 @@ TEST_F(P2kCommanderTest, ALeftJournalNamesAFolderItMadeThatAnotherProgramFilled)
     EXPECT_FALSE(JournalLeft());
 }
 
+// A folder made in a case of the name of one removed, as a change of case
+// does, is that folder still when the run was cut before removing it: it
+// stays for the old files, and nothing is named.
+TEST_F(P2kCommanderTest, ALeftJournalKeepsAFolderItMadeInTheCaseOfOneItRemoved)
+{
+    std::vector<PhoneChange> changes(3);
+    changes[0].path = "/a/mobile/skins/Red/Red.ski";
+    changes[0].hadFile = true;
+    changes[0].present = "red ski";
+    changes[1].kind = PhoneChange::Kind::RemovedFolder;
+    changes[1].path = "/a/mobile/skins/Red/";
+    changes[2].kind = PhoneChange::Kind::MadeFolder;
+    changes[2].path = "/a/mobile/skins/red/";
+    fs::create_directories(temp.Sub("state/p2kcommander"));
+    WriteText(JournalPath(), JournalBytes(changes));
+    const Tree before = PhoneTree();
+
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    EXPECT_EQ(0, Run({temp.Sub("work/nothing.p2kc")}));
+    EXPECT_EQ(WithJournal("putting back what an unfinished earlier run changed on the phone, from JOURNAL\n"
+                          "the phone is put back as it was before that run\ndone: 0 steps\n"),
+              report);
+    EXPECT_EQ(before, PhoneTree());
+    EXPECT_FALSE(JournalLeft());
+}
+
 // The phone filled meanwhile: what the run wrote stays rather than being
 // deleted for old bytes that no longer fit; they are kept on disk.
 TEST_F(P2kCommanderTest, ALeftJournalWhoseOldBytesNoLongerFitDeletesNothing)

@@ -304,8 +304,13 @@ void JournalReplay::Unmake(const PhoneChange& folder)
     // though it takes calls holds what others put in it, or was never made.
     std::string path = Lower(WithoutSlash(folder.path));
     if (!Call([&] { return phone.RemoveFolder(folder.path); })) {
-        // Known to hold files: the phone is not as it was before the run.
-        if (!gone && madeAbove.count(path)) {
+        // Known to hold files, and not one the run removed (a change of
+        // case makes the folder it removes): the phone is not as it was
+        // before the run.
+        bool removed = std::any_of(removedFolders.begin(), removedFolders.end(), [&](const PhoneChange* other) {
+            return Lower(WithoutSlash(other->path)) == path;
+        });
+        if (!gone && !removed && madeAbove.count(path)) {
             Tell(ReplayEvent::Kind::Changed, folder);
             left = true;
         }
