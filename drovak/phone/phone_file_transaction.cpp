@@ -228,7 +228,8 @@ JournalReplay::Outcome PhoneFileTransaction::Replay(std::vector<PhoneChange> cha
     bool lost = false;
     JournalReplay replay(phone, std::move(changes), kept, [&](const ReplayEvent& event) {
         LogLine(event.Left() ? LogRed : LogBlack, "%s", ReplayEventText(event).c_str());
-        lost = lost || (event.hadFile && event.keptAs.empty());
+        // Only a path left as it is needs the old bytes kept somewhere.
+        lost = lost || (event.Left() && event.hadFile && event.keptAs.empty());
     });
     // The log lets the window take its messages after each line: the
     // window keeps answering however long the journal, and its status bar

@@ -51,4 +51,26 @@ TEST_F(SkinRenameFaults, SkinRenameChangingCaseOnly)
     CheckEveryFault(before, Rename("Red", "red"), Outcome::Whole);
 }
 
+// A rename cut off by the phone going away is put back whole at the next
+// connect: every file comes back, so no journal is set aside as holding
+// what could not be put back, and no red line but the replay's first says
+// otherwise.
+TEST_F(SkinRenameFaults, ARenamePutBackWholeKeepsNoJournalAside)
+{
+    const Tree before = PhoneWith({{"a/mobile/skins/Red/", ""}, {"a/mobile/skins/Red/Red.ski", "1 red\n"}});
+    phone.PutTree(before);
+    ListPhone();
+    StartPhone("File_Write:1:disconnect");
+    Rename("Red", "red")();
+    phone.Connect();
+    StartPhone("");
+    log.lines.clear();
+    EXPECT_TRUE(RecoverPhoneFiles(*api));
+    EXPECT_EQ(phone.Tree(), before);
+    EXPECT_TRUE(log.Has(LogBlack, "Put back as it was: /a/mobile/skins/Red/Red.ski"));
+    for (size_t i = 1; i < log.lines.size(); ++i)
+        EXPECT_NE(log.lines[i].colour, LogRed) << log.lines[i].text;
+    EXPECT_FALSE(std::filesystem::exists(home + "drovak.journal.not-put-back"));
+}
+
 }  // namespace

@@ -753,6 +753,7 @@ TEST_F(P2kCommanderTest, ALeftJournalLeavesWhatAnotherProgramWroteSinceAndKeepsT
                           "what it held is kept in " +
                           kept.string() +
                           "/a/mobile/picture/old.gif\n"
+                          "/a/new was changed by another program since; it is left as it is\n"
                           "not all that run changed is put back on the phone; this run changes nothing\n"),
               report);
     EXPECT_EQ(ReadText(kept.string() + "/a/mobile/picture/old.gif"), "OLD PICTURE, LONGER THAN THE NEW ONE");
@@ -764,6 +765,56 @@ TEST_F(P2kCommanderTest, ALeftJournalLeavesWhatAnotherProgramWroteSinceAndKeepsT
 
     EXPECT_EQ(0, Run({temp.Sub("work/nothing.p2kc")})) << "the journal is done with";
     EXPECT_EQ(report, "done: 0 steps\n");
+}
+
+// Another program put a file of its own in a folder the cut run had made:
+// the folder stays for it, and the next run says so rather than that the
+// phone is as it was.
+TEST_F(P2kCommanderTest, ALeftJournalNamesAFolderItMadeThatAnotherProgramFilled)
+{
+    WriteText(temp.Sub("work/install.p2kc"), "md /a/new\r\ncp Blue.ski\r\nto /a/new/Blue.ski\r\n");
+    setenv("P2K_PHONE_FAIL", "File_Write:1:disconnect", 1);
+    EXPECT_EQ(3, Run({temp.Sub("work/install.p2kc")}));
+    ASSERT_TRUE(JournalLeft());
+    phone.Connect();
+    unsetenv("P2K_PHONE_FAIL");
+    phone.Put("a/new/other.txt", "THE OTHER PROGRAM'S FILE");
+
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    EXPECT_EQ(1, Run({temp.Sub("work/nothing.p2kc")}));
+    EXPECT_EQ(WithJournal("putting back what an unfinished earlier run changed on the phone, from JOURNAL\n"
+                          "/a/new was changed by another program since; it is left as it is\n"
+                          "not all that run changed is put back on the phone; this run changes nothing\n"),
+              report);
+    EXPECT_EQ(phone.Get("a/new/other.txt"), "THE OTHER PROGRAM'S FILE");
+    EXPECT_FALSE(phone.Exists("a/new/Blue.ski"));
+    EXPECT_FALSE(JournalLeft());
+}
+
+// A folder made in a case of the name of one removed, as a change of case
+// does, is that folder still when the run was cut before removing it: it
+// stays for the old files, and nothing is named.
+TEST_F(P2kCommanderTest, ALeftJournalKeepsAFolderItMadeInTheCaseOfOneItRemoved)
+{
+    std::vector<PhoneChange> changes(3);
+    changes[0].path = "/a/mobile/skins/Red/Red.ski";
+    changes[0].hadFile = true;
+    changes[0].present = "red ski";
+    changes[1].kind = PhoneChange::Kind::RemovedFolder;
+    changes[1].path = "/a/mobile/skins/Red/";
+    changes[2].kind = PhoneChange::Kind::MadeFolder;
+    changes[2].path = "/a/mobile/skins/red/";
+    fs::create_directories(temp.Sub("state/p2kcommander"));
+    WriteText(JournalPath(), JournalBytes(changes));
+    const Tree before = PhoneTree();
+
+    WriteText(temp.Sub("work/nothing.p2kc"), "");
+    EXPECT_EQ(0, Run({temp.Sub("work/nothing.p2kc")}));
+    EXPECT_EQ(WithJournal("putting back what an unfinished earlier run changed on the phone, from JOURNAL\n"
+                          "the phone is put back as it was before that run\ndone: 0 steps\n"),
+              report);
+    EXPECT_EQ(before, PhoneTree());
+    EXPECT_FALSE(JournalLeft());
 }
 
 // The phone filled meanwhile: what the run wrote stays rather than being

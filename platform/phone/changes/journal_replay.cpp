@@ -302,10 +302,21 @@ void JournalReplay::Unmake(const PhoneChange& folder)
 {
     // Empty once the run's files in it are gone. One the phone keeps
     // though it takes calls holds what others put in it, or was never made.
-    if (!Call([&] { return phone.RemoveFolder(folder.path); }))
-        return;
-    // Gone with the folders below it.
     std::string path = Lower(WithoutSlash(folder.path));
+    if (!Call([&] { return phone.RemoveFolder(folder.path); })) {
+        // Known to hold files, and not one the run removed (a change of
+        // case makes the folder it removes): the phone is not as it was
+        // before the run.
+        bool removed = std::any_of(removedFolders.begin(), removedFolders.end(), [&](const PhoneChange* other) {
+            return Lower(WithoutSlash(other->path)) == path;
+        });
+        if (!gone && !removed && madeAbove.count(path)) {
+            Tell(ReplayEvent::Kind::Changed, folder);
+            left = true;
+        }
+        return;
+    }
+    // Gone with the folders below it.
     madeAbove.erase(path);
     madeAbove.erase(madeAbove.lower_bound(path + "/"), madeAbove.lower_bound(path + "0"));
 }
