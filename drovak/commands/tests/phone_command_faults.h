@@ -44,8 +44,9 @@ protected:
                 << path << (held ? " holds " + std::to_string(held->size()) + " bytes" : " is gone");
         }
         for (const auto& [path, bytes] : before)
-            if (path.back() != '/' && Holds(after, bytes))
+            if (path.back() != '/' && Holds(after, bytes)) {
                 EXPECT_TRUE(Holds(now, bytes)) << "lost: what " << path << " held";
+            }
     }
 
     // What a fault may leave, once the phone is put back.
@@ -79,12 +80,15 @@ protected:
             EXPECT_TRUE(RecoverPhoneFiles(*api));
             const Tree now = phone.Tree();
             CheckTree(before, after, now);
-            if (outcome == Outcome::Whole)
+            if (outcome == Outcome::Whole) {
                 EXPECT_TRUE(now == before || now == after) << "a part of the change is left";
-            if (now != after)
+            }
+            if (now != after) {
                 EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
-            if (now == before)
+            }
+            if (now == before) {
                 EXPECT_EQ(changed, 0) << "no restart offered at close for a change put back";
+            }
             EXPECT_FALSE(std::filesystem::exists(home + "drovak.journal"));
         }
     }

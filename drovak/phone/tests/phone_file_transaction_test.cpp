@@ -120,8 +120,9 @@ TEST_F(PhoneFileTransactionTest, AKillAtEveryStepLeavesTheOldOrTheNewFilesAfterT
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         finished = WIFEXITED(status);
-        if (finished)
+        if (finished) {
             ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
         StartPhone("");
         EXPECT_TRUE(RecoverPhoneFiles(*api));
         EXPECT_EQ(phone.Tree() == after, finished) << "undone unless it committed";

@@ -63,7 +63,7 @@ JournalReplay::JournalReplay(ReplayPhone& phone, std::vector<PhoneChange> change
 {
     for (const PhoneChange& change : this->changes) {
         if (change.kind == PhoneChange::Kind::File)
-            files.push_back(FileState{&change});
+            files.emplace_back(&change);
         else if (change.kind == PhoneChange::Kind::MadeFolder)
             madeFolders.push_back(&change);
         else

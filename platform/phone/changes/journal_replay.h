@@ -103,6 +103,7 @@ private:
     // What the phone holds at a file's path.
     enum class Holds { Nothing, Old, OldInOtherCase, RunsPart, Other, Unknown };
     struct FileState {
+        explicit FileState(const PhoneChange* change) : change(change) {}
         const PhoneChange* change;
         Holds holds = Holds::Nothing;
         ReplayPhone::File held;
