@@ -221,52 +221,18 @@ TEST_F(SkinInstallScripted, ASkinNamedInCyrillicIsInstalledAndLoadedUnderItsPhon
     EXPECT_EQ(dialogs.requests.size(), 2u) << "no \"is not installed\" box";
 }
 
-// The phone stores names in Windows-1251: skins named 日本 and 中国 would both
-// become the folder "??", the second replacing the first without a word.
-TEST_F(SkinInstallScripted, SkinNamesOutsideWindows1251AreRefused)
+// Names the phone cannot store are refused before it is written: it keeps
+// names in Windows-1251, so skins named 日本 and 中国 would both become the
+// folder "??", the second replacing the first without a word; and it takes
+// '?' and '*' as patterns.
+TEST_F(SkinInstallScripted, SkinNamesThePhoneCannotStoreAreRefused)
 {
     const std::string japan = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本
     const std::string china = "\xe4\xb8\xad\xe5\x9b\xbd";  // 中国
     WriteFile(local + japan + ".ski", SkinText("sky.gif"));
     WriteFile(local + "Blue.ski", SkinText("sky.gif"));
     WriteFile(local + "Blue" + china + ".dat", "archive");
-    phone.MakeFolder("c/mobile/skins/Blue");
-    phone.Put("c/mobile/skins/Blue/Blue.ski", "installed");
-    Start();
-    struct Case {
-        const char* command;
-        void (TForm1::*handler)(wxCommandEvent&);
-        std::string skin;
-        std::string refused;
-    };
-    const Case cases[] = {
-        {"install", &TForm1::BitBtn1Click, japan, japan + ".ski"},
-        {"install with an archive", &TForm1::BitBtn1Click, "Blue", "Blue" + china + ".dat"},
-        {"load only", &TForm1::sm7Click, japan, japan + ".ski"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        dialogs.requests.clear();
-        phone.ClearJournal();
-        dialogs.fileAnswers.push_back({wxString((local + c.skin + ".ski").c_str(), *wxConvFileName)});
-        Click(c.handler);
-        ASSERT_EQ(dialogs.requests.size(), 2u) << "the file question and one box";
-        EXPECT_EQ(dialogs.requests[1].caption, "Error");
-        EXPECT_TRUE(dialogs.requests[1].text.EndsWith("\n" + wxString::FromUTF8(c.refused.c_str())))
-            << dialogs.requests[1].text;
-        EXPECT_EQ(phone.JournalText().find("File_"), std::string::npos) << phone.JournalText();
-        EXPECT_EQ(SkinRows(), std::vector<std::string>{"Blue"});
-        EXPECT_EQ(phone.Get("c/mobile/skins/Blue/Blue.ski"), "installed");
-        EXPECT_EQ(SkinsChanged, 0);
-    }
-    EXPECT_TRUE(LoggedRed("Name outside Windows-1251, not written to the phone: ??.ski"));
-}
-
-// '?' and '*' are patterns to the phone: a skin, archive or wallpaper of such
-// a name is refused before the phone is written.
-TEST_F(SkinInstallScripted, SkinNamesWithPatternCharactersAreRefused)
-{
-    WriteFile(local + "B?ue.ski", SkinText("sky.gif"));
+    WriteFile(local + "P?nk.ski", SkinText("sky.gif"));
     WriteFile(local + "Red.ski", SkinText("sky.gif"));
     WriteFile(local + "Red*.dat", "archive");
     WriteFile(local + "Green.ski", SkinText("s?y.gif"));
@@ -275,35 +241,43 @@ TEST_F(SkinInstallScripted, SkinNamesWithPatternCharactersAreRefused)
     phone.Put("c/mobile/skins/Blue/Blue.ski", "installed");
     Start();
     const auto before = phone.Tree();
+    const std::string outside = "The phone cannot store these names: they hold characters outside Windows-1251";
+    const std::string pattern = "The phone cannot store these names: they hold '?' or '*'";
     struct Case {
         const char* command;
         void (TForm1::*handler)(wxCommandEvent&);
-        std::string skin;
-        std::string refused;
+        std::string skin;     // UTF-8, as the skin's file is named
+        std::string refused;  // UTF-8, the name the box ends with
+        std::string box;      // how the box begins
     };
     const Case cases[] = {
-        {"install", &TForm1::BitBtn1Click, "B?ue", "B?ue"},
-        {"install with an archive", &TForm1::BitBtn1Click, "Red", "Red*.dat"},
-        {"install with a wallpaper", &TForm1::BitBtn1Click, "Green", "s?y.gif"},
-        {"load only", &TForm1::sm7Click, "B?ue", "B?ue"},
+        {"install", &TForm1::BitBtn1Click, japan, japan + ".ski", outside},
+        {"install with an archive", &TForm1::BitBtn1Click, "Blue", "Blue" + china + ".dat", outside},
+        {"load only", &TForm1::sm7Click, japan, japan + ".ski", outside},
+        {"install of a pattern", &TForm1::BitBtn1Click, "P?nk", "P?nk", pattern},
+        {"install with a pattern archive", &TForm1::BitBtn1Click, "Red", "Red*.dat", pattern},
+        {"install with a pattern wallpaper", &TForm1::BitBtn1Click, "Green", "s?y.gif", pattern},
+        {"load only of a pattern", &TForm1::sm7Click, "P?nk", "P?nk", pattern},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         dialogs.requests.clear();
         phone.ClearJournal();
-        dialogs.fileAnswers.push_back({wxString(local + c.skin + ".ski")});
+        dialogs.fileAnswers.push_back({wxString((local + c.skin + ".ski").c_str(), *wxConvFileName)});
         Click(c.handler);
         ASSERT_EQ(dialogs.requests.size(), 2u) << "the file question and one box";
-        EXPECT_TRUE(dialogs.requests[1].text.StartsWith("The phone cannot store these names: they hold '?' or '*'"))
-            << dialogs.requests[1].text;
-        EXPECT_TRUE(dialogs.requests[1].text.EndsWith("\n" + c.refused)) << dialogs.requests[1].text;
+        const wxString& box = dialogs.requests[1].text;
+        EXPECT_EQ(dialogs.requests[1].caption, "Error");
+        EXPECT_TRUE(box.StartsWith(c.box)) << box;
+        EXPECT_TRUE(box.EndsWith("\n" + wxString::FromUTF8(c.refused.c_str()))) << box;
         for (const char* change : {"File_Create", "File_Delete", "File_Write"})
             EXPECT_EQ(phone.JournalText().find(change), std::string::npos) << phone.JournalText();
-        EXPECT_TRUE(LoggedRed("Name with '?' or '*', not written to the phone: " + c.refused));
         EXPECT_EQ(phone.Tree(), before);
         EXPECT_EQ(SkinRows(), std::vector<std::string>{"Blue"});
         EXPECT_EQ(SkinsChanged, 0);
     }
+    EXPECT_TRUE(LoggedRed("Name outside Windows-1251, not written to the phone: ??.ski"));
+    EXPECT_TRUE(LoggedRed("Name with '?' or '*', not written to the phone: s?y.gif"));
 }
 
 TEST_F(SkinInstallScripted, SkinFilesThatAreNoSkinsChangeNothing)
