@@ -45,21 +45,21 @@ void PhoneFileTransaction::Cover(const std::string& path, int attributes, const 
 
 void PhoneFileTransaction::CoverNewFolder(const std::string& folder)
 {
-    if (state != State::Covering)
-        return;
-    Entry entry;
-    entry.change.path = folder;
-    entry.change.kind = PhoneChange::Kind::MadeFolder;
-    entries.push_back(entry);
+    CoverFolder(folder, PhoneChange::Kind::MadeFolder);
 }
 
 void PhoneFileTransaction::CoverRemovedFolder(const std::string& folder)
+{
+    CoverFolder(folder, PhoneChange::Kind::RemovedFolder);
+}
+
+void PhoneFileTransaction::CoverFolder(const std::string& folder, PhoneChange::Kind kind)
 {
     if (state != State::Covering)
         return;
     Entry entry;
     entry.change.path = folder;
-    entry.change.kind = PhoneChange::Kind::RemovedFolder;
+    entry.change.kind = kind;
     entries.push_back(entry);
 }
 

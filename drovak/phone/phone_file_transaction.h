@@ -75,6 +75,7 @@ public:
     const char* Outcome() const;
 
 private:
+    void CoverFolder(const std::string& folder, PhoneChange::Kind kind);
     friend bool RecoverPhoneFiles(CP2KApi& api);
 
     enum class State { Covering, Running, Committed, Undone, Left, Pending };
