@@ -360,6 +360,7 @@ TEST_F(FileCommands, FailuresEndTheCommandInRed)
     phone.Put("c/mobile/skins/Blue/Blue.ski", "1 blue\n");
     const std::string japan = "\xe6\x97\xa5\xe6\x9c\xac.png";  // 日本.png
     std::ofstream(local + japan, std::ios::binary) << "a picture";
+    std::ofstream(local + "a?.png", std::ios::binary) << "a picture";
     fs::create_directories(local + "saved/Blue");
     for (const char* fifo : {"fifo.png", "mma_ucp", "saved/Blue/Blue.ski"})
         ASSERT_EQ(mkfifo((local + fifo).c_str(), 0600), 0);
@@ -379,6 +380,13 @@ TEST_F(FileCommands, FailuresEndTheCommandInRed)
              Click(form->BitBtn5);
          },
          "Not uploaded: " + japan},
+        {"upload of a name the phone takes as a pattern",
+         [&] {
+             boxes.ChooseFile(wxString(local + "a?.png"));
+             boxes.Press(wxID_OK);
+             Click(form->BitBtn5);
+         },
+         "Not uploaded: a?.png"},
         {"download onto a FIFO",
          [&] {
              Select(form->lv, {"sea.png"});
