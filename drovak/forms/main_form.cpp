@@ -124,8 +124,11 @@ void PhoneConnectCallback(int connected)
             Form1->Api()->DeferUntilIdle([connected] {
                 // A command's own refresh may have shown the phone gone
                 // already; the view stays, and so does the status bar with
-                // the command's last line.
-                if (!Form1 || (!connected && !PhoneConnected))
+                // the command's last line. A connect the view already shows
+                // came from the watcher this window's start replaced, and
+                // reading the phone again would hide what the first reading
+                // could not read.
+                if (!Form1 || (connected != 0) == (PhoneConnected != 0))
                     return;
                 PhoneCommandGuard refreshing(*Form1->Api());
                 Form1->RefreshPhoneView(connected);
@@ -383,8 +386,14 @@ void TForm1::FormCreate(const char* phoneLibrary)
     CopyFixedText(PhonePictureDir, sizeof PhonePictureDir, "/c/mobile/picture/");
 
     p2kApi = new CP2KApi(this);
+    PhoneConnected = 0;
+    bool loaded = p2kApi->Init(phoneLibrary);
+    // The library stays loaded once a window is gone, and its watcher with
+    // it: what that watcher reports while this window binds the entry points
+    // is not this window's, and would read the phone with the library's
+    // former settings before they are bound.
     acceptingCallbacks = true;
-    if (p2kApi->Init(phoneLibrary))
+    if (loaded)
         p2kApi->InitMonitor(PhoneConnectCallback);
     else
         CurrentDialogs().Message("P2KAPI initialization failed.", "Error", wxOK | wxICON_ERROR, this);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,25 @@ TEST_F(StartUp, ARefreshThatCouldNotCountTheFilesEndsTheStartUpInRed)
         wxTheApp->ProcessIdle();
         PhoneConnected = 0;
     }
+}
+
+// A connect reported twice, as by a watcher a later start of the library
+// replaced, reads the phone once: the first reading's red line stays.
+TEST_F(StartUp, AConnectReportedTwiceReadsThePhoneOnce)
+{
+    static const char missed[] = "Not read from the phone, so nothing is listed: the file list";
+    fs::create_directories(phoneRoot + "/a/mobile/skins");
+    std::ofstream(phoneRoot + "/connected") << "";
+    setenv("P2K_PHONE_FAIL", "File_CountEx:1", 1);
+    TForm1* form = StartManager("p2kapi2.dll");
+    unsetenv("P2K_PHONE_FAIL");
+    ASSERT_TRUE(RunUntil([form] { return PhoneConnected == 1 && !form->Api()->Busy(); }));
+    const size_t lines = form->LogLines().Entries().size();
+
+    std::thread([] { PhoneConnectCallback(1); }).join();
+    ASSERT_TRUE(RunUntil([] { return !wxTheApp->HasPendingEvents(); }));
+    EXPECT_EQ(form->LogLines().Entries().size(), lines);
+    EXPECT_EQ(form->LogLines().Entries().back().text, missed);
 }
 
 // Asks the main form to close every millisecond, wherever start-up is.
