@@ -189,6 +189,11 @@ TEST_F(RunBudgetTest, TheDefaultBudgetFitsRealWorkAndEndsEndlessLoops) {
       "  return found; }\n"
       "int spin() { for (;;); return 1; }\n");
   EXPECT_EQ(program_->runBudget, kRunBudget);
+  EXPECT_EQ(program_->runTimeLimit, kRunTimeLimit);
+  // The count is under test here, not the clock behind the host calls: a
+  // build under a sanitizer on a loaded machine may take the clock's whole
+  // time for this work.
+  program_->runTimeLimit = std::chrono::hours(1);
   EXPECT_EQ(Call("skin"), 400000.0);
   EXPECT_EQ(CapturedMessages(), "");
   EXPECT_EQ(Call("spin"), 0.0);
