@@ -88,8 +88,7 @@ const P2KFILE* SkinFile(P2KDIR& dir, const std::string& path)
 }
 
 // A skin name read from a file or the phone names a folder and files on the
-// phone: it must be a plain name.
-// A skin name that can stand in a phone path and names one folder; false,
+// phone: it must be a plain name, and name one folder, not a pattern. False,
 // with a message, for any other.
 bool PlainSkinName(const std::string& name, wxWindow* owner)
 {

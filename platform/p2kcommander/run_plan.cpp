@@ -23,7 +23,7 @@ std::string VolumeKey(const std::string& path)
 // A folder's path without the '/' it may end with.
 std::string FolderKey(const std::string& path)
 {
-    return Lower(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    return Lower(WithoutSlash(path));
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -46,7 +46,7 @@ void RunPlan::AddPhoneFolder(const std::string& path)
 {
     std::string key = FolderKey(path);
     folders.insert(key);
-    foldersBefore.emplace(key, path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    foldersBefore.emplace(key, WithoutSlash(path));
 }
 
 void RunPlan::SetFree(const std::string& volume, std::int64_t bytes)
@@ -172,7 +172,7 @@ std::string RunPlan::PhoneName(const std::string& key, const std::string& path) 
     auto held = foldersBefore.find(key);
     if (held != foldersBefore.end())
         return held->second;
-    return path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    return WithoutSlash(path);
 }
 
 std::string RunPlan::Cover(const std::string& key, const std::string& path)

@@ -76,8 +76,9 @@ protected:
             EXPECT_EQ(form->sb->GetStatusText().ToStdString(), last.text);
             // Right after the command, a list shown is what the phone holds;
             // one left empty says so.
-            if (PhoneConnected && last.text.find("so nothing is listed") == std::string::npos)
+            if (PhoneConnected && last.text.find("so nothing is listed") == std::string::npos) {
                 EXPECT_EQ(SkinRows(), SkinFolders(phone.Tree())) << "the list right after the command";
+            }
             RefreshAsAtConnect();
             const Tree now = phone.Tree();
             ASSERT_TRUE(now == before || now == after) << "a part of the change is left";
@@ -86,8 +87,9 @@ protected:
                 EXPECT_EQ(last.colour, LogRed) << "the command ends with its failure, not " << last.text;
                 EXPECT_EQ(changed, 0) << "no restart offered at close for a change put back";
             }
-            if (last.colour == LogRed && last.text.find("failed") != std::string::npos)
+            if (last.colour == LogRed && last.text.find("failed") != std::string::npos) {
                 EXPECT_EQ(now, before) << "a failure reported leaves the phone as it was: " << last.text;
+            }
             EXPECT_EQ(SkinRows(), SkinFolders(now)) << "the list shows what the phone holds";
             EXPECT_FALSE(std::filesystem::exists(program + "drovak.journal"));
         }

@@ -194,6 +194,7 @@ TEST_P(P2kCommanderTable, RunsCommandFile)
 std::vector<RunCase> Cases()
 {
     const std::string dat = BlueDat();
+    const std::string pattern = "refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): ";
     return {
         // Done
         {"Install",
@@ -305,27 +306,17 @@ std::vector<RunCase> Cases()
         // A phone path names one file or folder; the phone library would
         // take '*' and '?' as a pattern.
         {"RemoveFolderPattern", "rd /a/*\r\n", "", "", 1,
-         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): /a/*\n", {}, {}},
+         "line 1: " + pattern + "/a/*\n", {}, {}},
         {"RemoveFilePattern", "md /a/x\r\nrm /a/mobile/picture/*.gif\r\n", "", "", 1,
-         "line 2: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
-         "/a/mobile/picture/*.gif\n",
-         {}, {}},
+         "line 2: " + pattern + "/a/mobile/picture/*.gif\n", {}, {}},
         {"RemoveFolderOneBytePattern", "rd /a/mobile/skins/Re?\r\n", "", "", 1,
-         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
-         "/a/mobile/skins/Re?\n",
-         {}, {}},
+         "line 1: " + pattern + "/a/mobile/skins/Re?\n", {}, {}},
         {"CopyToAPattern", "md /a/x\r\ncp skin/x.gif\r\nto /a/mobile/picture/*.jpg\r\n", "", "", 1,
-         "line 3: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
-         "/a/mobile/picture/*.jpg\n",
-         {}, {}},
+         "line 3: " + pattern + "/a/mobile/picture/*.jpg\n", {}, {}},
         {"CopyToAOneBytePatternBesideAFileItMatches", "cp skin/x.gif\r\nto /a/mobile/picture/ol?.gif\r\n", "", "", 1,
-         "line 2: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
-         "/a/mobile/picture/ol?.gif\n",
-         {}, {}},
+         "line 2: " + pattern + "/a/mobile/picture/ol?.gif\n", {}, {}},
         {"MakeAFolderOfAPattern", "md /a/mobile/skins/B?ue\r\n", "", "", 1,
-         "line 1: refused: '*' or '?' in a phone path (it names one file or folder, not a pattern): "
-         "/a/mobile/skins/B?ue\n",
-         {}, {}},
+         "line 1: " + pattern + "/a/mobile/skins/B?ue\n", {}, {}},
         {"OldFileThatStays", "cp skin/x.gif\r\nto /a/mobile/picture/old.gif\r\n", "File_Delete:1", "", 1,
          "line 1: cp skin/x.gif to /a/mobile/picture/old.gif: failed: "
          "the file already on the phone could not be replaced\nthe phone is put back as it was before the run\n",

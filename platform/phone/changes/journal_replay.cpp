@@ -18,12 +18,6 @@ std::string VolumeOf(const std::string& path)
     return path.substr(0, 3);
 }
 
-// A folder's path without the '/' it may end with.
-std::string WithoutSlash(const std::string& folder)
-{
-    return folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 bool IsStartOf(const std::string& part, const std::string& whole)
 {
     return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;

@@ -293,6 +293,11 @@ bool ReadRecords(JournalReader& in, std::vector<PhoneChange>& changes, std::stri
 
 }  // namespace
 
+std::string WithoutSlash(const std::string& folder)
+{
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
 bool IsJournalPath(const std::string& path, bool folder)
 {
     if (path.size() < 4 || path.size() > kPhonePathMax || path[0] != '/' ||

@@ -41,6 +41,9 @@ constexpr size_t kJournalRecordsMax = 4 * 40000 + 16;
 // A phone path, without the terminating 0 of the phone library's records.
 constexpr size_t kPhonePathMax = 503;
 
+// A folder's path without the '/' it may end with; "/" itself stays.
+std::string WithoutSlash(const std::string& folder);
+
 // "/a/name/...": a volume letter and names between single '/', none "."
 // or "..", with no control byte, '\', '*' or '?' (the phone library takes
 // those two as a pattern). A folder may end with '/'.
