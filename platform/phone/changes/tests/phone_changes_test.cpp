@@ -145,6 +145,18 @@ TEST(PhoneChangeJournal, RefusesToWriteWhatNoJournalCanHold)
     EXPECT_EQ(JournalRefusal(many), "it changes more phone files than a journal keeps (160016 records at most)");
 }
 
+// A folder as the phone lists it or a journal names it, its last '/' gone;
+// the volumes' root and an empty path from a listing stay as they are.
+TEST(PhoneChangeJournal, AFolderPathLosesOnlyItsLastSlash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/mobile/skins/", "/a/mobile/skins"}, {"/a/mobile/skins", "/a/mobile/skins"}, {"/a//", "/a/"},
+        {"/", "/"}, {"", ""},
+    };
+    for (const auto& [folder, without] : cases)
+        EXPECT_EQ(WithoutSlash(folder), without) << folder;
+}
+
 class JournalFileTest : public ::testing::Test {
 protected:
     void SetUp() override
